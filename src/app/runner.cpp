@@ -1,0 +1,1 @@
+// The headless runner and command line live here.

@@ -1,0 +1,99 @@
+#include "engine/console.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+console::Sink& currentSink() {
+    static console::Sink sink;
+    return sink;
+}
+
+void defaultSink(Channel channel, std::string_view text) {
+    std::FILE* out = channel == Channel::Plain ? stdout : stderr;
+    const char* prefix = channel == Channel::Error     ? "error: "
+                         : channel == Channel::Warning ? "warning: "
+                                                       : "";
+    std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    std::fflush(out);
+}
+
+}  // namespace
+
+namespace console {
+
+void write(Channel channel, std::string_view text) {
+    std::lock_guard lock(sinkMutex());
+    if (currentSink()) {
+        currentSink()(channel, text);
+    } else {
+        defaultSink(channel, text);
+    }
+}
+
+void plain(std::string_view text) {
+    write(Channel::Plain, text);
+}
+void warning(std::string_view text) {
+    write(Channel::Warning, text);
+}
+void error(std::string_view text) {
+    write(Channel::Error, text);
+}
+
+Sink setSink(Sink sink) {
+    std::lock_guard lock(sinkMutex());
+    Sink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+}  // namespace console
+
+ConsoleCapture::ConsoleCapture() {
+    previous_ = console::setSink([this](Channel channel, std::string_view text) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back({channel, std::string(text)});
+    });
+}
+
+ConsoleCapture::~ConsoleCapture() {
+    console::setSink(std::move(previous_));
+}
+
+std::vector<ConsoleLine> ConsoleCapture::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> ConsoleCapture::texts(Channel channel) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& line : lines_) {
+        if (line.channel == channel)
+            out.push_back(line.text);
+    }
+    return out;
+}
+
+bool ConsoleCapture::contains(std::string_view fragment) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& line : lines_) {
+        if (line.text.find(fragment) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void ConsoleCapture::clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// The console: error, warning and plain channels, safe to write from any thread.
+// Tests capture it with ConsoleCapture; by default lines go to stderr/stdout.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class Channel { Plain, Warning, Error };
+
+struct ConsoleLine {
+    Channel channel;
+    std::string text;
+};
+
+namespace console {
+
+void plain(std::string_view text);
+void warning(std::string_view text);
+void error(std::string_view text);
+void write(Channel channel, std::string_view text);
+
+// Replaces the sink that receives every line; an empty function restores the default.
+// Returns the previous sink.
+using Sink = std::function<void(Channel, std::string_view)>;
+Sink setSink(Sink sink);
+
+}  // namespace console
+
+// Collects every console line written while it lives (and keeps them off the terminal).
+class ConsoleCapture {
+  public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    std::vector<ConsoleLine> lines() const;
+    std::vector<std::string> texts(Channel channel) const;
+    bool contains(std::string_view fragment) const;
+    void clear();
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<ConsoleLine> lines_;
+    console::Sink previous_;
+};
+
+}  // namespace engine
