@@ -1,0 +1,7 @@
+#include "engine/animator.h"
+
+namespace engine {
+
+void updateAnimators(Engine&) {}
+
+}  // namespace engine

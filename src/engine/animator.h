@@ -1,0 +1,9 @@
+#pragma once
+// The animator. (Being written.)
+
+namespace engine {
+
+class Engine;
+void updateAnimators(Engine& engine);
+
+}  // namespace engine

@@ -1,0 +1,441 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/console.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
+
+namespace engine {
+namespace {
+
+// Scheduled times are compared with a little slack, so that a delay of three frames fires on
+// the third frame despite the rounding of summed frame times.
+constexpr double kTimeSlack = 1e-6;
+
+// How often destruction may cascade (onDestroy destroying more objects) in one frame.
+constexpr int kMaxDestructionRounds = 64;
+
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        console::error(std::string("engine: routine failed: ") + e.what());
+    } catch (...) {
+        console::error("engine: routine failed");
+    }
+}
+
+Engine::Engine(std::uint64_t seed)
+    : random_(seed), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+
+Engine::~Engine() {
+    // Tear every object down so that components see onDestroy while the engine still exists.
+    const auto roots = roots_;
+    for (const auto& root : roots)
+        tearDown(*root);
+    std::erase_if(components_, [](const Component* c) { return c->dead_; });
+    delayed_.clear();
+    routines_.clear();
+    roots_.clear();
+}
+
+void Engine::reportHookFailure(const Component& component, const char* hookName, const char* what) {
+    console::error(std::string("engine: ") + hookName + " of " + component.object().path() +
+                   " failed: " + what);
+}
+
+// --- scenes --------------------------------------------------------------------------------------
+
+void Engine::registerScene(int index, std::string name, SceneBuilder builder) {
+    scenes_[index] = {std::move(name), std::move(builder)};
+}
+
+const std::string& Engine::sceneName(int index) const {
+    static const std::string none;
+    const auto it = scenes_.find(index);
+    return it == scenes_.end() ? none : it->second.name;
+}
+
+void Engine::addStartupHook(std::function<void(Engine&)> hook) {
+    startupHooks_.push_back(std::move(hook));
+}
+
+void Engine::start(int sceneIndex) {
+    if (!started_) {
+        started_ = true;
+        for (auto& hook : startupHooks_) {
+            try {
+                hook(*this);
+            } catch (const std::exception& e) {
+                console::error(std::string("engine: start-up hook failed: ") + e.what());
+            }
+        }
+    }
+    buildScene(sceneIndex);
+}
+
+void Engine::loadScene(int index) {
+    if (!scenes_.contains(index)) {
+        console::error("engine: no scene is registered with index " + std::to_string(index));
+        return;
+    }
+    pendingScene_ = index;
+}
+
+void Engine::buildScene(int index) {
+    const auto it = scenes_.find(index);
+    if (it == scenes_.end()) {
+        console::error("engine: no scene is registered with index " + std::to_string(index));
+        return;
+    }
+    // Unload: every root not kept across loads goes, with its children.
+    const auto roots = roots_;
+    for (const auto& root : roots) {
+        if (!root->kept_)
+            root->destroy();
+    }
+    processDestructions();
+    activeScene_ = index;
+    try {
+        it->second.builder(*this);
+    } catch (const std::exception& e) {
+        console::error("engine: building scene " + it->second.name + " failed: " + e.what());
+    }
+}
+
+// --- objects -------------------------------------------------------------------------------------
+
+Object& Engine::create(std::string name, Object* parent) {
+    auto object = std::make_shared<Object>(*this, std::move(name));
+    Object& ref = *object;
+    if (parent != nullptr) {
+        ref.parent_ = parent;
+        parent->children_.push_back(std::move(object));
+    } else {
+        roots_.push_back(std::move(object));
+    }
+    return ref;
+}
+
+Object& Engine::instantiate(const Template& builder, Vec2 worldPosition, Object* parent,
+                            float worldRotation) {
+    Object& root = create("Object", parent);
+    root.worldPosition(worldPosition);
+    root.worldRotation(worldRotation);
+    builder(root);
+    return root;
+}
+
+std::size_t Engine::objectCount() const {
+    std::size_t count = 0;
+    auto visit = [&count](const auto& self, const Object& o) -> void {
+        ++count;
+        for (const auto& c : o.children())
+            self(self, *c);
+    };
+    for (const auto& root : roots_)
+        visit(visit, *root);
+    return count;
+}
+
+namespace {
+
+template <class Pred>
+Object* findFirst(const std::vector<std::shared_ptr<Object>>& list, const Pred& pred) {
+    for (const auto& o : list) {
+        if (!o->activeSelf())
+            continue;
+        if (pred(*o))
+            return o.get();
+        if (Object* found = findFirst(o->children(), pred))
+            return found;
+    }
+    return nullptr;
+}
+
+template <class Pred>
+void findEvery(const std::vector<std::shared_ptr<Object>>& list, const Pred& pred,
+               std::vector<Object*>& out) {
+    for (const auto& o : list) {
+        if (!o->activeSelf())
+            continue;
+        if (pred(*o))
+            out.push_back(o.get());
+        findEvery(o->children(), pred, out);
+    }
+}
+
+}  // namespace
+
+Object* Engine::find(std::string_view name) const {
+    return findFirst(roots_, [name](const Object& o) { return o.name() == name; });
+}
+
+Object* Engine::findWithTag(std::string_view tag) const {
+    return findFirst(roots_, [tag](const Object& o) { return o.tag() == tag; });
+}
+
+std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    findEvery(
+        roots_, [tag](const Object& o) { return o.tag() == tag; }, out);
+    return out;
+}
+
+Object* Engine::findPath(std::string_view path) const {
+    while (path.starts_with('/'))
+        path.remove_prefix(1);
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (const auto& root : roots_) {
+        if (root->name() != rootName || !root->activeSelf())
+            continue;
+        Object* found =
+            slash == std::string_view::npos ? root.get() : root->findChild(path.substr(slash + 1));
+        if (found != nullptr && found->activeInHierarchy())
+            return found;
+    }
+    return nullptr;
+}
+
+Vec2 Engine::screenToWorld(Vec2 screen) const {
+    const float unitsPerPixel = 2.0f * camera_.orthographicSize / screenSize_.y;
+    return camera_.position + (screen - screenSize_ * 0.5f) * unitsPerPixel;
+}
+
+Vec2 Engine::worldToScreen(Vec2 world) const {
+    const float pixelsPerUnit = screenSize_.y / (2.0f * camera_.orthographicSize);
+    return (world - camera_.position) * pixelsPerUnit + screenSize_ * 0.5f;
+}
+
+// --- component bookkeeping -----------------------------------------------------------------------
+
+void Engine::registerComponent(Component& component) {
+    components_.push_back(&component);
+}
+
+void Engine::requestDestroy(Object& object) {
+    pendingDestroy_.emplace_back(object);
+}
+
+void Engine::deliverTriggerEnter(Object& target, Collider& other) {
+    if (target.destroyRequested())
+        return;
+    const auto& list = target.components_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component& c = *list[i];
+        if (!c.isActiveAndEnabled())
+            continue;
+        guarded(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
+    }
+}
+
+void Engine::schedule(Component& owner, float delaySeconds, std::function<void()> fn) {
+    delayed_.push_back({&owner, time_.time + delaySeconds, std::move(fn)});
+}
+
+void Engine::cancelDelayed(const Component& owner) {
+    for (auto& d : delayed_) {
+        if (d.owner == &owner)
+            d.owner = nullptr;  // swept in the delayed-call phase
+    }
+}
+
+void Engine::startRoutine(Component& owner, Routine routine) {
+    if (owner.dead_ || !owner.object().activeInHierarchy() || routine.done())
+        return;
+    if (resume(routine.handle()))
+        routines_.push_back({&owner, std::move(routine)});
+}
+
+void Engine::stopRoutines(const Component& owner) {
+    for (auto& r : routines_) {
+        if (r.owner == &owner)
+            r.owner = nullptr;
+    }
+}
+
+bool Engine::resume(Routine::Handle handle) {
+    handle.resume();
+    if (handle.done())
+        return false;
+    auto& promise = handle.promise();
+    switch (promise.wait.kind) {
+        case WaitKind::Seconds:
+            promise.resumeAt = time_.time + promise.wait.seconds;
+            break;
+        case WaitKind::UnscaledSeconds:
+            promise.resumeAt = time_.unscaledTime + promise.wait.seconds;
+            break;
+        default:
+            break;
+    }
+    promise.resumeFrame = time_.frameCount + 1;
+    return true;
+}
+
+bool Engine::ready(const Routine& routine) const {
+    const auto& promise = routine.handle().promise();
+    switch (promise.wait.kind) {
+        case WaitKind::None:
+        case WaitKind::NextFrame:
+            return time_.frameCount >= promise.resumeFrame;
+        case WaitKind::Seconds:
+            return time_.time + kTimeSlack >= promise.resumeAt;
+        case WaitKind::UnscaledSeconds:
+            return time_.unscaledTime + kTimeSlack >= promise.resumeAt;
+        case WaitKind::Until:
+            return !promise.wait.condition || promise.wait.condition();
+        case WaitKind::EndOfFrame:
+            return false;  // resumed in the end-of-frame phase
+    }
+    return false;
+}
+
+// --- the frame -----------------------------------------------------------------------------------
+
+void Engine::step() {
+    time_.unscaledDeltaTime = Time::kFrameSeconds;
+    time_.deltaTime = Time::kFrameSeconds * time_.timeScale;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    input_.beginFrame();
+    ui::routeClicks(*this);
+    physics_->simulate(time_.deltaTime);
+    startPhase();
+    framePhase();
+    delayedPhase();
+    updateAnimators(*this);
+    if (renderer_)
+        renderer_->render(*this);
+    endOfFramePhase();
+}
+
+void Engine::startPhase() {
+    snapshot_ = components_;
+    for (Component* c : snapshot_) {
+        if (c->started_ || c->dead_ || c->object().destroyRequested() || !c->isActiveAndEnabled()) {
+            continue;
+        }
+        c->started_ = true;
+        guarded(*c, "onStart", [c] { c->onStart(); });
+    }
+}
+
+void Engine::framePhase() {
+    snapshot_ = components_;
+    for (Component* c : snapshot_) {
+        if (!c->started_ || c->dead_ || c->object().destroyRequested() ||
+            !c->isActiveAndEnabled()) {
+            continue;
+        }
+        guarded(*c, "onFrame", [c] { c->onFrame(); });
+    }
+}
+
+void Engine::delayedPhase() {
+    // Calls scheduled by the calls themselves wait for a later frame.
+    const std::size_t due = delayed_.size();
+    for (std::size_t i = 0; i < due; ++i) {
+        if (delayed_[i].owner == nullptr || time_.time + kTimeSlack < delayed_[i].dueTime)
+            continue;
+        Component* owner = std::exchange(delayed_[i].owner, nullptr);
+        auto fn = std::move(delayed_[i].fn);
+        guarded(*owner, "delayed call", fn);
+    }
+    std::erase_if(delayed_, [](const Delayed& d) { return d.owner == nullptr; });
+
+    const std::size_t running = routines_.size();
+    for (std::size_t i = 0; i < running; ++i) {
+        if (routines_[i].owner == nullptr || !ready(routines_[i].routine))
+            continue;
+        // Resuming may start routines and move this vector: keep only the index.
+        if (!resume(routines_[i].routine.handle()))
+            routines_[i].owner = nullptr;
+    }
+    std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
+}
+
+void Engine::endOfFramePhase() {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        const Running& r = routines_[i];
+        if (r.owner == nullptr || r.routine.handle().promise().wait.kind != WaitKind::EndOfFrame) {
+            continue;
+        }
+        if (!resume(r.routine.handle()))
+            routines_[i].owner = nullptr;
+    }
+    std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
+
+    processDestructions();
+    if (pendingScene_) {
+        const int index = *pendingScene_;
+        pendingScene_.reset();
+        buildScene(index);
+    }
+}
+
+void Engine::processDestructions() {
+    for (int round = 0; round < kMaxDestructionRounds && !pendingDestroy_.empty(); ++round) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (const auto& ref : batch) {
+            if (Object* o = ref.get())
+                tearDown(*o);
+        }
+        // Drop the engine's bookkeeping for dead components before their memory goes.
+        std::erase_if(components_, [](const Component* c) { return c->dead_; });
+        for (auto& d : delayed_) {
+            if (d.owner != nullptr && d.owner->dead_)
+                d.owner = nullptr;
+        }
+        std::erase_if(delayed_, [](const Delayed& d) { return d.owner == nullptr; });
+        for (auto& r : routines_) {
+            if (r.owner != nullptr && r.owner->dead_)
+                r.owner = nullptr;
+        }
+        std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
+        for (const auto& ref : batch) {
+            if (Object* o = ref.get())
+                detach(*o);
+        }
+    }
+    if (!pendingDestroy_.empty()) {
+        console::error("engine: destruction kept cascading; the rest waits for the next frame");
+    }
+}
+
+// Calls onDisable/onDestroy on the object's subtree (children first) and marks its components
+// dead. Memory is released by detach().
+void Engine::tearDown(Object& object) {
+    object.destroyRequested_ = true;
+    const auto children = object.children_;
+    for (const auto& child : children)
+        tearDown(*child);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.dead_)
+            continue;
+        if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            guarded(c, "onDisable", [&] { c.onDisable(); });
+        }
+        guarded(c, "onDestroy", [&] { c.onDestroy(); });
+        c.dead_ = true;
+    }
+}
+
+void Engine::detach(Object& object) {
+    auto& list = object.parent_ != nullptr ? object.parent_->children_ : roots_;
+    std::erase_if(list, [&object](const auto& o) { return o.get() == &object; });
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#pragma once
+// The engine: scene objects, scenes by index, the frame loop and the services every component
+// reaches (time, random numbers, input, physics, camera, audio and render backends).
+//
+// One call of step() is one frame, in this order:
+//   input → physics steps, then queued trigger-enter callbacks → onStart of new components →
+//   onFrame → delayed calls and routines → animators → render → end of frame (end-of-frame
+//   waits, destructions, scene load).
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Animator;
+class AudioBackend;
+class Resources;
+
+// Draws a frame; the headless engine has none.
+class RenderBackend {
+  public:
+    virtual ~RenderBackend() = default;
+    virtual void render(Engine& engine) = 0;
+};
+
+// The orthographic main camera. orthographicSize is half the view height in world units.
+struct Camera {
+    Vec2 position{};
+    float orthographicSize = 5.0f;
+    Color background = Color::black();
+};
+
+// Builds a scene's objects into the engine.
+using SceneBuilder = std::function<void(Engine&)>;
+// Fills a fresh root object (already placed and parented) with a template's children and
+// components.
+using Template = std::function<void(Object& root)>;
+
+class Engine {
+  public:
+    explicit Engine(std::uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- start-up and scenes ---------------------------------------------------------------
+    void registerScene(int index, std::string name, SceneBuilder builder);
+    bool hasScene(int index) const { return scenes_.contains(index); }
+    const std::string& sceneName(int index) const;
+    // Hooks run once when the game starts, before the first scene is built.
+    void addStartupHook(std::function<void(Engine&)> hook);
+    // Runs the start-up hooks (the first time only) and builds the scene at once.
+    void start(int sceneIndex);
+    // Loads a scene at the end of this frame; objects not kept across loads are destroyed.
+    void loadScene(int index);
+    int activeSceneIndex() const { return activeScene_; }
+
+    // --- frames ----------------------------------------------------------------------------
+    void step();
+    const Time& time() const { return time_; }
+    void timeScale(float scale) { time_.timeScale = scale; }
+    float timeScale() const { return time_.timeScale; }
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- objects ---------------------------------------------------------------------------
+    Object& create(std::string name, Object* parent = nullptr);
+    // Copies a template at a world position (and rotation) with an optional parent.
+    Object& instantiate(const Template& builder, Vec2 worldPosition, Object* parent = nullptr,
+                        float worldRotation = 0.0f);
+    const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
+    // Objects that exist now, those marked for destruction this frame included.
+    std::size_t objectCount() const;
+
+    // Active objects only.
+    Object* find(std::string_view name) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    // "/Canvas/dialog_blur/LoseButtons/continue btn": the root by name, then children by name.
+    Object* findPath(std::string_view path) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (const auto& root : roots_) {
+            if (T* t = root->getInChildren<T>(includeInactive))
+                return t;
+        }
+        return nullptr;
+    }
+
+    // --- services --------------------------------------------------------------------------
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    std::vector<Animator*>& animators() { return animators_; }
+
+    Camera& camera() { return camera_; }
+    const Camera& camera() const { return camera_; }
+    Vec2 screenSize() const { return screenSize_; }
+    void screenSize(Vec2 size) { screenSize_ = size; }
+    Vec2 screenToWorld(Vec2 screen) const;
+    Vec2 worldToScreen(Vec2 world) const;
+
+    void renderBackend(std::shared_ptr<RenderBackend> backend) { renderer_ = std::move(backend); }
+    void audioBackend(std::shared_ptr<AudioBackend> backend) { audio_ = std::move(backend); }
+    AudioBackend* audioBackend() const { return audio_.get(); }
+    void resources(std::shared_ptr<Resources> resources) { resources_ = std::move(resources); }
+    Resources* resources() const { return resources_.get(); }
+
+    // Delivered by the physics world after a step.
+    void deliverTriggerEnter(Object& target, Collider& other);
+
+  private:
+    friend class Component;
+    friend class Object;
+
+    struct Delayed {
+        Component* owner;
+        double dueTime;
+        std::function<void()> fn;
+    };
+    struct Running {
+        Component* owner;
+        Routine routine;
+    };
+
+    void registerComponent(Component& component);
+    void requestDestroy(Object& object);
+    void schedule(Component& owner, float delaySeconds, std::function<void()> fn);
+    void cancelDelayed(const Component& owner);
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(const Component& owner);
+    // Resumes a routine and arms its next wait; false when it has finished.
+    bool resume(Routine::Handle handle);
+    bool ready(const Routine& routine) const;
+
+    void startPhase();
+    void framePhase();
+    void delayedPhase();
+    void endOfFramePhase();
+    void processDestructions();
+    void tearDown(Object& object);
+    void detach(Object& object);
+    void buildScene(int index);
+
+    // Runs a component hook; an exception stops at the component boundary as one error line.
+    template <class Hook>
+    void guarded(Component& component, const char* hookName, Hook&& hook) {
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            reportHookFailure(component, hookName, e.what());
+        } catch (...) {
+            reportHookFailure(component, hookName, "unknown exception");
+        }
+    }
+    static void reportHookFailure(const Component& component, const char* hookName,
+                                  const char* what);
+
+    Time time_;
+    Random random_;
+    Input input_;
+    Camera camera_;
+    Vec2 screenSize_{1080.0f, 1920.0f};
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<Animator*> animators_;
+    std::shared_ptr<RenderBackend> renderer_;
+    std::shared_ptr<AudioBackend> audio_;
+    std::shared_ptr<Resources> resources_;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::map<int, SceneEntry> scenes_;
+    std::vector<std::function<void(Engine&)>> startupHooks_;
+    bool started_ = false;
+    int activeScene_ = -1;
+    std::optional<int> pendingScene_;
+    bool quitRequested_ = false;
+
+    std::vector<std::shared_ptr<Object>> roots_;
+    std::vector<Component*> components_;  // every live component, in creation order
+    std::vector<Component*> snapshot_;
+    std::vector<ObjectRef> pendingDestroy_;
+    std::vector<Delayed> delayed_;
+    std::vector<Running> routines_;
+    bool componentsDied_ = false;
+};
+
+}  // namespace engine

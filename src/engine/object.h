@@ -1,0 +1,275 @@
+#pragma once
+// Scene objects and their components.
+//
+// An object has a name, a tag, an active flag, a transform (local position, rotation about the
+// view axis in degrees, scale) relative to its parent, ordered children and components.
+// Objects are owned by their parent (roots by the engine); destruction is deferred to the end
+// of the frame, and until then a destroyed object still counts as a child.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/operation.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Engine;
+class Object;
+class Collider;
+
+// Base of every behaviour attached to an object. Hooks:
+//   onCreate  — at once, when the component is added;
+//   onEnable / onDisable — when it becomes active or inactive in the hierarchy;
+//   onStart   — before its first frame;
+//   onFrame   — every frame while active;
+//   onTriggerEnter — after the physics step in which a collider entered one of this object's;
+//   onDestroy — when its object is destroyed (end of the frame) or the scene unloads.
+class Component {
+  public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void enabled(bool value);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Registers an operation that animation events (and sendMessage) can call by name.
+    void offer(std::string name, Operation operation);
+    void offer(std::string name, std::function<void()> operation);
+    template <class T>
+    void offer(std::string name, std::function<void(T)> operation) {
+        offer(std::move(name),
+              Operation([op = std::move(operation)](const EventArg& a) { op(eventArgAs<T>(a)); }));
+    }
+    // Calls the named operation; false when this component does not offer it.
+    bool call(std::string_view name, const EventArg& arg = {});
+    bool offers(std::string_view name) const;
+
+    // Calls fn after the given seconds of game time (scaled: it waits while the time scale is
+    // 0). Pending calls die with the component.
+    void invoke(float delaySeconds, std::function<void()> fn);
+    void cancelInvokes();
+    // Runs the routine at once up to its first wait; the engine resumes it frame by frame.
+    // Routines die with the component and stop when its object becomes inactive.
+    void startRoutine(Routine routine);
+    void stopRoutines();
+
+  protected:
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}
+    virtual void onFrame() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onDestroy() {}
+
+  private:
+    friend class Object;
+    friend class Engine;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool enabledNotified_ = false;  // onEnable delivered and not yet undone by onDisable
+    bool dead_ = false;             // destroyed; freed at the end of the frame
+    std::map<std::string, Operation, std::less<>> operations_;
+};
+
+// A reference to an object or component that reads as none once its object is destroyed.
+template <class T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target);  // NOLINT(google-explicit-constructor): a plain pointer converts naturally
+    Ref(T& target) : Ref(&target) {}
+
+    T* get() const;
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+
+  private:
+    std::weak_ptr<Object> owner_;
+    T* target_ = nullptr;
+};
+
+class Object : public std::enable_shared_from_this<Object> {
+  public:
+    Object(Engine& engine, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Engine& engine() const { return *engine_; }
+
+    const std::string& name() const { return name_; }
+    void name(std::string value) { name_ = std::move(value); }
+    const std::string& tag() const { return tag_; }
+    void tag(std::string value) { tag_ = std::move(value); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // The object's own flag, and whether it and every parent are active.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    // Marked for destruction at the end of this frame (it still exists until then).
+    bool destroyRequested() const { return destroyRequested_; }
+    void destroy();
+
+    // Kept when another scene loads; only roots can be kept, so a child is moved to the root.
+    void keepAcrossLoads();
+    bool keptAcrossLoads() const { return kept_; }
+
+    // --- transform -------------------------------------------------------------------------
+    Vec2 localPosition() const { return localPosition_; }
+    void localPosition(Vec2 p) { localPosition_ = p; }
+    float localRotation() const { return localRotation_; }
+    void localRotation(float degrees) { localRotation_ = degrees; }
+    Vec2 localScale() const { return localScale_; }
+    void localScale(Vec2 s) { localScale_ = s; }
+
+    Affine2 localToWorld() const;
+    Vec2 worldPosition() const;
+    void worldPosition(Vec2 p);
+    float worldRotation() const;
+    void worldRotation(float degrees);
+    // Product of the scales up the parent chain (exact while no parent is rotated and skewed).
+    Vec2 worldScale() const;
+
+    // --- hierarchy -------------------------------------------------------------------------
+    Object* parent() const { return parent_; }
+    // Moves the object under another parent (nullptr: to the root), keeping its world pose
+    // when keepWorld is true.
+    void setParent(Object* parent, bool keepWorld = true);
+    std::size_t childCount() const { return children_.size(); }
+    Object& child(std::size_t index) const { return *children_.at(index); }
+    const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
+    std::size_t siblingIndex() const;
+    // Looks up a descendant by a relative path such as "dialog_blur/LoseButtons"; inactive
+    // objects are found too.
+    Object* findChild(std::string_view path) const;
+    // "/Canvas/dialog_blur" style path from the root.
+    std::string path() const;
+
+    // --- components ------------------------------------------------------------------------
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* get() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        }
+        return nullptr;
+    }
+    // Self first, then each parent up to the root.
+    template <class T>
+    T* getInParent(bool includeInactive = false) const {
+        for (const Object* o = this; o != nullptr; o = o->parent_) {
+            if (!includeInactive && !o->activeInHierarchy())
+                continue;
+            if (T* t = o->get<T>())
+                return t;
+        }
+        return nullptr;
+    }
+    // Self first, then descendants depth-first in child order.
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* t = get<T>())
+            return t;
+        for (const auto& c : children_) {
+            if (T* t = c->getInChildren<T>(includeInactive))
+                return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAllInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        collectInChildren(found, includeInactive);
+        return found;
+    }
+
+    // Calls the named operation on every component of this object that offers it; returns how
+    // many did.
+    int sendMessage(std::string_view operation, const EventArg& arg = {});
+
+  private:
+    friend class Engine;
+    friend class Component;
+
+    template <class T>
+    void collectInChildren(std::vector<T*>& found, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy())
+            return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                found.push_back(t);
+        }
+        for (const auto& c : children_)
+            c->collectInChildren(found, includeInactive);
+    }
+
+    void attach(std::unique_ptr<Component> component);
+    void updateEnabledState();  // delivers onEnable/onDisable after an activation change
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    bool destroyRequested_ = false;
+    bool kept_ = false;
+    Vec2 localPosition_{};
+    float localRotation_ = 0.0f;
+    Vec2 localScale_{1.0f, 1.0f};
+    Object* parent_ = nullptr;
+    std::vector<std::shared_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+Ref<T>::Ref(T* target) : target_(target) {
+    if (target == nullptr)
+        return;
+    if constexpr (std::is_same_v<T, Object>) {
+        owner_ = target->weak_from_this();
+    } else {
+        owner_ = target->object().weak_from_this();
+    }
+}
+
+template <class T>
+T* Ref<T>::get() const {
+    return owner_.expired() ? nullptr : target_;
+}
+
+using ObjectRef = Ref<Object>;
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// Where the game keeps its data (preferences, secrets) and its cache, following the XDG layout.
+
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+
+// The override if given, else $MELORIX_DATA_DIR, else $XDG_DATA_HOME/melorix, else
+// ~/.local/share/melorix. Empty variables count as unset and a relative $XDG_DATA_HOME is
+// ignored. The folder is created if missing; a folder that cannot be created is logged once
+// and still returned, so the stores that use it fall back on their own.
+std::filesystem::path dataDirectory(const std::optional<std::filesystem::path>& override = {});
+
+// Same rules with $MELORIX_CACHE_DIR, $XDG_CACHE_HOME/melorix and ~/.cache/melorix.
+std::filesystem::path cacheDirectory(const std::optional<std::filesystem::path>& override = {});
+
+}  // namespace engine

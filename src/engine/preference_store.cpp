@@ -1,0 +1,376 @@
+#include "engine/preference_store.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <optional>
+#include <system_error>
+
+#include "engine/console.h"
+#include "engine/file_quarantine.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID";
+constexpr int kBusyTimeoutMs = 2000;
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Resets a cached statement and drops its bindings when a write is done with it.
+class StatementUse {
+  public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+  private:
+    sqlite3_stmt* statement_;
+};
+
+int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // A null pointer would bind SQL NULL, so an empty view always points at "".
+    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
+                               SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int length = sqlite3_column_bytes(statement, column);
+    return text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+}
+
+// Failures that say nothing about the file's contents: the file is left where it is.
+bool isEnvironmentFailure(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+        case SQLITE_AUTH:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct OpenError {
+    bool fileIsBad = false;
+    std::string reason;
+};
+
+OpenError sqliteError(sqlite3* db, int code) {
+    return {!isEnvironmentFailure(code), db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+}
+
+StatementHandle prepare(sqlite3* db, const char* sql, int& code) {
+    sqlite3_stmt* raw = nullptr;
+    code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    return StatementHandle(raw);
+}
+
+// Runs a statement to the end, collecting the first column of each row.
+std::optional<OpenError> run(sqlite3* db, const char* sql, std::vector<std::string>* rows) {
+    int code = SQLITE_OK;
+    StatementHandle statement = prepare(db, sql, code);
+    if (code != SQLITE_OK)
+        return sqliteError(db, code);
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (rows)
+            rows->push_back(columnText(statement.get(), 0));
+    }
+    if (code != SQLITE_DONE)
+        return sqliteError(db, code);
+    return std::nullopt;
+}
+
+// The table must be exactly the one this store creates: two columns, a text primary key, an
+// untyped value (so integers and texts keep their type) and no rowid.
+std::optional<OpenError> checkSchema(sqlite3* db) {
+    int code = SQLITE_OK;
+    StatementHandle info = prepare(db, "PRAGMA table_info(preferences)", code);
+    if (code != SQLITE_OK)
+        return sqliteError(db, code);
+    struct Column {
+        std::string name, type;
+        int notNull, primaryKey;
+    };
+    std::vector<Column> columns;
+    while ((code = sqlite3_step(info.get())) == SQLITE_ROW) {
+        columns.push_back({columnText(info.get(), 1), columnText(info.get(), 2),
+                           sqlite3_column_int(info.get(), 3), sqlite3_column_int(info.get(), 5)});
+    }
+    if (code != SQLITE_DONE)
+        return sqliteError(db, code);
+    const OpenError wrong{true, "the preferences table has the wrong layout"};
+    if (columns.size() != 2)
+        return wrong;
+    const Column& key = columns[0];
+    const Column& value = columns[1];
+    if (key.name != "key" || strcasecmp(key.type.c_str(), "TEXT") != 0 || !key.notNull ||
+        key.primaryKey != 1 || value.name != "value" || !value.type.empty() || !value.notNull ||
+        value.primaryKey != 0)
+        return wrong;
+    StatementHandle rowid = prepare(db, "SELECT rowid FROM preferences", code);
+    if (code == SQLITE_OK)
+        return OpenError{true, "the preferences table is not WITHOUT ROWID"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace detail {
+
+struct PreferenceConnection {
+    DatabaseHandle db;
+    StatementHandle upsert;
+    StatementHandle erase;
+};
+
+}  // namespace detail
+
+namespace {
+
+using Mirror = std::map<std::string, PreferenceStore::Value, std::less<>>;
+
+struct Opened {
+    std::unique_ptr<detail::PreferenceConnection> connection;
+    OpenError error;
+    std::vector<std::string> warnings;
+};
+
+Opened openStore(const fs::path& file, Mirror& mirror) {
+    Opened out;
+    auto fail = [&out](OpenError error) {
+        out.error = std::move(error);
+        return std::move(out);
+    };
+
+    sqlite3* raw = nullptr;
+    int code =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DatabaseHandle db(raw);
+    if (code != SQLITE_OK)
+        return fail(sqliteError(db.get(), code));
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+
+    std::vector<std::string> check;
+    if (auto error = run(db.get(), "PRAGMA quick_check", &check))
+        return fail(std::move(*error));
+    if (check.size() != 1 || check[0] != "ok")
+        return fail({true, "integrity check failed: " + (check.empty() ? "" : check[0])});
+
+    std::vector<std::string> mode;
+    if (auto error = run(db.get(), "PRAGMA journal_mode=WAL", &mode))
+        return fail(std::move(*error));
+    if (mode.empty() || strcasecmp(mode[0].c_str(), "wal") != 0)
+        out.warnings.push_back("preference store " + file.string() +
+                               " cannot use write-ahead logging; journal mode is " +
+                               (mode.empty() ? "unknown" : mode[0]));
+    if (auto error = run(db.get(), "PRAGMA synchronous=FULL", nullptr))
+        return fail(std::move(*error));
+    if (auto error = run(db.get(), kCreateTable, nullptr))
+        return fail(std::move(*error));
+    if (auto error = checkSchema(db.get()))
+        return fail(std::move(*error));
+
+    auto connection = std::make_unique<detail::PreferenceConnection>();
+    connection->upsert = prepare(db.get(),
+                                 "INSERT INTO preferences(key, value) VALUES(?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                 code);
+    if (code != SQLITE_OK)
+        return fail(sqliteError(db.get(), code));
+    connection->erase = prepare(db.get(), "DELETE FROM preferences WHERE key = ?1", code);
+    if (code != SQLITE_OK)
+        return fail(sqliteError(db.get(), code));
+
+    StatementHandle select = prepare(db.get(), "SELECT key, value FROM preferences", code);
+    if (code != SQLITE_OK)
+        return fail(sqliteError(db.get(), code));
+    Mirror loaded;
+    int ignored = 0;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        std::string key = columnText(select.get(), 0);
+        switch (sqlite3_column_type(select.get(), 1)) {
+            case SQLITE_INTEGER:
+                loaded.insert_or_assign(std::move(key), sqlite3_column_int64(select.get(), 1));
+                break;
+            case SQLITE_TEXT:
+                loaded.insert_or_assign(std::move(key), columnText(select.get(), 1));
+                break;
+            default:
+                ++ignored;
+                break;
+        }
+    }
+    if (code != SQLITE_DONE)
+        return fail(sqliteError(db.get(), code));
+    if (ignored > 0)
+        out.warnings.push_back("preference store " + file.string() + ": ignored " +
+                               std::to_string(ignored) +
+                               " entries that are neither whole numbers nor texts");
+
+    select.reset();
+    connection->db = std::move(db);
+    out.connection = std::move(connection);
+    mirror = std::move(loaded);
+    return out;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const fs::path& dataDirectory)
+    : file_(dataDirectory / "prefs.sqlite3") {
+    std::error_code ignored;
+    fs::create_directories(dataDirectory, ignored);  // a failure shows up when opening
+
+    const std::string name = "preference store " + file_.string();
+    const std::string memoryOnly = "; keeping preferences in memory for this session";
+    Opened first = openStore(file_, mirror_);
+    for (const std::string& warning : first.warnings)
+        console::warning(warning);
+    if (first.connection) {
+        connection_ = std::move(first.connection);
+        return;
+    }
+    if (!first.error.fileIsBad) {
+        console::error(name + " cannot be opened (" + first.error.reason + ")" + memoryOnly);
+        return;
+    }
+
+    const std::string bad = name + " cannot be used as a store (" + first.error.reason + ")";
+    QuarantineResult aside = quarantineFile(file_, {"-wal", "-shm"});
+    if (!aside.movedTo) {
+        console::error(bad + " and cannot be moved aside (" + aside.failure + ")" + memoryOnly);
+        return;
+    }
+    const std::string moved = bad + "; moved it aside to " + aside.movedTo->string();
+    Opened fresh = openStore(file_, mirror_);
+    if (!fresh.connection) {
+        console::error(moved + ", but a fresh store cannot be made (" + fresh.error.reason + ")" +
+                       memoryOnly);
+        return;
+    }
+    connection_ = std::move(fresh.connection);
+    console::error(moved + " and started a fresh store");
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+bool PreferenceStore::persistent() const {
+    return connection_ != nullptr;  // settled by the constructor, never changed after
+}
+
+bool PreferenceStore::has(std::string_view key) const {
+    std::shared_lock lock(mirrorMutex_);
+    return mirror_.find(key) != mirror_.end();
+}
+
+std::int64_t PreferenceStore::getInt(std::string_view key, std::int64_t fallback) const {
+    std::shared_lock lock(mirrorMutex_);
+    auto found = mirror_.find(key);
+    if (found == mirror_.end())
+        return fallback;
+    const auto* value = std::get_if<std::int64_t>(&found->second);
+    return value ? *value : fallback;
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string_view fallback) const {
+    std::shared_lock lock(mirrorMutex_);
+    auto found = mirror_.find(key);
+    if (found == mirror_.end())
+        return std::string(fallback);
+    const auto* value = std::get_if<std::string>(&found->second);
+    return value ? *value : std::string(fallback);
+}
+
+void PreferenceStore::setInt(std::string_view key, std::int64_t value) {
+    store(key, value);
+}
+
+void PreferenceStore::setString(std::string_view key, std::string_view value) {
+    store(key, std::string(value));
+}
+
+void PreferenceStore::store(std::string_view key, Value value) {
+    std::string failure;
+    {
+        std::lock_guard write(writeMutex_);
+        if (connection_) {
+            sqlite3_stmt* statement = connection_->upsert.get();
+            StatementUse use(statement);
+            int code = bindText(statement, 1, key);
+            if (code == SQLITE_OK) {
+                if (const auto* number = std::get_if<std::int64_t>(&value))
+                    code = sqlite3_bind_int64(statement, 2, *number);
+                else
+                    code = bindText(statement, 2, std::get<std::string>(value));
+            }
+            if (code == SQLITE_OK)
+                code = sqlite3_step(statement);
+            if (code != SQLITE_DONE)
+                failure = sqlite3_errmsg(connection_->db.get());
+        }
+        if (failure.empty()) {
+            std::unique_lock mirror(mirrorMutex_);
+            mirror_.insert_or_assign(std::string(key), std::move(value));
+        }
+    }
+    if (!failure.empty())
+        console::error("preference store " + file_.string() + ": cannot save \"" +
+                       std::string(key) + "\" (" + failure + ")");
+}
+
+void PreferenceStore::remove(std::string_view key) {
+    std::string failure;
+    {
+        std::lock_guard write(writeMutex_);
+        if (connection_) {
+            sqlite3_stmt* statement = connection_->erase.get();
+            StatementUse use(statement);
+            int code = bindText(statement, 1, key);
+            if (code == SQLITE_OK)
+                code = sqlite3_step(statement);
+            if (code != SQLITE_DONE)
+                failure = sqlite3_errmsg(connection_->db.get());
+        }
+        if (failure.empty()) {
+            std::unique_lock mirror(mirrorMutex_);
+            if (auto found = mirror_.find(key); found != mirror_.end())
+                mirror_.erase(found);
+        }
+    }
+    if (!failure.empty())
+        console::error("preference store " + file_.string() + ": cannot remove \"" +
+                       std::string(key) + "\" (" + failure + ")");
+}
+
+std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::entries() const {
+    std::shared_lock lock(mirrorMutex_);
+    return {mirror_.begin(), mirror_.end()};
+}
+
+}  // namespace engine

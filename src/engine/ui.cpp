@@ -1,0 +1,7 @@
+#include "engine/ui.h"
+
+namespace engine::ui {
+
+void routeClicks(Engine&) {}
+
+}  // namespace engine::ui
