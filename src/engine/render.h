@@ -1,0 +1,101 @@
+#pragma once
+// World renderables drawn under the orthographic camera: sprites, trails and particle bursts.
+// They are plain data components; the engine's render backend draws them and the headless
+// engine simply keeps them.
+
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+enum class SpriteShape { Circle, RingSegment, RoundedRect, Image };
+
+// A sprite at its object's transform. Size is in world units before the object's scale.
+struct SpriteRenderer : Component {
+    SpriteShape shape = SpriteShape::Circle;
+    std::string image;  // resource path, for SpriteShape::Image
+    Color color = Color::white();
+    Vec2 size{1.0f, 1.0f};
+    // Ring segments: the arc's thickness (fraction of the radius) and its angular sweep.
+    float thickness = 0.3f;
+    float sweepDegrees = 60.0f;
+    float cornerRadius = 0.1f;  // rounded rectangles, world units
+    int sortingOrder = 0;
+};
+
+struct GradientColorKey {
+    Color color;
+    float time = 0.0f;  // 0 to 1
+};
+struct GradientAlphaKey {
+    float alpha = 1.0f;
+    float time = 0.0f;
+};
+
+// Colour and alpha keys evaluated separately, linear between keys and held beyond the ends.
+struct Gradient {
+    std::vector<GradientColorKey> colorKeys{{Color::white(), 0.0f}};
+    std::vector<GradientAlphaKey> alphaKeys{{1.0f, 0.0f}};
+
+    Color evaluate(float t) const;
+};
+
+// A fading tail behind a moving object: it remembers the object's world positions for
+// `time` seconds of game time. Setting time to 0 clears the tail at once.
+struct TrailRenderer : Component {
+    float time = 0.3f;
+    float width = 0.2f;
+    Gradient colorGradient;
+    int sortingOrder = 0;
+
+    struct Point {
+        Vec2 position;
+        double stamp;  // game time when recorded
+    };
+    std::vector<Point> points;
+
+  protected:
+    void onFrame() override;
+};
+
+// A burst of particles from the object's position; playing emits `burstCount` particles that
+// fly outwards and fade over `lifetime` seconds.
+struct ParticleSystem : Component {
+    int burstCount = 30;
+    float lifetime = 1.0f;
+    float speedMin = 1.0f;
+    float speedMax = 3.0f;
+    float sizeMin = 0.05f;
+    float sizeMax = 0.15f;
+    float gravity = -2.0f;
+    Color startColor = Color::white();
+    Color endColor = Color::clear();
+    bool playOnStart = false;
+    int sortingOrder = 10;
+
+    struct Particle {
+        Vec2 position;
+        Vec2 velocity;
+        float size;
+        float age;
+    };
+    std::vector<Particle> particles;
+
+    // Emits a burst; with children true the particle systems below this object play too.
+    void play(bool children = true);
+    // Stops emitting and clears live particles; with children true, below this object too.
+    void stop(bool children = true);
+    bool isPlaying() const { return !particles.empty(); }
+
+  protected:
+    void onStart() override;
+    void onFrame() override;
+
+  private:
+    void emit();
+};
+
+}  // namespace engine
