@@ -1,3 +1,6 @@
-int main() {
-    return 0;
+#include "app/runner.h"
+
+int main(int argc, char** argv) {
+    // The game's scenes register here as they are built.
+    return app::runCommandLine(argc, argv, [](engine::Engine&) {});
 }

@@ -1,0 +1,241 @@
+// Objects, hooks, destruction, look-ups and transforms.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "support/recorder.h"
+
+namespace {
+
+using engine::Engine;
+using engine::Object;
+using engine::Vec2;
+using testsupport::HookLog;
+using testsupport::HookRecorder;
+
+TEST(Hooks, RunInLifecycleOrder) {
+    HookLog log;  // outlives the engine, whose teardown still logs
+    Engine e;
+    Object& o = e.create("o");
+    o.add<HookRecorder>(log, "a");
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"a.create", "a.enable"}));
+    e.step();
+    e.step();
+    o.setActive(false);
+    e.step();  // inactive: no frame
+    o.setActive(true);
+    o.destroy();
+    e.step();
+    EXPECT_EQ(log.entries,
+              (std::vector<std::string>{"a.create", "a.enable", "a.start", "a.frame", "a.frame",
+                                        "a.disable", "a.enable", "a.disable", "a.destroy"}));
+}
+
+TEST(Hooks, ComponentCreatedDuringAFrameStartsInTheNext) {
+    struct Spawner : engine::Component {
+        HookLog* log = nullptr;
+        void onFrame() override {
+            if (engine().time().frameCount == 1) {
+                engine().create("late").add<HookRecorder>(*log, "late");
+            }
+        }
+    };
+    HookLog log;  // outlives the engine, whose teardown still logs
+    Engine e;
+    e.create("spawner").add<Spawner>().log = &log;
+    e.step();
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"late.create", "late.enable"}));
+    e.step();
+    EXPECT_EQ(log.entries,
+              (std::vector<std::string>{"late.create", "late.enable", "late.start", "late.frame"}));
+}
+
+TEST(Hooks, AnExceptionStopsAtTheComponentAndIsLogged) {
+    struct Thrower : engine::Component {
+        void onFrame() override { throw std::runtime_error("boom"); }
+    };
+    struct Counter : engine::Component {
+        int frames = 0;
+        void onFrame() override { ++frames; }
+    };
+    engine::ConsoleCapture console;
+    Engine e;
+    e.create("bad").add<Thrower>();
+    auto& counter = e.create("good").add<Counter>();
+    e.step();
+    EXPECT_EQ(counter.frames, 1);
+    ASSERT_EQ(console.texts(engine::Channel::Error).size(), 1u);
+    EXPECT_EQ(console.texts(engine::Channel::Error)[0], "engine: onFrame of /bad failed: boom");
+}
+
+TEST(Destruction, ADestroyedChildStillCountsUntilTheFrameEnds) {
+    struct DestroyFirstChildAndCount : engine::Component {
+        std::size_t countAfterDestroy = 0;
+        void onFrame() override {
+            object().child(0).destroy();
+            countAfterDestroy = object().childCount();
+        }
+    };
+    Engine e;
+    Object& ring = e.create("ring");
+    engine::ObjectRef first = e.create("s0", &ring);
+    e.create("s1", &ring);
+    auto& probe = ring.add<DestroyFirstChildAndCount>();
+    e.step();
+    EXPECT_EQ(probe.countAfterDestroy, 2u);
+    EXPECT_EQ(ring.childCount(), 1u);
+    EXPECT_EQ(ring.child(0).name(), "s1");
+    EXPECT_FALSE(first);
+}
+
+TEST(Destruction, DestroyingAParentTakesItsChildrenAndTheirDelayedCalls) {
+    HookLog log;  // outlives the engine, whose teardown still logs
+    Engine e;
+    Object& parent = e.create("parent");
+    Object& child = e.create("child", &parent);
+    auto& rec = child.add<HookRecorder>(log, "child");
+    bool fired = false;
+    rec.invoke(0.05f, [&] { fired = true; });
+    parent.destroy();
+    EXPECT_EQ(e.objectCount(), 2u);
+    for (int i = 0; i < 5; ++i)
+        e.step();
+    EXPECT_EQ(e.objectCount(), 0u);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(log.entries.back(), "child.destroy");
+}
+
+TEST(Destruction, OnDestroyMayDestroyOtherObjects) {
+    struct DestroyOther : engine::Component {
+        engine::ObjectRef other;
+        void onDestroy() override {
+            if (other)
+                other->destroy();
+        }
+    };
+    Engine e;
+    Object& a = e.create("a");
+    Object& b = e.create("b");
+    a.add<DestroyOther>().other = b;
+    a.destroy();
+    e.step();
+    EXPECT_EQ(e.objectCount(), 0u);
+}
+
+TEST(Lookups, FindByNameTagAndPath) {
+    Engine e;
+    Object& canvas = e.create("Canvas");
+    Object& dialog = e.create("dialog_blur", &canvas);
+    Object& buttons = e.create("LoseButtons", &dialog);
+    Object& cont = e.create("continue btn", &buttons);
+    cont.tag("ui");
+    Object& hidden = e.create("hidden", &canvas);
+    hidden.tag("ui");
+    hidden.setActive(false);
+
+    EXPECT_EQ(e.findPath("/Canvas/dialog_blur/LoseButtons/continue btn"), &cont);
+    EXPECT_EQ(e.findPath("/Canvas/nothing"), nullptr);
+    EXPECT_EQ(e.find("continue btn"), &cont);
+    EXPECT_EQ(e.find("hidden"), nullptr);            // active objects only
+    EXPECT_EQ(canvas.findChild("hidden"), &hidden);  // inactive found by path
+    EXPECT_EQ(e.findAllWithTag("ui"), std::vector<Object*>{&cont});
+    EXPECT_EQ(cont.path(), "/Canvas/dialog_blur/LoseButtons/continue btn");
+
+    dialog.setActive(false);
+    EXPECT_EQ(e.findPath("/Canvas/dialog_blur/LoseButtons/continue btn"), nullptr);
+    EXPECT_EQ(e.findWithTag("ui"), nullptr);
+}
+
+TEST(Lookups, ComponentsOnSelfParentsAndChildren) {
+    struct Marker : engine::Component {};
+    Engine e;
+    Object& root = e.create("root");
+    Object& mid = e.create("mid", &root);
+    Object& leaf = e.create("leaf", &mid);
+    auto& onRoot = root.add<Marker>();
+    auto& onLeaf = leaf.add<Marker>();
+
+    EXPECT_EQ(leaf.getInParent<Marker>(), &onLeaf);  // self first
+    EXPECT_EQ(mid.getInParent<Marker>(), &onRoot);
+    EXPECT_EQ(mid.getInChildren<Marker>(), &onLeaf);
+    EXPECT_EQ(root.getAllInChildren<Marker>().size(), 2u);
+
+    leaf.setActive(false);
+    EXPECT_EQ(mid.getInChildren<Marker>(), nullptr);
+    EXPECT_EQ(mid.getInChildren<Marker>(true), &onLeaf);
+    EXPECT_EQ(root.getAllInChildren<Marker>().size(), 1u);
+    EXPECT_EQ(root.getAllInChildren<Marker>(true).size(), 2u);
+    EXPECT_EQ(e.findObjectOfType<Marker>(), &onRoot);
+}
+
+void expectNear(Vec2 actual, Vec2 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+}
+
+TEST(Transforms, WorldPoseFollowsTheParentChain) {
+    Engine e;
+    Object& parent = e.create("parent");
+    parent.localPosition({10, 0});
+    parent.localRotation(90);
+    parent.localScale({2, 2});
+    Object& child = e.create("child", &parent);
+    child.localPosition({1, 0});
+
+    expectNear(child.worldPosition(), {10, 2});
+    EXPECT_NEAR(child.worldRotation(), 90, 1e-4f);
+    expectNear(child.worldScale(), {2, 2});
+
+    child.worldPosition({10, -4});
+    expectNear(child.localPosition(), {-2, 0});
+
+    child.setParent(nullptr);  // keeps its world pose
+    expectNear(child.worldPosition(), {10, -4});
+    EXPECT_NEAR(child.worldRotation(), 90, 1e-4f);
+    expectNear(child.localScale(), {2, 2});
+}
+
+TEST(Transforms, InstantiatePlacesTheTemplateBeforeItsComponentsAreCreated) {
+    struct ReadPosition : engine::Component {
+        Vec2 seen;
+        void onCreate() override { seen = object().worldPosition(); }
+    };
+    Engine e;
+    Object& parent = e.create("spawner");
+    parent.localPosition({0, 5});
+    const engine::Template ball = [](Object& root) {
+        root.name("ball");
+        root.tag("ball");
+        root.add<ReadPosition>();
+    };
+    Object& b = e.instantiate(ball, {1, 5}, &parent);
+    EXPECT_EQ(b.parent(), &parent);
+    expectNear(b.localPosition(), {1, 0});
+    expectNear(b.get<ReadPosition>()->seen, {1, 5});
+}
+
+TEST(Operations, SendMessageReachesEveryComponentThatOffersIt) {
+    struct IntTaker : engine::Component {
+        int got = -1;
+        IntTaker() {
+            offer<int>("set", [this](int v) { got = v; });
+        }
+    };
+    struct Silent : engine::Component {};
+    Engine e;
+    Object& o = e.create("o");
+    auto& a = o.add<IntTaker>();
+    o.add<Silent>();
+    auto& b = o.add<IntTaker>();
+    EXPECT_EQ(o.sendMessage("set", 7), 2);
+    EXPECT_EQ(a.got, 7);
+    EXPECT_EQ(b.got, 7);
+    EXPECT_EQ(o.sendMessage("missing"), 0);
+    o.sendMessage("set");  // no argument: the neutral value
+    EXPECT_EQ(a.got, 0);
+}
+
+}  // namespace
