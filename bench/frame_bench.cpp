@@ -1,0 +1,53 @@
+// The cost of one headless frame beside a plain loop doing the same per-object work; the ratio
+// of the two is the engine's overhead per object.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace {
+
+// The trivial per-frame work: move along a velocity and wrap around.
+struct Mover {
+    float x = 0, y = 0, vx = 0.5f, vy = -1.0f;
+    void update(float dt) {
+        x += vx * dt;
+        y += vy * dt;
+        if (y < -10.0f)
+            y += 20.0f;
+    }
+};
+
+struct MoverComponent : engine::Component {
+    Mover state;
+    void onFrame() override { state.update(engine().time().deltaTime); }
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+    engine::Engine e;
+    for (int i = 0; i < state.range(0); ++i)
+        e.create("mover").add<MoverComponent>();
+    e.step();  // starts the components
+    for (auto _ : state)
+        e.step();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PlainLoop(benchmark::State& state) {
+    std::vector<Mover> movers(static_cast<std::size_t>(state.range(0)));
+    const float dt = engine::Time::kFrameSeconds;
+    for (auto _ : state) {
+        for (auto& m : movers)
+            m.update(dt);
+        benchmark::DoNotOptimize(movers.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineFrame)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_PlainLoop)->Arg(10)->Arg(100)->Arg(1000);
