@@ -3,7 +3,9 @@
 # make bench: build the release preset and run the benchmarks.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bench tsan-test format deps
+SOURCES = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
+
+.PHONY: play test bench tsan-test format format-check deps
 
 deps:
 	@scripts/install-deps
@@ -13,15 +15,19 @@ play: deps
 	@cmake --build --preset release -j $(JOBS)
 	@build/release/src/melorix
 
-test: deps
+# Every submission passes: the formatting check, the whole suite under ASan + UBSan, and the
+# threading tests (every test with "Thread" in its name) under ThreadSanitizer.
+test: deps format-check
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --test-dir build/dev --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory tsan-test TSAN_FILTER=Thread
 
+TSAN_FILTER ?= .
 tsan-test: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
-	@ctest --test-dir build/tsan --output-on-failure -j $(JOBS)
+	@ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '$(TSAN_FILTER)'
 
 bench: deps
 	@cmake --preset release >/dev/null
@@ -29,4 +35,7 @@ bench: deps
 	@build/release/bench/melorix_bench
 
 format:
-	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@clang-format -i $(SOURCES)
+
+format-check:
+	@clang-format --dry-run --Werror $(SOURCES)

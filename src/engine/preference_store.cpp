@@ -55,6 +55,27 @@ std::string columnText(sqlite3_stmt* statement, int column) {
     return text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The first findings of an integrity check, as one short line.
+std::string oneLine(const std::vector<std::string>& findings) {
+    std::string line;
+    for (std::string finding : findings) {
+        if (finding.starts_with("*** in database")) {  // a heading, then the findings
+            const auto end = finding.find('\n');
+            finding.erase(0, end == std::string::npos ? finding.size() : end + 1);
+        }
+        if (finding.empty())
+            continue;
+        line += (line.empty() ? "" : "; ") + finding;
+        if (line.size() > 200)
+            break;
+    }
+    for (char& c : line) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return line.empty() ? "no findings" : line;
+}
+
 // Failures that say nothing about the file's contents: the file is left where it is.
 bool isEnvironmentFailure(int code) {
     switch (code & 0xff) {
@@ -106,7 +127,7 @@ std::optional<OpenError> run(sqlite3* db, const char* sql, std::vector<std::stri
 }
 
 // The table must be exactly the one this store creates: two columns, a text primary key, an
-// untyped value (so integers and texts keep their type) and no rowid.
+// untyped value (so integers and texts keep their type) and no rowid. No table yet is fine.
 std::optional<OpenError> checkSchema(sqlite3* db) {
     int code = SQLITE_OK;
     StatementHandle info = prepare(db, "PRAGMA table_info(preferences)", code);
@@ -123,6 +144,8 @@ std::optional<OpenError> checkSchema(sqlite3* db) {
     }
     if (code != SQLITE_DONE)
         return sqliteError(db, code);
+    if (columns.empty())
+        return std::nullopt;
     const OpenError wrong{true, "the preferences table has the wrong layout"};
     if (columns.size() != 2)
         return wrong;
@@ -175,12 +198,19 @@ Opened openStore(const fs::path& file, Mirror& mirror) {
         return fail(sqliteError(db.get(), code));
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Closing the last connection checkpoints and deletes the -wal file, even for a file that is
+    // then rejected; keep it until the file is accepted so that a rejected set moves aside whole.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     std::vector<std::string> check;
     if (auto error = run(db.get(), "PRAGMA quick_check", &check))
         return fail(std::move(*error));
     if (check.size() != 1 || check[0] != "ok")
-        return fail({true, "integrity check failed: " + (check.empty() ? "" : check[0])});
+        return fail({true, "integrity check failed: " + oneLine(check)});
+
+    // Judge the file before changing it, so a file moved aside is kept exactly as found.
+    if (auto error = checkSchema(db.get()))
+        return fail(std::move(*error));
 
     std::vector<std::string> mode;
     if (auto error = run(db.get(), "PRAGMA journal_mode=WAL", &mode))
@@ -192,8 +222,6 @@ Opened openStore(const fs::path& file, Mirror& mirror) {
     if (auto error = run(db.get(), "PRAGMA synchronous=FULL", nullptr))
         return fail(std::move(*error));
     if (auto error = run(db.get(), kCreateTable, nullptr))
-        return fail(std::move(*error));
-    if (auto error = checkSchema(db.get()))
         return fail(std::move(*error));
 
     auto connection = std::make_unique<detail::PreferenceConnection>();
@@ -234,6 +262,7 @@ Opened openStore(const fs::path& file, Mirror& mirror) {
                                " entries that are neither whole numbers nor texts");
 
     select.reset();
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     connection->db = std::move(db);
     out.connection = std::move(connection);
     mirror = std::move(loaded);

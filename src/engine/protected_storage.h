@@ -1,0 +1,59 @@
+#pragma once
+// Secrets at rest (such as a cached remote configuration with credentials): texts by key,
+// encrypted with a libsodium secretbox whose key lives in its own owner-only file.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// `protected.bin` in the data folder holds a random nonce followed by the sealed JSON object of
+// key → text; `protected.key` (mode 0600, made on the first write) holds the key. Writes are
+// atomic and durable. A file that cannot be read back is moved aside with one error line and
+// the storage starts empty. Every call is safe from any thread; no value is ever logged.
+class ProtectedStorage {
+  public:
+    explicit ProtectedStorage(const std::filesystem::path& dataDirectory);
+    ~ProtectedStorage();
+    ProtectedStorage(const ProtectedStorage&) = delete;
+    ProtectedStorage& operator=(const ProtectedStorage&) = delete;
+
+    std::optional<std::string> get(std::string_view key) const;
+    bool has(std::string_view key) const;
+    std::vector<std::string> keys() const;  // sorted
+
+    // Saved before returning; a failed save is logged and changes nothing.
+    void set(std::string_view key, std::string_view value);
+    void remove(std::string_view key);
+
+    const std::filesystem::path& dataFile() const { return dataFile_; }
+    const std::filesystem::path& keyFile() const { return keyFile_; }
+
+  private:
+    struct SecureFree {
+        void operator()(unsigned char* memory) const noexcept;
+    };
+    using Values = std::map<std::string, std::string, std::less<>>;
+
+    void load();
+    bool ensureKey(std::string& failure);
+    bool save(const Values& values, std::string& failure);
+    void update(std::string_view key, const std::function<void(Values&)>& change);
+
+    std::filesystem::path directory_;
+    std::filesystem::path dataFile_;
+    std::filesystem::path keyFile_;
+    mutable std::mutex mutex_;
+    std::unique_ptr<unsigned char, SecureFree> key_;  // in guarded memory; none until needed
+    bool writable_ = true;  // false when the files exist but cannot be read
+    Values values_;
+};
+
+}  // namespace engine
