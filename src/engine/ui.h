@@ -38,6 +38,11 @@ struct Canvas : Component {
 // Placement of an element inside its parent's rectangle: anchors (fractions of the parent),
 // pivot (fraction of the element), anchored position of the pivot relative to the anchors,
 // and size added to the anchored span. Rotation and scale come from the object's transform.
+//
+// The parent's rectangle is the nearest parent's rect transform; an element whose parent has
+// none (for example one directly under a Canvas object) is placed in the whole reference
+// canvas. The object's local scale (and every parent element's) scales the element around its
+// pivot; rotation is ignored.
 struct RectTransform : Component {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -74,7 +79,9 @@ struct MeshEffect : Component {
 struct Graphic : Component {
     Color color = Color::white();
     // The element's quad (lower-left, upper-left, upper-right, lower-right) in local
-    // coordinates, coloured, after every enabled mesh effect of the object ran over it.
+    // coordinates, coloured, after every enabled mesh effect of the object ran over it in
+    // component order. Empty when the object has no rect transform. An effect that throws is
+    // logged and its changes are dropped.
     std::vector<UIVertex> buildMesh() const;
 };
 
@@ -97,12 +104,20 @@ struct Button : Component {
     // Set by the click routing for the frame in which the button was pressed (drawn pressed).
     std::int64_t pressedFrame = -1;
 
+    // Raises onClick when interactable.
     void click();
 };
 
 enum class LayoutDirection { Horizontal, Vertical, Grid };
 
 // Places the active children (with rect transforms) one after the other, from the top left.
+// Each placed child gets anchors and pivot at its top-left corner, pinned to the group's
+// top-left corner, so its anchored position is (x, -y) for an offset (x, y) from there:
+//   vertical:   x = padding, y = padding + the heights and spacings of the children above;
+//   horizontal: y = padding, x = padding + the widths and spacings of the children before;
+//   grid:       rows of `columns` cells of cellSize (each child's size is set to it), spacing
+//               between cells both ways.
+// A child's extent is its sizeDelta times its local scale.
 struct LayoutGroup : Component {
     LayoutDirection direction = LayoutDirection::Vertical;
     float spacing = 0.0f;
@@ -117,14 +132,22 @@ struct LayoutGroup : Component {
     void onFrame() override { layout(); }
 };
 
-// Finds the top-most interactable button under a point in screen pixels (canvases by sorting
-// order, later siblings above earlier ones).
+// Finds the top-most button under a point in screen pixels: canvases by sorting order (higher
+// on top), within one canvas the element drawn later (later in a depth-first walk) on top.
+// Only active, enabled buttons with a rect transform take part; an element belongs to its
+// nearest Canvas ancestor (none: sorting order 0). When the top-most button is not
+// interactable it swallows the click and the result is nullptr: a greyed-out button never
+// lets a click through to what lies beneath it. Images and texts do not take clicks.
 Button* buttonAt(Engine& engine, Vec2 screenPoint);
-// Converts screen pixels to canvas reference pixels.
+
+// Converts between screen pixels and canvas reference pixels (both origin at the bottom
+// left). The canvas is scaled to fit the screen keeping its 9:16 aspect, centred, with bars
+// on the two spare sides; points on the bars map outside the canvas.
 Vec2 screenToCanvas(const Engine& engine, Vec2 screenPoint);
 Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint);
 
-// Called by the engine each frame: delivers the frame's clicks to buttons.
+// Called by the engine each frame: every click of the frame presses the button found by
+// buttonAt (pressedFrame = this frame) and clicks it. A listener that throws is logged.
 void routeClicks(Engine& engine);
 
 }  // namespace engine::ui

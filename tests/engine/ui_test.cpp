@@ -1,0 +1,449 @@
+// Rect transforms, meshes and effects, layout groups, screen mapping and click routing.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+
+namespace {
+
+using engine::Engine;
+using engine::Object;
+using engine::Vec2;
+using engine::ui::Button;
+using engine::ui::Canvas;
+using engine::ui::Rect;
+using engine::ui::RectTransform;
+
+void expectRect(const Rect& actual, const Rect& expected) {
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.width, expected.width);
+    EXPECT_FLOAT_EQ(actual.height, expected.height);
+}
+
+Object& makeCanvas(Engine& e, const std::string& name, int sortingOrder) {
+    Object& o = e.create(name);
+    o.add<Canvas>().sortingOrder = sortingOrder;
+    return o;
+}
+
+void injectClicks(Engine& e, std::vector<Vec2> clicks) {
+    engine::FrameInput input;
+    input.clicks = std::move(clicks);
+    e.input().inject(input);
+}
+
+// An element placed by its lower-left corner in its parent's rect.
+RectTransform& placeAt(Object& o, const Rect& r) {
+    auto& rt = o.add<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = Vec2{0.0f, 0.0f};
+    rt.anchoredPosition = {r.x, r.y};
+    rt.sizeDelta = {r.width, r.height};
+    return rt;
+}
+
+// --- rect transforms ---------------------------------------------------------------------------
+
+struct RectCase {
+    const char* name;
+    bool underPanel;  // under a 400 × 200 centred panel, else directly under the canvas
+    Vec2 panelScale;
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vec2 scale;
+    Rect canvas;
+    Rect local;
+};
+
+TEST(RectTransform, PlacesByAnchorsPivotAndScale) {
+    const RectCase cases[] = {
+        {"centred",
+         true,
+         {1, 1},
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {1, 1},
+         {490, 935, 100, 50},
+         {-50, -25, 100, 50}},
+        {"stretched with margins",
+         true,
+         {1, 1},
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-20, -20},
+         {1, 1},
+         {350, 870, 380, 180},
+         {-190, -90, 380, 180}},
+        {"top-left corner",
+         true,
+         {1, 1},
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {10, -10},
+         {100, 50},
+         {1, 1},
+         {350, 1000, 100, 50},
+         {0, -50, 100, 50}},
+        {"horizontal stretch, bottom pivot",
+         true,
+         {1, 1},
+         {0, .5f},
+         {1, .5f},
+         {.5f, 0},
+         {0, 5},
+         {0, 40},
+         {1, 1},
+         {340, 965, 400, 40},
+         {-200, 0, 400, 40}},
+        {"own scale around the pivot",
+         true,
+         {1, 1},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {2, 2},
+         {540, 960, 200, 100},
+         {0, 0, 100, 50}},
+        {"parent scale moves and shrinks",
+         true,
+         {.5f, .5f},
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {0, 0},
+         {100, 50},
+         {1, 1},
+         {590, 985, 50, 25},
+         {-100, -50, 100, 50}},
+        {"under a canvas: the whole reference canvas",
+         false,
+         {1, 1},
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {0, 0},
+         {1, 1},
+         {0, 0, 1080, 1920},
+         {-540, -960, 1080, 1920}},
+        {"under a canvas, top-right corner",
+         false,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-20, -20},
+         {100, 100},
+         {1, 1},
+         {960, 1800, 100, 100},
+         {-100, -100, 100, 100}},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        Object& canvas = makeCanvas(e, "Canvas", 0);
+        Object* parent = &canvas;
+        if (c.underPanel) {
+            parent = &e.create("panel", &canvas);
+            parent->add<RectTransform>().sizeDelta = {400, 200};
+            parent->localScale(c.panelScale);
+        }
+        Object& o = e.create("element", parent);
+        auto& rt = o.add<RectTransform>();
+        rt.anchorMin = c.anchorMin;
+        rt.anchorMax = c.anchorMax;
+        rt.pivot = c.pivot;
+        rt.anchoredPosition = c.anchoredPosition;
+        rt.sizeDelta = c.sizeDelta;
+        o.localScale(c.scale);
+        expectRect(rt.canvasRect(), c.canvas);
+        expectRect(rt.localRect(), c.local);
+    }
+}
+
+// --- colours and meshes ------------------------------------------------------------------------
+
+TEST(Color32, RoundsToNearestAndClamps) {
+    using engine::ui::toColor32;
+    EXPECT_EQ(toColor32({0.5f, 0.2f, 1.5f, -0.1f}), (engine::ui::Color32{128, 51, 255, 0}));
+    EXPECT_EQ(toColor32({0.998f, 0.002f, 0.499f, 1.0f}), (engine::ui::Color32{254, 1, 127, 255}));
+    for (int v = 0; v < 256; ++v) {
+        const auto b = static_cast<std::uint8_t>(v);
+        const engine::ui::Color32 c{b, b, b, b};
+        EXPECT_EQ(toColor32(engine::ui::fromColor32(c)), c) << v;
+    }
+}
+
+// Moves every vertex.
+struct Shift : engine::ui::MeshEffect {
+    Vec2 by;
+    explicit Shift(Vec2 offset) : by(offset) {}
+    void modifyMesh(std::vector<engine::ui::UIVertex>& vertices) override {
+        for (auto& v : vertices)
+            v.position += by;
+    }
+};
+
+// Doubles every position and makes the colour transparent.
+struct DoubleAndFade : engine::ui::MeshEffect {
+    void modifyMesh(std::vector<engine::ui::UIVertex>& vertices) override {
+        for (auto& v : vertices) {
+            v.position = v.position * 2.0f;
+            v.color.a = 0;
+        }
+    }
+};
+
+struct Throws : engine::ui::MeshEffect {
+    void modifyMesh(std::vector<engine::ui::UIVertex>& vertices) override {
+        vertices.clear();
+        throw std::runtime_error("bad mesh");
+    }
+};
+
+std::vector<Vec2> positions(const std::vector<engine::ui::UIVertex>& vertices) {
+    std::vector<Vec2> out;
+    for (const auto& v : vertices)
+        out.push_back(v.position);
+    return out;
+}
+
+class MeshTest : public ::testing::Test {
+  protected:
+    MeshTest() {
+        auto& rt = element.add<RectTransform>();
+        rt.sizeDelta = {100, 50};
+        rt.pivot = {0, 0};
+    }
+    Engine e;
+    Object& element = e.create("image", &e.create("Canvas"));
+};
+
+TEST_F(MeshTest, QuadIsTheLocalRectInTheGraphicsColour) {
+    auto& image = element.add<engine::ui::Image>();
+    image.color = {1.0f, 0.0f, 0.5f, 1.0f};
+    const auto mesh = image.buildMesh();
+    EXPECT_EQ(positions(mesh), (std::vector<Vec2>{{0, 0}, {0, 50}, {100, 50}, {100, 0}}));
+    for (const auto& v : mesh)
+        EXPECT_EQ(v.color, (engine::ui::Color32{255, 0, 128, 255}));
+}
+
+TEST_F(MeshTest, EnabledEffectsRunInComponentOrderAndDisabledOnesAreSkipped) {
+    auto& image = element.add<engine::ui::Image>();
+    element.add<Shift>(Vec2{10, 0});
+    element.add<DoubleAndFade>();
+    element.add<Shift>(Vec2{1000, 1000}).enabled(false);
+    const auto mesh = image.buildMesh();
+    // Shifted first, then doubled: (x + 10) * 2.
+    EXPECT_EQ(positions(mesh), (std::vector<Vec2>{{20, 0}, {20, 100}, {220, 100}, {220, 0}}));
+    EXPECT_EQ(mesh.front().color.a, 0);
+}
+
+TEST_F(MeshTest, AThrowingEffectIsLoggedAndItsChangesDropped) {
+    engine::ConsoleCapture capture;
+    auto& text = element.add<engine::ui::Text>();
+    element.add<Throws>();
+    element.add<Shift>(Vec2{1, 1});
+    const auto mesh = text.buildMesh();
+    EXPECT_EQ(positions(mesh), (std::vector<Vec2>{{1, 1}, {1, 51}, {101, 51}, {101, 1}}));
+    EXPECT_EQ(capture.texts(engine::Channel::Error).size(), 1u);
+    EXPECT_TRUE(capture.contains("bad mesh"));
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+struct LayoutCase {
+    engine::ui::LayoutDirection direction;
+    Rect a, b, c;
+};
+
+TEST(LayoutGroup, PlacesActiveChildrenFromTheTopLeft) {
+    using engine::ui::LayoutDirection;
+    // The group spans (340, 660)–(740, 1260); padding 10, spacing 5.
+    const LayoutCase cases[] = {
+        {LayoutDirection::Vertical,
+         {350, 1210, 100, 40},
+         {350, 1145, 100, 60},
+         {350, 1110, 80, 30}},
+        {LayoutDirection::Horizontal,
+         {350, 1210, 100, 40},
+         {455, 1190, 100, 60},
+         {560, 1220, 80, 30}},
+        {LayoutDirection::Grid, {350, 1200, 50, 50}, {405, 1200, 50, 50}, {350, 1145, 50, 50}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction));
+        Engine e;
+        Object& group = e.create("group", &makeCanvas(e, "Canvas", 0));
+        group.add<RectTransform>().sizeDelta = {400, 600};
+        auto& layout = group.add<engine::ui::LayoutGroup>();
+        layout.direction = c.direction;
+        layout.padding = 10;
+        layout.spacing = 5;
+        layout.columns = 2;
+        layout.cellSize = {50, 50};
+        const auto child = [&](const char* name, Vec2 size) -> RectTransform& {
+            auto& rt = e.create(name, &group).add<RectTransform>();
+            rt.sizeDelta = size;
+            return rt;
+        };
+        auto& a = child("a", {100, 40});
+        auto& hidden = child("hidden", {500, 500});
+        hidden.object().setActive(false);
+        e.create("no rect", &group);
+        auto& b = child("b", {100, 60});
+        auto& cc = child("c", {80, 30});
+        e.step();  // the group lays out every frame
+        expectRect(a.canvasRect(), c.a);
+        expectRect(b.canvasRect(), c.b);
+        expectRect(cc.canvasRect(), c.c);
+        EXPECT_EQ(hidden.anchoredPosition, (Vec2{0, 0}));
+    }
+}
+
+// --- screen mapping ----------------------------------------------------------------------------
+
+TEST(ScreenMapping, FitsTheCanvasCentredWithBars) {
+    struct Case {
+        Vec2 screen, canvas, onScreen;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, {300, 400}, {300, 400}},
+        {{540, 960}, {1080, 1920}, {540, 960}},
+        {{1920, 1080}, {0, 0}, {656.25f, 0}},  // wide: bars left and right
+        {{1920, 1080}, {1080, 1920}, {1263.75f, 1080}},
+        {{1080, 2400}, {0, 0}, {0, 240}},  // tall: bars above and below
+        {{1080, 2400}, {540, 1920}, {540, 2160}},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        e.screenSize(c.screen);
+        const Vec2 s = engine::ui::canvasToScreen(e, c.canvas);
+        EXPECT_FLOAT_EQ(s.x, c.onScreen.x);
+        EXPECT_FLOAT_EQ(s.y, c.onScreen.y);
+        const Vec2 back = engine::ui::screenToCanvas(e, c.onScreen);
+        EXPECT_NEAR(back.x, c.canvas.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.canvas.y, 1e-3f);
+    }
+}
+
+// --- click routing -----------------------------------------------------------------------------
+
+// Two canvases of buttons; every click appends the clicked button's name to `clicked`.
+class ClickTest : public ::testing::Test {
+  protected:
+    ClickTest() {
+        // Created first but sorted on top.
+        Object& high = makeCanvas(e, "high", 5);
+        Object& low = makeCanvas(e, "low", 0);
+        button(low, "back", {0, 0, 1080, 1920});
+        button(low, "under", {100, 100, 300, 300});
+        button(low, "over", {300, 300, 300, 300});  // later sibling, overlaps "under"
+        Button& outer = button(low, "outer", {100, 1000, 400, 400});
+        button(outer.object(), "inner", {100, 100, 100, 100});  // child drawn after its parent
+        button(high, "top", {200, 200, 100, 100});              // above "under" of the low canvas
+        button(high, "grey", {700, 700, 200, 200}).interactable = false;
+        button(high, "hidden", {700, 1500, 200, 200}).object().setActive(false);
+    }
+
+    Button& button(Object& parent, const std::string& name, const Rect& r) {
+        Object& o = e.create(name, &parent);
+        placeAt(o, r);
+        auto& b = o.add<Button>();
+        b.onClick.subscribe(this, [this, name] { clicked.push_back(name); });
+        return b;
+    }
+
+    std::vector<std::string> clickAt(Vec2 screen) {
+        clicked.clear();
+        injectClicks(e, {screen});
+        e.step();
+        return clicked;
+    }
+
+    Engine e;
+    std::vector<std::string> clicked;
+};
+
+TEST_F(ClickTest, ReachesTheTopMostButton) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Vec2 screenSize;
+        Vec2 click;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"only the backdrop", {1080, 1920}, {50, 50}, {"back"}},
+        {"earlier sibling where not overlapped", {1080, 1920}, {150, 150}, {"under"}},
+        {"later sibling on top", {1080, 1920}, {350, 350}, {"over"}},
+        {"child above its parent", {1080, 1920}, {250, 1150}, {"inner"}},
+        {"parent around its child", {1080, 1920}, {450, 1350}, {"outer"}},
+        {"higher sorting order on top", {1080, 1920}, {250, 250}, {"top"}},
+        {"non-interactable swallows the click", {1080, 1920}, {800, 800}, {}},
+        {"inactive button lets it through", {1080, 1920}, {800, 1600}, {"back"}},
+        // 1080 × 1080: canvas scaled by 0.5625, bars of 236.25 px left and right.
+        {"letterboxed: canvas (350, 350)", {1080, 1080}, {433.125f, 196.875f}, {"over"}},
+        {"letterboxed: canvas (250, 250)", {1080, 1080}, {376.875f, 140.625f}, {"top"}},
+        {"letterboxed: on the bar, outside everything", {1080, 1080}, {100, 500}, {}},
+        {"outside the canvas", {1080, 1920}, {-5, 2000}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.screenSize(c.screenSize);
+        EXPECT_EQ(clickAt(c.click), c.expected);
+        EXPECT_EQ(engine::ui::buttonAt(e, c.click) != nullptr, !c.expected.empty());
+    }
+}
+
+TEST_F(ClickTest, PressedButtonRemembersTheFrameAndEveryClickCounts) {
+    Button* over = engine::ui::buttonAt(e, {350, 350});
+    Button* back = engine::ui::buttonAt(e, {50, 50});
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(back, nullptr);
+    e.step();
+    injectClicks(e, {{350, 350}, {50, 50}, {350, 350}});
+    e.step();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"over", "back", "over"}));
+    EXPECT_EQ(over->pressedFrame, 2);
+    EXPECT_EQ(back->pressedFrame, 2);
+    EXPECT_EQ(engine::ui::buttonAt(e, {150, 150})->pressedFrame, -1);
+}
+
+TEST_F(ClickTest, AThrowingListenerIsLoggedAndLaterClicksStillArrive) {
+    engine::ConsoleCapture capture;
+    Button* under = engine::ui::buttonAt(e, {150, 150});
+    ASSERT_NE(under, nullptr);
+    under->onClick.subscribe(&capture, [] { throw std::runtime_error("listener broke"); });
+    injectClicks(e, {{150, 150}, {50, 50}});
+    e.step();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"under", "back"}));
+    EXPECT_EQ(capture.texts(engine::Channel::Error).size(), 1u);
+    EXPECT_TRUE(capture.contains("listener broke"));
+}
+
+TEST(Button, ClickRaisesOnlyWhenInteractable) {
+    Engine e;
+    auto& b = e.create("b").add<Button>();
+    int raised = 0;
+    b.onClick.subscribe(&raised, [&raised] { ++raised; });
+    b.click();
+    b.interactable = false;
+    b.click();
+    EXPECT_EQ(raised, 1);
+}
+
+}  // namespace
