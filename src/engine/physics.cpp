@@ -1,9 +1,413 @@
 #include "engine/physics.h"
 
-namespace engine {
+#include <box2d/box2d.h>
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {}
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace engine {
+namespace detail {
+namespace {
+
+constexpr double kStepSeconds = Time::kFixedStepSeconds;
+// Frame times summed in floats land a hair under a whole step; this slack counts them as whole.
+constexpr double kStepSlack = 1e-6;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr float kMinExtent = 0.001f;
+
+b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 fromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+
+b2BodyType toB2(BodyType type) {
+    switch (type) {
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            break;
+    }
+    return b2_staticBody;
+}
+
+void remember(BodyLink& link, const Object& object) {
+    link.objectPosition = object.worldPosition();
+    link.objectRotation = object.worldRotation();
+    link.bodyPosition = fromB2(link.body->GetPosition());
+    link.bodyAngle = link.body->GetAngle();
+}
+
+// Moves the body to its object when game code moved the object since the last look.
+void followObject(BodyLink& link, const Object& object) {
+    const Vec2 position = object.worldPosition();
+    const float rotation = object.worldRotation();
+    if (position == link.objectPosition && rotation == link.objectRotation)
+        return;
+    link.body->SetTransform(toB2(position), toRadians(rotation));
+    remember(link, object);
+}
+
+// Moves the object to its body when the step moved the body.
+void followBody(BodyLink& link, Object& object) {
+    const b2Vec2 position = link.body->GetPosition();
+    const float angle = link.body->GetAngle();
+    if (position != toB2(link.bodyPosition))
+        object.worldPosition(fromB2(position));
+    if (angle != link.bodyAngle)
+        object.worldRotation(toDegrees(angle));
+    remember(link, object);
+}
+
+// Two colliders that began touching in a step; the pointers are only the key for de-duplication.
+struct Touch {
+    const Collider* keyA;
+    const Collider* keyB;
+    Ref<Collider> a;
+    Ref<Collider> b;
+};
+
+}  // namespace
+
+// The Box2D world and the components in it. Bodies and fixtures are made lazily before a step
+// and released when their component leaves; Box2D's callbacks only queue.
+class PhysicsScene : public b2ContactListener {
+  public:
+    explicit PhysicsScene(Engine& engine) : engine_(engine), world_(b2Vec2(0.0f, -9.81f)) {
+        world_.SetContactListener(this);
+    }
+
+    ~PhysicsScene() override {
+        // The world frees every body; leave no component pointing into it.
+        for (Rigidbody2D* rb : bodies_)
+            rb->link_ = {};
+        for (Collider* c : colliders_) {
+            c->fixture_ = nullptr;
+            c->attached_ = nullptr;
+            c->own_ = {};
+        }
+    }
+
+    b2World& world() { return world_; }
+    std::int64_t stepCount() const { return steps_; }
+
+    void simulate(float scaledDeltaTime) {
+        if (!(scaledDeltaTime > 0.0f))
+            return;
+        accumulator_ += scaledDeltaTime;
+        for (int i = 0; i < PhysicsWorld::kMaxStepsPerFrame; ++i) {
+            if (accumulator_ + kStepSlack < kStepSeconds)
+                return;
+            accumulator_ = std::max(0.0, accumulator_ - kStepSeconds);
+            stepOnce();
+        }
+        // Too far behind: drop the backlog rather than spiral.
+        accumulator_ = std::fmod(accumulator_, kStepSeconds);
+    }
+
+    void add(Rigidbody2D& rb) {
+        if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end())
+            bodies_.push_back(&rb);
+    }
+
+    void remove(Rigidbody2D& rb) {
+        std::erase(bodies_, &rb);
+        b2Body* body = rb.link_.body;
+        if (body == nullptr)
+            return;
+        rb.velocity_ = fromB2(body->GetLinearVelocity());
+        rb.angularVelocity_ = toDegrees(body->GetAngularVelocity());
+        for (Collider* c : colliders_) {
+            if (c->attached_ == &rb) {
+                c->fixture_ = nullptr;  // destroyed with the body
+                c->attached_ = nullptr;
+            }
+        }
+        world_.DestroyBody(body);
+        rb.link_ = {};
+    }
+
+    void add(Collider& c) {
+        if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end())
+            colliders_.push_back(&c);
+    }
+
+    void remove(Collider& c) {
+        std::erase(colliders_, &c);
+        detachFixture(c);
+    }
+
+    // --- Box2D's callback --------------------------------------------------------------------
+
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor())
+            return;  // a collision, not a trigger
+        auto* a = reinterpret_cast<Collider*>(fa->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider*>(fb->GetUserData().pointer);
+        if (a == nullptr || b == nullptr)
+            return;
+        const Collider* lo = std::min(a, b, std::less<>{});
+        const Collider* hi = std::max(a, b, std::less<>{});
+        for (const Touch& t : touches_) {
+            if (t.keyA == lo && t.keyB == hi)
+                return;
+        }
+        touches_.push_back({lo, hi, Ref<Collider>(a), Ref<Collider>(b)});
+    }
+
+  private:
+    void stepOnce() {
+        prepare();
+        world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
+        ++steps_;
+        for (Rigidbody2D* rb : bodies_) {
+            if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
+                followBody(rb->link_, rb->object());
+        }
+        deliver();
+    }
+
+    // Makes missing bodies and fixtures and carries bodies to objects moved by game code.
+    void prepare() {
+        for (Rigidbody2D* rb : bodies_) {
+            if (rb->link_.body == nullptr)
+                createBody(*rb);
+            else
+                followObject(rb->link_, rb->object());
+        }
+        for (Collider* c : colliders_) {
+            Rigidbody2D* rb = carrierOf(c->object());
+            const Vec2 scale = c->object().worldScale();
+            if (c->fixture_ != nullptr &&
+                (c->attached_ != rb || c->dirty_ || scale != c->builtScale_)) {
+                detachFixture(*c);
+            }
+            if (c->fixture_ == nullptr)
+                attachFixture(*c, rb, scale);
+            else if (rb == nullptr)
+                followObject(c->own_, c->object());
+        }
+    }
+
+    static Rigidbody2D* carrierOf(const Object& object) {
+        for (const auto& component : object.components()) {
+            auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
+            if (rb != nullptr && rb->link_.body != nullptr)
+                return rb;
+        }
+        return nullptr;
+    }
+
+    b2Body* makeBody(const Object& object, b2BodyType type) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = toB2(object.worldPosition());
+        def.angle = toRadians(object.worldRotation());
+        def.allowSleep = false;
+        return world_.CreateBody(&def);
+    }
+
+    void createBody(Rigidbody2D& rb) {
+        b2Body* body = makeBody(rb.object(), toB2(rb.type_));
+        body->SetSleepingAllowed(rb.allowSleep_);
+        body->SetGravityScale(rb.gravityScale_);
+        body->SetLinearVelocity(toB2(rb.velocity_));
+        body->SetAngularVelocity(toRadians(rb.angularVelocity_));
+        rb.link_.body = body;
+        remember(rb.link_, rb.object());
+    }
+
+    void attachFixture(Collider& c, Rigidbody2D* rb, Vec2 scale) {
+        b2Body* body = nullptr;
+        if (rb != nullptr) {
+            body = rb->link_.body;
+        } else {
+            if (c.own_.body == nullptr) {
+                c.own_.body = makeBody(c.object(), b2_staticBody);
+                remember(c.own_, c.object());
+            }
+            body = c.own_.body;
+        }
+        const Vec2 center{c.offset_.x * scale.x, c.offset_.y * scale.y};
+        const float sx = std::abs(scale.x);
+        const float sy = std::abs(scale.y);
+
+        b2CircleShape circle;
+        b2PolygonShape box;
+        b2FixtureDef def;
+        if (c.shape_ == Collider::Shape::Circle) {
+            circle.m_p = toB2(center);
+            circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
+            def.shape = &circle;
+        } else {
+            box.SetAsBox(std::max(kMinExtent, 0.5f * c.extent_.x * sx),
+                         std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
+            def.shape = &box;
+        }
+        def.isSensor = c.isTrigger_;
+        def.density = 1.0f;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+        c.fixture_ = body->CreateFixture(&def);
+        c.attached_ = rb;
+        c.builtScale_ = scale;
+        c.dirty_ = false;
+    }
+
+    void detachFixture(Collider& c) {
+        if (c.own_.body != nullptr) {
+            world_.DestroyBody(c.own_.body);  // with its fixture
+            c.own_ = {};
+        } else if (c.fixture_ != nullptr && c.attached_ != nullptr) {
+            c.attached_->link_.body->DestroyFixture(c.fixture_);
+        }
+        c.fixture_ = nullptr;
+        c.attached_ = nullptr;
+    }
+
+    // Still in the world: neither destroyed, deactivated nor disabled since the step.
+    static bool present(const Collider* c) {
+        return c != nullptr && c->fixture_ != nullptr && c->isActiveAndEnabled() &&
+               !c->object().destroyRequested();
+    }
+
+    void deliver() {
+        const auto touches = std::exchange(touches_, {});
+        for (const Touch& t : touches) {
+            if (present(t.a.get()) && present(t.b.get()))
+                engine_.deliverTriggerEnter(t.a->object(), *t.b);
+            // The first call may have removed either side.
+            if (present(t.a.get()) && present(t.b.get()))
+                engine_.deliverTriggerEnter(t.b->object(), *t.a);
+        }
+    }
+
+    Engine& engine_;
+    b2World world_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<Touch> touches_;
+    double accumulator_ = 0.0;
+    std::int64_t steps_ = 0;
+};
+
+}  // namespace detail
+
+// --- PhysicsWorld --------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : scene_(std::make_unique<detail::PhysicsScene>(engine)) {}
+
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::simulate(float) {}
+
+void PhysicsWorld::simulate(float scaledDeltaTime) {
+    scene_->simulate(scaledDeltaTime);
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    const b2Vec2 g = scene_->world().GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld::gravity(Vec2 value) {
+    scene_->world().SetGravity({value.x, value.y});
+}
+
+std::int64_t PhysicsWorld::stepCount() const {
+    return scene_->stepCount();
+}
+
+// --- Rigidbody2D ---------------------------------------------------------------------------------
+
+void Rigidbody2D::bodyType(BodyType type) {
+    type_ = type;
+    if (link_.body != nullptr)
+        link_.body->SetType(detail::toB2(type));
+}
+
+Vec2 Rigidbody2D::velocity() const {
+    if (link_.body == nullptr)
+        return velocity_;
+    const b2Vec2 v = link_.body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Rigidbody2D::velocity(Vec2 value) {
+    velocity_ = value;
+    if (link_.body != nullptr)
+        link_.body->SetLinearVelocity({value.x, value.y});
+}
+
+float Rigidbody2D::angularVelocity() const {
+    return link_.body == nullptr ? angularVelocity_ : toDegrees(link_.body->GetAngularVelocity());
+}
+
+void Rigidbody2D::angularVelocity(float degreesPerSecond) {
+    angularVelocity_ = degreesPerSecond;
+    if (link_.body != nullptr)
+        link_.body->SetAngularVelocity(toRadians(degreesPerSecond));
+}
+
+void Rigidbody2D::gravityScale(float value) {
+    gravityScale_ = value;
+    if (link_.body != nullptr)
+        link_.body->SetGravityScale(value);
+}
+
+void Rigidbody2D::allowSleep(bool value) {
+    allowSleep_ = value;
+    if (link_.body != nullptr)
+        link_.body->SetSleepingAllowed(value);
+}
+
+void Rigidbody2D::onEnable() {
+    engine().physics().scene().add(*this);
+}
+
+void Rigidbody2D::onDisable() {
+    engine().physics().scene().remove(*this);
+}
+
+void Rigidbody2D::onDestroy() {
+    engine().physics().scene().remove(*this);
+}
+
+// --- Collider ------------------------------------------------------------------------------------
+
+void Collider::isTrigger(bool value) {
+    dirty_ = dirty_ || value != isTrigger_;
+    isTrigger_ = value;
+}
+
+void Collider::offset(Vec2 value) {
+    dirty_ = dirty_ || value != offset_;
+    offset_ = value;
+}
+
+void Collider::extent(Vec2 value) {
+    dirty_ = dirty_ || value != extent_;
+    extent_ = value;
+}
+
+void Collider::onEnable() {
+    engine().physics().scene().add(*this);
+}
+
+void Collider::onDisable() {
+    engine().physics().scene().remove(*this);
+}
+
+void Collider::onDestroy() {
+    engine().physics().scene().remove(*this);
+}
 
 }  // namespace engine

@@ -1,21 +1,161 @@
 #pragma once
-// 2D physics on Box2D: trigger colliders and bodies. (Being written.)
+// 2D physics on Box2D: bodies moved by velocity and gravity, circle and box colliders, and
+// trigger-enter contacts delivered after each fixed step of 0.02 s of scaled time.
+//
+// Box2D makes contacts only when one of the two bodies is dynamic, and a pair of sleeping bodies
+// never updates its contacts. A body moved by its transform that must touch something is
+// therefore Dynamic (gravity scale 0 if it should not fall), and sleeping is off by default: a
+// sleeping sensor teleported through another passes it unnoticed.
 
+#include <cstdint>
+#include <memory>
+
+#include "engine/math.h"
 #include "engine/object.h"
+
+class b2Body;
+class b2Fixture;
 
 namespace engine {
 
-class Collider : public Component {};
+class Rigidbody2D;
+class Collider;
 
+namespace detail {
+
+class PhysicsScene;
+
+// A Box2D body with the poses last seen on each side, which tell who moved it since.
+struct BodyLink {
+    b2Body* body = nullptr;
+    Vec2 objectPosition{};
+    float objectRotation = 0.0f;  // degrees
+    Vec2 bodyPosition{};
+    float bodyAngle = 0.0f;  // radians
+};
+
+}  // namespace detail
+
+// The physics world of an engine: runs fixed steps of scaled time and delivers the trigger-enter
+// contacts of each step after it.
 class PhysicsWorld {
   public:
+    static constexpr int kMaxStepsPerFrame = 8;
+
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
-    // Advances by scaled frame time in fixed steps, delivering trigger-enter after each step.
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Advances by scaled frame time in fixed steps (at most kMaxStepsPerFrame), delivering
+    // trigger-enter after each step.
     void simulate(float scaledDeltaTime);
 
+    Vec2 gravity() const;
+    void gravity(Vec2 value);
+    // Fixed steps taken since the world was made.
+    std::int64_t stepCount() const;
+
   private:
-    Engine& engine_;
+    friend class Rigidbody2D;
+    friend class Collider;
+
+    detail::PhysicsScene& scene() { return *scene_; }
+
+    std::unique_ptr<detail::PhysicsScene> scene_;
+};
+
+// How a body moves: by velocity and gravity, by velocity alone, or not at all.
+enum class BodyType { Dynamic, Kinematic, Static };
+
+// The body of its object's colliders: moved by velocity and gravity, and carried along when game
+// code moves the object's transform.
+class Rigidbody2D : public Component {
+  public:
+    Rigidbody2D() = default;
+    explicit Rigidbody2D(BodyType type) : type_(type) {}
+
+    BodyType bodyType() const { return type_; }
+    void bodyType(BodyType type);
+    Vec2 velocity() const;
+    void velocity(Vec2 value);
+    // Degrees per second, counter-clockwise.
+    float angularVelocity() const;
+    void angularVelocity(float degreesPerSecond);
+    float gravityScale() const { return gravityScale_; }
+    void gravityScale(float value);
+    // Off by default (see the note at the top of this file).
+    bool allowSleep() const { return allowSleep_; }
+    void allowSleep(bool value);
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+  private:
+    friend class detail::PhysicsScene;
+
+    BodyType type_ = BodyType::Dynamic;
+    Vec2 velocity_{};
+    float angularVelocity_ = 0.0f;
+    float gravityScale_ = 1.0f;
+    bool allowSleep_ = false;
+    detail::BodyLink link_;
+};
+
+// A shape on its object, scaled by the object's world scale. A trigger (sensor) passes through
+// other colliders and reports the ones entering it through onTriggerEnter on both objects.
+// Without a Rigidbody2D on the same object the collider has a static body of its own.
+class Collider : public Component {
+  public:
+    bool isTrigger() const { return isTrigger_; }
+    void isTrigger(bool value);
+    Vec2 offset() const { return offset_; }
+    void offset(Vec2 value);
+    // The Rigidbody2D whose body carries this collider now, or none.
+    Rigidbody2D* attachedRigidbody() const { return attached_; }
+
+  protected:
+    enum class Shape { Circle, Box };
+
+    Collider(Shape shape, Vec2 extent) : shape_(shape), extent_(extent) {}
+    // Circle: radius in x; box: full size.
+    Vec2 extent() const { return extent_; }
+    void extent(Vec2 value);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+  private:
+    friend class detail::PhysicsScene;
+
+    Shape shape_;
+    Vec2 extent_;
+    bool isTrigger_ = false;
+    Vec2 offset_{};
+    b2Fixture* fixture_ = nullptr;
+    Rigidbody2D* attached_ = nullptr;
+    detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
+    Vec2 builtScale_{};
+    bool dirty_ = true;  // shape settings changed since the fixture was made
+};
+
+// A circle collider.
+class CircleCollider2D : public Collider {
+  public:
+    explicit CircleCollider2D(float radius = 0.5f) : Collider(Shape::Circle, {radius, radius}) {}
+    float radius() const { return extent().x; }
+    void radius(float value) { extent({value, value}); }
+};
+
+// An axis-aligned (in its object's frame) box collider.
+class BoxCollider2D : public Collider {
+  public:
+    explicit BoxCollider2D(Vec2 size = {1.0f, 1.0f}) : Collider(Shape::Box, size) {}
+    Vec2 size() const { return extent(); }
+    void size(Vec2 value) { extent(value); }
 };
 
 }  // namespace engine

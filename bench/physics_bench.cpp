@@ -1,0 +1,58 @@
+// The cost of one fixed physics step with 50 dynamic sensors moved by their transforms, beside
+// the same step with the sensors at rest (its peer: the difference is the cost of carrying
+// bodies to moved objects and of the contacts that follows).
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+
+namespace {
+
+constexpr int kSensors = 50;
+
+// 50 small dynamic sensors in a ring of width 10, half of them overlapping a neighbour.
+std::vector<engine::Object*> makeSensors(engine::Engine& e) {
+    std::vector<engine::Object*> sensors;
+    for (int i = 0; i < kSensors; ++i) {
+        engine::Object& o = e.create("sensor");
+        o.worldPosition({static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) * 0.8f});
+        auto& rb = o.add<engine::Rigidbody2D>(engine::BodyType::Dynamic);
+        rb.gravityScale(0.0f);
+        o.add<engine::CircleCollider2D>(0.5f).isTrigger(true);
+        sensors.push_back(&o);
+    }
+    e.physics().simulate(engine::Time::kFixedStepSeconds);  // makes the bodies
+    return sensors;
+}
+
+void BM_PhysicsStep50Sensors(benchmark::State& state) {
+    engine::Engine e;
+    const auto sensors = makeSensors(e);
+    for (auto _ : state) {
+        for (engine::Object* o : sensors) {
+            engine::Vec2 p = o->worldPosition();
+            p.x += 0.3f;
+            if (p.x > 5.0f)
+                p.x -= 10.0f;
+            o->worldPosition(p);
+        }
+        e.physics().simulate(engine::Time::kFixedStepSeconds);
+    }
+    state.SetItemsProcessed(state.iterations() * kSensors);
+}
+
+void BM_PhysicsStep50RestingSensors(benchmark::State& state) {
+    engine::Engine e;
+    makeSensors(e);
+    for (auto _ : state)
+        e.physics().simulate(engine::Time::kFixedStepSeconds);
+    state.SetItemsProcessed(state.iterations() * kSensors);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsStep50Sensors);
+BENCHMARK(BM_PhysicsStep50RestingSensors);
