@@ -12,7 +12,7 @@ deps:
 
 play: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(JOBS) --target melorix
 	@build/release/src/melorix
 
 # Every submission passes: the formatting check, the whole suite under ASan + UBSan, and the
