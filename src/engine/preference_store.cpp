@@ -221,6 +221,10 @@ Opened openStore(const fs::path& file, Mirror& mirror) {
                                (mode.empty() ? "unknown" : mode[0]));
     if (auto error = run(db.get(), "PRAGMA synchronous=FULL", nullptr))
         return fail(std::move(*error));
+    // Removed values (a secret moved to protected storage, say) are overwritten, not left in
+    // free pages.
+    if (auto error = run(db.get(), "PRAGMA secure_delete=ON", nullptr))
+        return fail(std::move(*error));
     if (auto error = run(db.get(), kCreateTable, nullptr))
         return fail(std::move(*error));
 

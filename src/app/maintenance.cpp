@@ -1,0 +1,163 @@
+#include "app/maintenance.h"
+
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "app/game_services.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "game/config/savings.h"
+#include "game/config/scene_manager.h"
+
+namespace app {
+namespace {
+
+using melorix::Savings;
+
+// A masked secret tells only whether it is set.
+std::string masked(const std::string& secret) {
+    return secret.empty() ? "" : "<secret>";
+}
+
+void print(const nlohmann::ordered_json& j) {
+    std::printf("%s\n", j.dump(2).c_str());
+}
+
+// Runs a command inside a fresh engine with the game's services bound and the remote
+// configuration loaded first, so that the log-shipping settings apply to what it logs.
+template <class Work>
+int withServices(const std::string& dataDir, const std::string& remoteConfig, Work&& work) {
+    engine::Engine engine;
+    ServiceOptions options;
+    if (!dataDir.empty())
+        options.dataDir = dataDir;
+    if (!remoteConfig.empty())
+        options.remoteConfig = remoteConfig;
+    GameServices services(engine, options);
+    engine.runStartupHooks();
+    services.loadRemoteConfig(engine);
+    return work(engine, services);
+}
+
+}  // namespace
+
+MaintenanceCommands::MaintenanceCommands(CLI::App& cli) {
+    auto addCommon = [this](CLI::App* command) {
+        command->add_option("--data-dir", common_.dataDir, "Folder of the saved progress");
+        command->add_option("--remote-config", common_.remoteConfig,
+                            "Remote configuration: a JSON file or an http(s) URL");
+    };
+    prefs_ = cli.add_subcommand("prefs", "Print every saved key with its value as JSON");
+    addCommon(prefs_);
+    prefsDelete_ = prefs_->add_subcommand("delete", "Remove one saved key");
+    prefsDelete_->add_option("KEY", deleteKey_, "The key to remove")->required();
+    addCommon(prefsDelete_);
+
+    levels_ = cli.add_subcommand("levels", "Print the level catalogue and its statistics");
+    levels_->add_flag("--json", levelsJson_, "Print the stored JSON form");
+    levels_->add_flag("--save", levelsSave_, "Store the loaded catalogue back");
+    addCommon(levels_);
+
+    config_ =
+        cli.add_subcommand("config", "Fetch the remote configuration and print every setting");
+    addCommon(config_);
+}
+
+std::optional<int> MaintenanceCommands::run() {
+    if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed())
+        return std::nullopt;
+    // Standard output carries the command's answer; the game's log lines go to stderr.
+    engine::console::setSink([](engine::Channel channel, std::string_view text) {
+        const char* prefix = channel == engine::Channel::Error     ? "error: "
+                             : channel == engine::Channel::Warning ? "warning: "
+                                                                   : "";
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    });
+    if (prefsDelete_->parsed()) {
+        return withServices(common_.dataDir, common_.remoteConfig, [this](auto&, GameServices&) {
+            Savings::Delete(deleteKey_);
+            return 0;
+        });
+    }
+    if (prefs_->parsed())
+        return runPrefs();
+    if (levels_->parsed())
+        return runLevels();
+    if (config_->parsed())
+        return runConfig();
+    return std::nullopt;
+}
+
+int MaintenanceCommands::runPrefs() {
+    return withServices(common_.dataDir, common_.remoteConfig, [](auto&, GameServices& services) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : services.preferences().entries()) {
+            std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+        }
+        for (const auto& key : services.secrets().keys())
+            out[key] = "<protected>";
+        print(out);
+        return 0;
+    });
+}
+
+int MaintenanceCommands::runLevels() {
+    return withServices(common_.dataDir, common_.remoteConfig, [this](auto&, GameServices&) {
+        melorix::SceneManager catalogue = melorix::SceneManager::Load();
+        if (levelsJson_) {
+            std::printf("%s\n", catalogue.ToJson().c_str());
+        } else {
+            for (const auto& scene : catalogue.Scenes)
+                std::printf("%s\n", scene.ToString().c_str());
+            for (const auto& stats :
+                 catalogue.LevelsStats.value_or(std::vector<melorix::LevelStats>{})) {
+                std::printf("%s\n", stats.ToString().c_str());
+            }
+        }
+        if (levelsSave_)
+            catalogue.Save();
+        return 0;
+    });
+}
+
+int MaintenanceCommands::runConfig() {
+    return withServices(common_.dataDir, common_.remoteConfig, [](auto&, GameServices& services) {
+        nlohmann::ordered_json out;
+        const auto response = services.lastResponse();
+        out["status"] =
+            response ? std::string(platform::configRequestStatusName(response->status)) : "None";
+        out["origin"] =
+            response ? std::string(platform::configOriginName(response->origin)) : "None";
+        out["ELKLogLevels"] = Savings::ELKLogLevels();
+        out["ELK_RequestTimeout"] = Savings::ELK_RequestTimeout();
+        out["ElasticUser"] = masked(Savings::ElasticUser());
+        out["ElasticPwd"] = masked(Savings::ElasticPwd());
+        out["ElasticURL"] = Savings::ElasticURL();
+        out["FreezeAppOnNetworkError"] = Savings::FreezeAppOnNetworkError();
+        out["PayedAppPackage"] = Savings::PayedAppPackage();
+        out["LinkAppAndroid"] = Savings::LinkAppAndroid();
+        out["LinkAppIos"] = Savings::LinkAppIos();
+        out["ADS_Integration"] = Savings::ADS_Integration();
+        out["InterstitialPlacement"] = Savings::InterstitialPlacement();
+        out["InterstitialMinigamePlacement"] = Savings::InterstitialMinigamePlacement();
+        out["RewardPlacement"] = Savings::RewardPlacement();
+        out["DoubledDailyReward_RewardPlacement"] = Savings::DoubledDailyReward_RewardPlacement();
+        out["ClaimMoney_RewardPlacement"] = Savings::ClaimMoney_RewardPlacement();
+        for (int sceneId = 1; sceneId <= 10; ++sceneId) {
+            nlohmann::ordered_json banner;
+            banner["size"] = Savings::GetBannerSize(sceneId);
+            banner["position"] = Savings::GetBannerPosition(sceneId);
+            banner["placement"] = Savings::GetBannerPlacement(sceneId);
+            out["Banner_" + std::to_string(sceneId)] = banner;
+        }
+        out["DailyRewards"] = Savings::DailyRewards();
+        out["Products"] = Savings::Products();
+        print(out);
+        return response ? 0 : 1;
+    });
+}
+
+}  // namespace app

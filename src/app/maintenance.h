@@ -1,0 +1,45 @@
+#pragma once
+// Maintenance commands for players and testers: look at and reset saved state without a
+// debugger, through the game's own classes.
+//
+//   melorix prefs                 every stored key with its value, as JSON
+//   melorix prefs delete KEY      removes one key
+//   melorix levels [--json] [--save]
+//   melorix config                fetches the remote configuration and prints every setting
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+class MaintenanceCommands {
+  public:
+    // Adds the subcommands to the command line.
+    explicit MaintenanceCommands(CLI::App& cli);
+
+    // After parsing: the exit code of the subcommand that was chosen, or none.
+    std::optional<int> run();
+
+  private:
+    struct Common {
+        std::string dataDir;
+        std::string remoteConfig;
+    };
+
+    int runPrefs();
+    int runLevels();
+    int runConfig();
+
+    CLI::App* prefs_;
+    CLI::App* prefsDelete_;
+    CLI::App* levels_;
+    CLI::App* config_;
+    Common common_;
+    std::string deleteKey_;
+    bool levelsJson_ = false;
+    bool levelsSave_ = false;
+};
+
+}  // namespace app

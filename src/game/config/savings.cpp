@@ -1,0 +1,516 @@
+#include "game/config/savings.h"
+
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <utility>
+
+#include "engine/device_info.h"
+#include "engine/preference_store.h"
+#include "engine/protected_storage.h"
+#include "game/config/constants.h"
+#include "game/diagnostics/kelvo_logger.h"
+
+namespace melorix {
+namespace {
+
+using nlohmann::json;
+using platform::ConfigOrigin;
+using platform::ConfigRequestStatus;
+
+constexpr std::string_view kRemoteConfiguration = "RemoteConfiguration";
+constexpr std::string_view kZeroGuid = "00000000-0000-0000-0000-000000000000";
+
+// An immutable value that any thread may read while the main thread replaces it. Built on the
+// shared_ptr atomic free functions: libstdc++ 12's std::atomic<std::shared_ptr> releases its
+// internal lock bit with relaxed order in load(), which ThreadSanitizer (rightly) reports as a
+// race with a concurrent store().
+template <class T>
+class Snapshot {
+  public:
+    std::shared_ptr<const T> load() const { return std::atomic_load(&value_); }
+    void store(std::shared_ptr<const T> value) { std::atomic_store(&value_, std::move(value)); }
+    // Keeps `value` if nothing is held yet; returns what is held afterwards.
+    std::shared_ptr<const T> keepFirst(std::shared_ptr<const T> value) {
+        std::shared_ptr<const T> none;
+        if (std::atomic_compare_exchange_strong(&value_, &none, value))
+            return value;
+        return none;
+    }
+
+  private:
+    std::shared_ptr<const T> value_;
+};
+
+// Every piece of state is read through a snapshot or an atomic, so the logger and the shipping
+// workers may read settings on any thread while the main thread replaces them. This file holds
+// no lock of its own, so nothing here can log under a lock.
+struct State {
+    Snapshot<SavingsBackend> backend;
+    Snapshot<json> remoteAppConfig;           // remote_appConfig
+    Snapshot<std::vector<int>> elkLogLevels;  // _elkLogLevels
+    std::atomic<bool> loadingRemote{false};
+    std::atomic<std::uint64_t> generation{0};  // a fetch of an earlier binding is ignored
+    engine::SingleEvent<ConfigRequestStatus> onRemoteConfigLoaded;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+std::shared_ptr<const SavingsBackend> backend() {
+    return state().backend.load();
+}
+
+engine::PreferenceStore* preferences() {
+    const auto b = backend();
+    return b ? b->preferences : nullptr;
+}
+
+const engine::DeviceInfo& device() {
+    const auto b = backend();
+    return b && b->device != nullptr ? *b->device : engine::deviceInfo();
+}
+
+std::int64_t intOr(std::string_view key, std::int64_t fallback) {
+    auto* store = preferences();
+    return store != nullptr ? store->getInt(key, fallback) : fallback;
+}
+
+void setInt(std::string_view key, std::int64_t value) {
+    if (auto* store = preferences())
+        store->setInt(key, value);
+}
+
+std::string text(std::string_view key) {
+    auto* store = preferences();
+    return store != nullptr ? store->getString(key) : std::string();
+}
+
+void setText(std::string_view key, std::string_view value) {
+    if (auto* store = preferences())
+        store->setString(key, value);
+}
+
+// A clear-text cache left by an earlier version moves to protected storage, once.
+void moveLegacyCache(const SavingsBackend& b) {
+    if (b.preferences == nullptr || b.secrets == nullptr ||
+        !b.preferences->has(kRemoteConfiguration))
+        return;
+    const std::string legacy = b.preferences->getString(kRemoteConfiguration);
+    if (!legacy.empty() && !b.secrets->has(kRemoteConfiguration))
+        b.secrets->set(kRemoteConfiguration, legacy);
+    // Only once it is safe in protected storage (a failed save keeps the old copy).
+    if (legacy.empty() || b.secrets->has(kRemoteConfiguration))
+        b.preferences->remove(kRemoteConfiguration);
+}
+
+std::optional<json> parseObject(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    // No exception and no error text: the cache holds credentials.
+    json parsed = json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return std::nullopt;
+    return parsed;
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::optional<std::int32_t> parseInt(std::string_view s) {
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
+}
+
+// The member `name` of the configuration in use, or none.
+std::optional<json> member(std::string_view name) {
+    const auto config = state().remoteAppConfig.load();
+    if (!config || !config->is_object())
+        return std::nullopt;
+    const auto it = config->find(std::string(name));
+    if (it == config->end())
+        return std::nullopt;
+    return *it;
+}
+
+std::vector<int> parseLevels(std::string_view text) {
+    std::vector<int> levels;
+    if (text.find(',') == std::string_view::npos)
+        return levels;  // a single number selects no level
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const auto piece = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (const auto level = parseInt(piece))
+            levels.push_back(*level);  // a piece that is no number is skipped
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    return levels;
+}
+
+}  // namespace
+
+void Savings::Bind(const SavingsBackend& b) {
+    state().backend.store(std::make_shared<const SavingsBackend>(b));
+    moveLegacyCache(b);
+}
+
+void Savings::Unbind() {
+    State& s = state();
+    s.generation.fetch_add(1);
+    s.backend.store({});
+    s.remoteAppConfig.store({});
+    s.elkLogLevels.store({});
+    s.loadingRemote.store(false);
+    s.onRemoteConfigLoaded.clear();
+}
+
+// --- local keys ------------------------------------------------------------------------------
+
+int Savings::Wallet() {
+    return static_cast<int>(intOr("wallet", 0));
+}
+void Savings::Wallet(int value) {
+    setInt("wallet", value);
+}
+int Savings::Bestscore() {
+    return static_cast<int>(intOr("bestScore", 0));
+}
+void Savings::Bestscore(int value) {
+    setInt("bestScore", value);
+}
+int Savings::BestscoreWin() {
+    return static_cast<int>(intOr("BestscoreWin", 0));
+}
+void Savings::BestscoreWin(int value) {
+    setInt("BestscoreWin", value);
+}
+
+bool Savings::FirstLogin() {
+    auto* store = preferences();
+    return store == nullptr || !store->has("isFirstLogin") || store->getInt("isFirstLogin") == 1;
+}
+void Savings::FirstLogin(bool value) {
+    setInt("isFirstLogin", value ? 1 : 0);
+}
+
+bool Savings::StoreLoginCompleted() {
+    auto* store = preferences();
+    return store != nullptr && store->has("StoreLoginCompleted") &&
+           store->getInt("StoreLoginCompleted") == 1;
+}
+void Savings::StoreLoginCompleted(bool value) {
+    setInt("StoreLoginCompleted", value ? 1 : 0);
+}
+
+bool Savings::ADSEnabled() {
+    auto* store = preferences();
+    bool enabled =
+        store == nullptr || !store->has("ADSEnabled") || store->getInt("ADSEnabled") == 1;
+    if (enabled) {
+        const std::string payed = PayedAppPackage();
+        if (!payed.empty()) {
+            enabled = payed != device().packageIdentifier;
+            if (!enabled)
+                KelvoLogger::DebugADSLog(
+                    "This is a payed app version. Override ADS enabled to false");
+        }
+    }
+    return enabled;
+}
+void Savings::ADSEnabled(bool value) {
+    setInt("ADSEnabled", value ? 1 : 0);
+}
+
+std::string Savings::UserID() {
+    auto* store = preferences();
+    if (store == nullptr)
+        return std::string(kZeroGuid);
+    if (!store->has("UserID"))
+        store->setString("UserID", device().uniqueDeviceId);
+    // A value of the wrong kind reads as absent.
+    return store->has("UserID") ? store->getString("UserID", kZeroGuid) : std::string(kZeroGuid);
+}
+
+std::string Savings::LevelsConfiguration() {
+    return text("LevelsConfiguration");
+}
+void Savings::LevelsConfiguration(std::string_view json) {
+    setText("LevelsConfiguration", json);
+}
+std::string Savings::RewardsConfiguration() {
+    return text("RewardsConfiguration");
+}
+void Savings::RewardsConfiguration(std::string_view json) {
+    setText("RewardsConfiguration", json);
+}
+std::string Savings::ProductsConfiguration() {
+    return text("ProductsConfiguration");
+}
+void Savings::ProductsConfiguration(std::string_view json) {
+    setText("ProductsConfiguration", json);
+}
+
+std::string Savings::RemoteConfiguration() {
+    const auto b = backend();
+    if (!b || b->secrets == nullptr)
+        return {};
+    moveLegacyCache(*b);
+    return b->secrets->get(kRemoteConfiguration).value_or(std::string());
+}
+
+void Savings::RemoteConfiguration(std::string_view json) {
+    const auto b = backend();
+    if (!b || b->secrets == nullptr)
+        return;  // never in the preference store
+    b->secrets->set(kRemoteConfiguration, json);
+    if (b->preferences != nullptr && b->preferences->has(kRemoteConfiguration))
+        b->preferences->remove(kRemoteConfiguration);
+}
+
+void Savings::Delete(std::string_view key) {
+    const auto b = backend();
+    if (!b)
+        return;
+    if (b->preferences != nullptr)
+        b->preferences->remove(key);
+    if (key == kRemoteConfiguration && b->secrets != nullptr)
+        b->secrets->remove(key);
+}
+
+// --- remote configuration --------------------------------------------------------------------
+
+engine::SingleEvent<ConfigRequestStatus>& Savings::RemoteConfigLoadedCompleted() {
+    return state().onRemoteConfigLoaded;
+}
+
+bool Savings::LoadingRemote() {
+    return state().loadingRemote.load();
+}
+bool Savings::HasRemoteConfig() {
+    return state().remoteAppConfig.load() != nullptr;
+}
+
+void Savings::LoadConfigFromRemote() {
+    State& s = state();
+    KelvoLogger::DebugLog("kelvo-script: Savings.LoadConfigFromRemote");
+    if (s.remoteAppConfig.load()) {
+        OnConfigLoeded(false, ConfigRequestStatus::Success);
+        return;
+    }
+    if (s.loadingRemote.exchange(true))
+        return;
+
+    const auto b = backend();
+    platform::RemoteConfigService* service = b ? b->remoteConfig : nullptr;
+    const std::string userId = UserID();
+    const std::string version = device().version;
+    const std::string environment =
+        Constants::GetEnvironmentKey(Constants::IsTestDevice(userId), version)
+            .value_or(std::string());
+    if (service == nullptr) {
+        // No service: a failed fetch, so the cached configuration (if any) is used.
+        ConfigManager_FetchCompleted({ConfigOrigin::Default, ConfigRequestStatus::Failed});
+        return;
+    }
+    const std::uint64_t generation = s.generation.load();
+    service->onFetchCompleted([generation](const platform::ConfigResponse& response) {
+        if (state().generation.load() == generation)
+            ConfigManager_FetchCompleted(response);
+    });
+    service->setCustomUserId(userId);
+    service->setEnvironmentId(environment);
+    KelvoLogger::DebugLog("kelvo-script: Savings.LoadConfigFromRemote " + environment +
+                          " Version=" + version + " Savings.UserID " + userId);
+    service->fetch();
+}
+
+void Savings::ConfigManager_FetchCompleted(const platform::ConfigResponse& response) {
+    State& s = state();
+    s.loadingRemote.store(false);
+    KelvoLogger::DebugLog("kelvo-script: Savings.ConfigManager_FetchCompleted " +
+                          std::string(platform::configRequestStatusName(response.status)));
+    if (response.status == ConfigRequestStatus::Success) {
+        switch (response.origin) {
+            case ConfigOrigin::Remote:
+                KelvoLogger::DebugLog(
+                    "kelvo-script: Savings.ConfigManager_FetchCompleted New settings loaded this "
+                    "session; update values accordingly.");
+                break;
+            case ConfigOrigin::Cached:
+                KelvoLogger::DebugLog(
+                    "kelvo-script: Savings.ConfigManager_FetchCompleted No settings loaded this "
+                    "session; using cached values from a previous session.");
+                break;
+            case ConfigOrigin::Default:
+                KelvoLogger::DebugLog(
+                    "kelvo-script: Savings.ConfigManager_FetchCompleted No settings loaded this "
+                    "session; using default values.");
+                break;
+        }
+        const auto b = backend();
+        std::optional<json> config;
+        if (b && b->remoteConfig != nullptr)
+            config = b->remoteConfig->config();
+        if (config && config->is_object()) {
+            // Invalid UTF-8 is replaced rather than thrown; the text is cached, never logged.
+            const std::string compact =
+                config->dump(-1, ' ', false, json::error_handler_t::replace);
+            s.remoteAppConfig.store(std::make_shared<const json>(std::move(*config)));
+            RemoteConfiguration(compact);
+        }
+    } else {
+        const auto cached = parseObject(RemoteConfiguration());
+        s.remoteAppConfig.store(cached ? std::make_shared<const json>(std::move(*cached))
+                                       : std::shared_ptr<const json>());
+    }
+    OnConfigLoeded(true, response.status);
+}
+
+void Savings::OnConfigLoeded(bool remoteLoaded, platform::ConfigRequestStatus status) {
+    KelvoLogger::DebugLog(
+        std::string("kelvo-script: Savings.OnConfigLoeded Fetched data from remote=") +
+        (remoteLoaded ? "True" : "False"));
+    state().onRemoteConfigLoaded.raise(status);
+}
+
+std::string Savings::GetStringValue(std::string_view name) {
+    const auto value = member(name);
+    if (!value || value->is_null())
+        return {};
+    if (value->is_string())
+        return value->get<std::string>();
+    return value->dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int Savings::GetIntValue(std::string_view name) {
+    const auto value = member(name);
+    if (!value)
+        return -1;
+    constexpr auto lowest = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+    constexpr auto highest = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+    if (value->is_boolean())
+        return value->get<bool>() ? 1 : 0;
+    if (value->is_number()) {
+        const double number = value->get<double>();
+        if (value->is_number_integer() && !value->is_number_unsigned()) {
+            const auto whole = value->get<std::int64_t>();
+            if (whole >= std::numeric_limits<std::int32_t>::min() &&
+                whole <= std::numeric_limits<std::int32_t>::max())
+                return static_cast<int>(whole);
+            return -1;
+        }
+        if (number >= lowest && number <= highest)
+            return static_cast<int>(number);
+        return -1;
+    }
+    if (value->is_string())
+        return parseInt(value->get<std::string>()).value_or(-1);
+    return -1;  // cannot be converted: a free choice of the Part
+}
+
+bool Savings::GetBoolValue(std::string_view name) {
+    const auto value = member(name);
+    if (!value)
+        return false;
+    if (value->is_boolean())
+        return value->get<bool>();
+    if (value->is_number())
+        return value->get<double>() != 0.0;
+    if (value->is_string()) {
+        std::string word(trimmed(value->get<std::string>()));
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return word == "true" || word == "1";
+    }
+    return false;
+}
+
+std::vector<int> Savings::ELKLogLevels() {
+    State& s = state();
+    if (const auto kept = s.elkLogLevels.load())
+        return *kept;
+    const std::string text = GetStringValue("ELK_LogLevels");
+    if (text.empty())
+        return {};  // nothing kept: a later read tries again
+    // Two threads may parse at once; both find the same list, the first one is kept.
+    return *s.elkLogLevels.keepFirst(std::make_shared<const std::vector<int>>(parseLevels(text)));
+}
+
+int Savings::ELK_RequestTimeout() {
+    return GetIntValue("ELK_RequestTimeout");
+}
+std::string Savings::ElasticUser() {
+    return GetStringValue("ELK_User");
+}
+std::string Savings::ElasticPwd() {
+    return GetStringValue("ELK_Pwd");
+}
+std::string Savings::ElasticURL() {
+    return GetStringValue("ELK_URL");
+}
+bool Savings::FreezeAppOnNetworkError() {
+    return GetBoolValue("FreezeAppOnNetworkErrors");
+}
+std::string Savings::PayedAppPackage() {
+    return GetStringValue("PayedAppPackage");
+}
+std::string Savings::LinkAppAndroid() {
+    return GetStringValue("Link_app_android");
+}
+std::string Savings::LinkAppIos() {
+    return GetStringValue("Link_app_ios");
+}
+std::string Savings::ADS_Integration() {
+    return GetStringValue("ADS_Integration");
+}
+std::string Savings::InterstitialPlacement() {
+    return GetStringValue("Placement_Name_Interstitial");
+}
+std::string Savings::InterstitialMinigamePlacement() {
+    return GetStringValue("Placement_Name_InterstitialMinigame");
+}
+std::string Savings::RewardPlacement() {
+    return GetStringValue("Placement_Name_RewardVideo");
+}
+std::string Savings::DoubledDailyReward_RewardPlacement() {
+    return GetStringValue("Placement_Name_DoubledDailyReward");
+}
+std::string Savings::ClaimMoney_RewardPlacement() {
+    return GetStringValue("Placement_Name_ClaimMoney");
+}
+std::string Savings::GetBannerSize(int sceneId) {
+    return GetStringValue("Banner_Size_" + std::to_string(sceneId));
+}
+int Savings::GetBannerPosition(int sceneId) {
+    return GetIntValue("Banner_Position_" + std::to_string(sceneId));
+}
+std::string Savings::GetBannerPlacement(int sceneId) {
+    return GetStringValue("Placement_Name_Banner_" + std::to_string(sceneId));
+}
+std::string Savings::DailyRewards() {
+    return GetStringValue("DailyRewards_Config");
+}
+std::string Savings::Products() {
+    return GetStringValue("Products_Config");
+}
+
+}  // namespace melorix

@@ -1,0 +1,103 @@
+#pragma once
+// The game's saved state and remote settings behind one static facade: one typed property per
+// preference key, and one typed getter per remote setting. No other code spells these keys.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/events.h"
+#include "platform/remote_config.h"
+
+namespace engine {
+class PreferenceStore;
+class ProtectedStorage;
+struct DeviceInfo;
+}  // namespace engine
+
+namespace melorix {
+
+// What Savings stands on; bound once when the game starts (or by a test fixture).
+struct SavingsBackend {
+    engine::PreferenceStore* preferences = nullptr;
+    engine::ProtectedStorage* secrets = nullptr;
+    platform::RemoteConfigService* remoteConfig = nullptr;
+    const engine::DeviceInfo* device = nullptr;
+};
+
+class Savings {
+  public:
+    static void Bind(const SavingsBackend& backend);
+    // Forgets the backend and every remote setting held in memory (a fresh run): the
+    // configuration in use, the kept ELK level list, the fetch under way (its late completion
+    // is ignored) and the subscriber of RemoteConfigLoadedCompleted.
+    static void Unbind();
+
+    // --- local keys ------------------------------------------------------------------------
+    static int Wallet();
+    static void Wallet(int value);
+    static int Bestscore();
+    static void Bestscore(int value);
+    static int BestscoreWin();
+    static void BestscoreWin(int value);
+    static bool FirstLogin();
+    static void FirstLogin(bool value);
+    static bool StoreLoginCompleted();
+    static void StoreLoginCompleted(bool value);
+    static bool ADSEnabled();
+    static void ADSEnabled(bool value);
+    static std::string UserID();
+    static std::string LevelsConfiguration();
+    static void LevelsConfiguration(std::string_view json);
+    static std::string RewardsConfiguration();
+    static void RewardsConfiguration(std::string_view json);
+    static std::string ProductsConfiguration();
+    static void ProductsConfiguration(std::string_view json);
+    // The cached remote configuration, kept in protected storage.
+    static std::string RemoteConfiguration();
+    static void RemoteConfiguration(std::string_view json);
+    static void Delete(std::string_view key);
+
+    // --- remote configuration --------------------------------------------------------------
+    static void LoadConfigFromRemote();
+    static engine::SingleEvent<platform::ConfigRequestStatus>& RemoteConfigLoadedCompleted();
+
+    static std::string GetStringValue(std::string_view name);
+    static int GetIntValue(std::string_view name);
+    static bool GetBoolValue(std::string_view name);
+
+    static std::vector<int> ELKLogLevels();
+    static int ELK_RequestTimeout();
+    static std::string ElasticUser();
+    static std::string ElasticPwd();
+    static std::string ElasticURL();
+    static bool FreezeAppOnNetworkError();
+    static std::string PayedAppPackage();
+    static std::string LinkAppAndroid();
+    static std::string LinkAppIos();
+    static std::string ADS_Integration();
+    static std::string InterstitialPlacement();
+    static std::string InterstitialMinigamePlacement();
+    static std::string RewardPlacement();
+    static std::string DoubledDailyReward_RewardPlacement();
+    static std::string ClaimMoney_RewardPlacement();
+    static std::string GetBannerSize(int sceneId);
+    static int GetBannerPosition(int sceneId);
+    static std::string GetBannerPlacement(int sceneId);
+    static std::string DailyRewards();
+    static std::string Products();
+
+    // --- the service's side ----------------------------------------------------------------
+    // The completion of a fetch started by LoadConfigFromRemote (main thread).
+    static void ConfigManager_FetchCompleted(const platform::ConfigResponse& response);
+    // Logs whether the data came from the service and raises RemoteConfigLoadedCompleted.
+    static void OnConfigLoeded(bool remoteLoaded, platform::ConfigRequestStatus status);
+    // True while a fetch started by LoadConfigFromRemote has not completed.
+    static bool LoadingRemote();
+    // True once a configuration is in use.
+    static bool HasRemoteConfig();
+};
+
+}  // namespace melorix

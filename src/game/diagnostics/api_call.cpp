@@ -1,0 +1,112 @@
+#include "game/diagnostics/api_call.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+
+#include "engine/base64.h"
+
+namespace melorix {
+namespace {
+
+std::atomic<std::int32_t> requestTimeout{5000};
+
+// Kept for the whole process (never destroyed), so shipping workers that outlive main() find
+// them intact.
+std::mutex& clientMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::shared_ptr<platform::HttpClient>& clientOverride() {
+    static auto* client = new std::shared_ptr<platform::HttpClient>;
+    return *client;
+}
+
+std::shared_ptr<platform::HttpClient> currentClient() {
+    {
+        std::lock_guard lock(clientMutex());
+        if (clientOverride())
+            return clientOverride();
+    }
+    return platform::defaultHttpClient();
+}
+
+// A failure message never carries the password, whatever the transport put into it.
+std::string withoutSecret(std::string text, std::string_view password) {
+    if (password.empty())
+        return text;
+    for (auto at = text.find(password); at != std::string::npos; at = text.find(password, at))
+        text.replace(at, password.size(), "***");
+    return text;
+}
+
+std::string send(std::string_view method, std::string_view url, std::string_view username,
+                 std::string_view password, std::string_view body, bool json,
+                 const ApiCall::Headers* headers, std::string& error) {
+    error.clear();
+    try {
+        platform::HttpRequest request;
+        request.method = std::string(method);
+        request.url = std::string(url);
+        request.timeoutMs = ApiCall::RequestTimeout();
+        if (json)
+            request.headers.emplace_back("Content-Type", "application/json");
+        if (!username.empty() && !password.empty()) {
+            std::string credentials;
+            credentials.reserve(username.size() + 1 + password.size());
+            credentials.append(username).append(":").append(password);
+            request.headers.emplace_back("Authorization",
+                                         "Basic " + engine::base64Encode(credentials));
+        }
+        if (headers != nullptr)
+            request.headers.insert(request.headers.end(), headers->begin(), headers->end());
+        request.body = std::string(body);
+
+        platform::HttpResponse response = currentClient()->send(request);
+        if (!response.error.empty()) {
+            error = withoutSecret(std::move(response.error), password);
+            return {};
+        }
+        return std::move(response.body);
+    } catch (const std::exception& failure) {
+        error = withoutSecret(failure.what(), password);
+    } catch (...) {
+        error = "unknown failure";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::int32_t ApiCall::RequestTimeout() {
+    return requestTimeout.load(std::memory_order_relaxed);
+}
+
+void ApiCall::RequestTimeout(std::int32_t milliseconds) {
+    requestTimeout.store(milliseconds, std::memory_order_relaxed);
+}
+
+std::string ApiCall::POST(std::string_view pURL, std::string_view username,
+                          std::string_view password, std::string_view pData, const Headers* headers,
+                          std::string& error) {
+    return send("POST", pURL, username, password, pData, true, headers, error);
+}
+
+std::string ApiCall::PUT(std::string_view pURL, std::string_view username,
+                         std::string_view password, std::string_view pData, const Headers* headers,
+                         std::string& error) {
+    return send("PUT", pURL, username, password, pData, true, headers, error);
+}
+
+std::string ApiCall::GET(std::string_view pURL, std::string_view user, std::string_view password,
+                         std::string& error) {
+    return send("GET", pURL, user, password, {}, false, nullptr, error);
+}
+
+void ApiCall::SetHttpClient(std::shared_ptr<platform::HttpClient> client) {
+    std::lock_guard lock(clientMutex());
+    clientOverride() = std::move(client);
+}
+
+}  // namespace melorix

@@ -1,0 +1,38 @@
+#pragma once
+// One blocking HTTP request with an optional basic sign-in, for worker threads only. Never
+// throws: a failure leaves its message in `error` and an empty result.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/http.h"
+
+namespace melorix {
+
+class ApiCall {
+  public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    // The request timeout in milliseconds, read at the start of every call (5000 at start-up).
+    static std::int32_t RequestTimeout();
+    static void RequestTimeout(std::int32_t milliseconds);
+
+    // JSON body (may be empty); `headers` may be null; returns the response body.
+    static std::string POST(std::string_view pURL, std::string_view username,
+                            std::string_view password, std::string_view pData,
+                            const Headers* headers, std::string& error);
+    static std::string PUT(std::string_view pURL, std::string_view username,
+                           std::string_view password, std::string_view pData,
+                           const Headers* headers, std::string& error);
+    static std::string GET(std::string_view pURL, std::string_view user, std::string_view password,
+                           std::string& error);
+
+    // The client every call goes through; null restores the desktop client.
+    static void SetHttpClient(std::shared_ptr<platform::HttpClient> client);
+};
+
+}  // namespace melorix

@@ -1,0 +1,37 @@
+#pragma once
+// One blocking HTTP(S) request with a timeout; safe to call from several threads at once.
+// TLS uses the system's certificate store with the host name checked; the setting
+// MELORIX_CA_BUNDLE adds a CA file (a private log index, a test server).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
+    std::string body;
+    long timeoutMs = 5000;
+};
+
+struct HttpResponse {
+    long status = 0;  // HTTP status, 0 when no answer came
+    std::string body;
+    std::string error;  // empty on success (a 2xx answer); else what went wrong
+};
+
+class HttpClient {
+  public:
+    virtual ~HttpClient() = default;
+    virtual HttpResponse send(const HttpRequest& request) = 0;
+};
+
+// The desktop client (libcurl), shared by every caller.
+std::shared_ptr<HttpClient> defaultHttpClient();
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/local/curl_http.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+// libcurl's process-wide set-up, done once and never undone (workers may still be sending
+// while the process exits).
+bool curlReady() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// What the transfer callbacks fill in.
+struct Transfer {
+    std::string body;
+    std::string reason;  // reason phrase of the last status line
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+// Keeps the reason phrase of the final status line ("HTTP/1.1 500 Internal Server Error").
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        auto& reason = static_cast<Transfer*>(user)->reason;
+        reason.clear();
+        const auto code = line.find(' ');
+        const auto text = code == std::string_view::npos ? code : line.find(' ', code + 1);
+        if (text != std::string_view::npos) {
+            line.remove_prefix(text + 1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.remove_suffix(1);
+            reason = line;
+        }
+    }
+    return size * count;
+}
+
+// The parser's verdict on a URL: empty when it is an absolute http(s) URL with a host.
+std::string urlProblem(const std::string& url) {
+    if (url.empty())
+        return "Invalid URL: the URL is empty";
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed)
+        return "Invalid URL: out of memory";
+    if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+        code != CURLUE_OK) {
+        return std::string("Invalid URL: ") + curl_url_strerror(code);
+    }
+    return {};
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient() {
+    curlReady();
+}
+
+HttpResponse CurlHttpClient::send(const HttpRequest& request) {
+    HttpResponse response;
+    if (!curlReady()) {
+        response.error = "HTTP client could not be initialised";
+        return response;
+    }
+    if (std::string problem = urlProblem(request.url); !problem.empty()) {
+        response.error = std::move(problem);
+        return response;
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        response.error = "HTTP client could not create a request";
+        return response;
+    }
+    CURL* handle = easy.get();
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    Transfer transfer;
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: thread-safe
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, request.timeoutMs > 0 ? request.timeoutMs : 0L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const char* bundle = std::getenv("MELORIX_CA_BUNDLE"); bundle != nullptr && *bundle) {
+        // CAINFO replaces the default bundle file; the system store stays trusted through its
+        // hashed directory, so the extra file adds to it.
+        char* systemDirectory = nullptr;
+        if (curl_easy_getinfo(handle, CURLINFO_CAPATH, &systemDirectory) == CURLE_OK &&
+            systemDirectory != nullptr) {
+            curl_easy_setopt(handle, CURLOPT_CAPATH, systemDirectory);
+        }
+        curl_easy_setopt(handle, CURLOPT_CAINFO, bundle);
+    }
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+
+    if (request.method == "GET") {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (request.method == "POST") {
+            curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        } else {
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+    }
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    for (const auto& [name, value] : request.headers) {
+        const std::string line = name + ": " + value;
+        curl_slist* longer = curl_slist_append(headers.get(), line.c_str());
+        if (longer == nullptr) {
+            response.error = "HTTP client ran out of memory";
+            return response;
+        }
+        (void)headers.release();
+        headers.reset(longer);
+    }
+    // Without this libcurl waits for "100 Continue" before sending a larger body.
+    if (curl_slist* longer = curl_slist_append(headers.get(), "Expect:")) {
+        (void)headers.release();
+        headers.reset(longer);
+    }
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+
+    const CURLcode code = curl_easy_perform(handle);
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    response.status = status;
+    response.body = std::move(transfer.body);
+    if (code != CURLE_OK) {
+        response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+        return response;
+    }
+    if (status < 200 || status > 299) {
+        response.error = "HTTP " + std::to_string(status);
+        if (!transfer.reason.empty())
+            response.error += " " + transfer.reason;
+    }
+    return response;
+}
+
+std::shared_ptr<HttpClient> defaultHttpClient() {
+    static const std::shared_ptr<HttpClient> client = std::make_shared<CurlHttpClient>();
+    return client;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+// The desktop remote-configuration service: one JSON object read from a file or an http(s)
+// URL on a worker thread, its completion delivered on the main thread.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/http.h"
+#include "platform/remote_config.h"
+
+namespace platform {
+
+// Runs a piece of work on the main thread; the app passes the dispatcher's RunOnMainThread.
+using MainThreadPoster = std::function<void(std::function<void()>)>;
+
+struct LocalRemoteConfigOptions {
+    // A JSON file path or an http(s):// URL; empty means the bundled default.
+    std::string source;
+    // The bundled default configuration (assets/remote-config.json).
+    std::filesystem::path defaultFile;
+    // For URL sources; none means defaultHttpClient().
+    std::shared_ptr<HttpClient> http;
+    long timeoutMs = 10000;
+};
+
+// A source that answers with one JSON object gives Remote/Success; one that cannot be read or
+// holds anything else gives Failed; no source reads the bundled default, Default/Success.
+// A fetch asked for while one is under way joins it (one completion answers both).
+class LocalRemoteConfig final : public RemoteConfigService {
+  public:
+    LocalRemoteConfig(LocalRemoteConfigOptions options, MainThreadPoster postToMainThread);
+    // Joins the worker; a completion still queued for the main thread is then dropped.
+    ~LocalRemoteConfig() override;
+    LocalRemoteConfig(const LocalRemoteConfig&) = delete;
+    LocalRemoteConfig& operator=(const LocalRemoteConfig&) = delete;
+
+    void setCustomUserId(std::string userId) override;
+    void setEnvironmentId(std::string environmentId) override;
+    void onFetchCompleted(std::function<void(const ConfigResponse&)> callback) override;
+    void fetch() override;
+    std::optional<nlohmann::json> config() const override;
+
+    const std::string& customUserId() const { return userId_; }
+    const std::string& environmentId() const { return environmentId_; }
+    const std::string& source() const { return options_.source; }
+
+  private:
+    // What the main thread shares with completions it has been posted.
+    struct Shared {
+        bool closed = false;  // main thread only
+        std::optional<nlohmann::json> config;
+        std::function<void(const ConfigResponse&)> callback;
+    };
+    struct Outcome {
+        ConfigResponse response;
+        std::optional<nlohmann::json> config;
+    };
+
+    Outcome read() const;
+    Outcome readText(const std::string& text, ConfigOrigin origin, const std::string& where) const;
+
+    LocalRemoteConfigOptions options_;
+    MainThreadPoster post_;
+    std::string userId_;
+    std::string environmentId_;
+    std::shared_ptr<Shared> shared_;  // touched on the main thread only
+    std::thread worker_;
+    std::atomic<bool> busy_{false};
+};
+
+// The source named by the command line's --remote-config, else the setting
+// MELORIX_REMOTE_CONFIG; empty for the bundled default.
+std::string remoteConfigSource(const std::optional<std::string>& commandLine = std::nullopt);
+
+// The bundled default, assets/remote-config.json of the source tree (a build setting).
+std::filesystem::path bundledRemoteConfigFile();
+
+}  // namespace platform

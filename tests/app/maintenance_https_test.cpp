@@ -1,0 +1,169 @@
+// The maintenance commands, run as a player would run them: the real binary against a fresh,
+// a damaged and a configured data folder, with a local HTTPS log index.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/preference_store.h"
+#include "support/https_server.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Output {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MaintenanceCommands : public ::testing::Test {
+  protected:
+    // Runs `melorix ARGS --data-dir DATA` with the given settings in its environment.
+    Output melorix(const std::string& args, const std::string& environment = "") {
+        const auto errFile = temp_.path() / "stderr.txt";
+        const std::string command = environment + " " + MELORIX_BINARY + " " + args +
+                                    " --data-dir " + data().string() + " 2>" + errFile.string();
+        FILE* pipe = popen(command.c_str(), "r");
+        Output result;
+        std::array<char, 4096> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+            result.out += buffer.data();
+        result.exitCode = WEXITSTATUS(pclose(pipe));
+        result.err = readFile(errFile);
+        return result;
+    }
+
+    std::filesystem::path data() const { return temp_.path() / "data"; }
+
+    // A remote configuration file naming the test log index and its credentials.
+    std::string configWithLogIndex(const diagtest::HttpsServer& server) {
+        nlohmann::json config = {{"ELK_URL", server.url()},
+                                 {"ELK_User", "tester"},
+                                 {"ELK_Pwd", kPassword},
+                                 {"ELK_RequestTimeout", 2000},
+                                 {"ADS_Integration", "house"}};
+        const auto file = temp_.path() / "remote.json";
+        std::ofstream(file) << config.dump();
+        return file.string();
+    }
+
+    static constexpr const char* kPassword = "pw-9f8e7d6c";
+    testsupport::TempDir temp_;
+};
+
+TEST_F(MaintenanceCommands, PrefsListsAndDeletesKeysAndHidesProtectedValues) {
+    {
+        engine::PreferenceStore store(data());
+        store.setInt("wallet", 250);
+        store.setString("LevelsConfiguration", "{}");
+    }
+    const auto listed = melorix("prefs");
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const auto json = nlohmann::json::parse(listed.out);
+    EXPECT_EQ(json["wallet"], 250);
+    EXPECT_EQ(json["LevelsConfiguration"], "{}");
+    // The bundled default was fetched first and cached in protected storage.
+    EXPECT_EQ(json["RemoteConfiguration"], "<protected>");
+
+    ASSERT_EQ(melorix("prefs delete wallet").exitCode, 0);
+    EXPECT_FALSE(nlohmann::json::parse(melorix("prefs").out).contains("wallet"));
+}
+
+TEST_F(MaintenanceCommands, LevelsPrintsTheCatalogueAndSavesItOnRequest) {
+    const auto text = melorix("levels");
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("3 Rock type:Level scene:2"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("10 Purchased played:0 times"), std::string::npos) << text.out;
+
+    const auto saved = melorix("levels --json --save");
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const auto json = nlohmann::json::parse(saved.out);
+    EXPECT_EQ(json["Scenes"].size(), 10u);
+    EXPECT_EQ(json["LevelsStats"].size(), 8u);
+    EXPECT_TRUE(nlohmann::json::parse(melorix("prefs").out).contains("LevelsConfiguration"));
+}
+
+TEST_F(MaintenanceCommands, ADamagedCatalogueIsLoggedShippedAndComesBackFresh) {
+    testsupport::TempDir tls;
+    const diagtest::TestCertificates certificates(tls.path());
+    diagtest::HttpsServer index(certificates);
+    {
+        engine::PreferenceStore store(data());
+        store.setString("LevelsConfiguration", "{\"LevelsStats\": [ {broken");
+    }
+    const auto result = melorix("levels --remote-config " + configWithLogIndex(index),
+                                "MELORIX_CA_BUNDLE=" + certificates.ca.string());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("kelvo-script:  kelvo-script: LevelConfiguration.LoadLevels "),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("5 Purchased played:0 times"), std::string::npos) << result.out;
+
+    bool shipped = false;
+    for (const auto& request : index.seen()) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_TRUE(request.path.starts_with("/app.logs-")) << request.path;
+        const auto document = nlohmann::json::parse(request.body);
+        shipped |= document["Message"].get<std::string>().find("LevelConfiguration.LoadLevels") !=
+                   std::string::npos;
+    }
+    EXPECT_TRUE(shipped) << "the error line was not shipped to the log index";
+    EXPECT_EQ(result.out.find(kPassword), std::string::npos);
+    EXPECT_EQ(result.err.find(kPassword), std::string::npos);
+}
+
+TEST_F(MaintenanceCommands, ConfigPrintsEverySettingWithSecretsMasked) {
+    testsupport::TempDir tls;
+    const diagtest::TestCertificates certificates(tls.path());
+    diagtest::HttpsServer index(certificates);
+    const std::string source = configWithLogIndex(index);
+
+    const auto fetched = melorix("config --remote-config " + source);
+    ASSERT_EQ(fetched.exitCode, 0) << fetched.err;
+    auto json = nlohmann::json::parse(fetched.out);
+    EXPECT_EQ(json["status"], "Success");
+    EXPECT_EQ(json["origin"], "Remote");
+    EXPECT_EQ(json["ADS_Integration"], "house");
+    EXPECT_EQ(json["ElasticPwd"], "<secret>");
+    EXPECT_EQ(json["ElasticUser"], "<secret>");
+    EXPECT_EQ(fetched.out.find(kPassword), std::string::npos);
+    EXPECT_EQ(fetched.err.find(kPassword), std::string::npos);
+
+    // Unreachable next time: the cached configuration of the earlier run is used.
+    const auto offline = melorix("config --remote-config http://127.0.0.1:9/none.json");
+    ASSERT_EQ(offline.exitCode, 0) << offline.err;
+    json = nlohmann::json::parse(offline.out);
+    EXPECT_EQ(json["status"], "Failed");
+    EXPECT_EQ(json["ADS_Integration"], "house");
+    EXPECT_EQ(json["ElasticURL"], index.url());
+}
+
+TEST_F(MaintenanceCommands, ADamagedStoreIsMovedAsideAndTheCommandsStillWork) {
+    std::filesystem::create_directories(data());
+    std::ofstream(data() / "prefs.sqlite3") << "this is not a database, just words";
+    const auto result = melorix("prefs");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(nlohmann::json::parse(result.out).is_object());
+    bool movedAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(data())) {
+        movedAside |= entry.path().filename().string().starts_with("prefs.sqlite3.corrupt-");
+    }
+    EXPECT_TRUE(movedAside);
+    EXPECT_NE(result.err.find("prefs.sqlite3"), std::string::npos) << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The remote configuration with an https:// source: a real local HTTPS server (test CA trusted
+// through MELORIX_CA_BUNDLE) answering with the configuration, with a 500, and an untrusted
+// certificate.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/console.h"
+#include "game/config/savings.h"
+#include "platform/local/local_remote_config.h"
+#include "savings_fixture.h"
+#include "support/https_server.h"
+
+namespace {
+
+using configtest::MainQueue;
+using configtest::SavingsTest;
+using engine::ConsoleCapture;
+using melorix::Savings;
+using nlohmann::json;
+using platform::ConfigRequestStatus;
+
+constexpr const char* kPassword = "Pw-Heron-8823-Quince";
+
+json served() {
+    return {{"ADS_Integration", "AdMob"},
+            {"ELK_RequestTimeout", 1500},
+            {"ELK_URL", "http://127.0.0.1:1"},
+            {"ELK_Pwd", kPassword},
+            {"Placement_Name_Banner_3", "banner-rock"}};
+}
+
+class RemoteConfigHttpsTest : public SavingsTest {
+  protected:
+    void SetUp() override {
+        SavingsTest::SetUp();
+        std::filesystem::create_directories(temp_.path() / "tls");
+        certificates_ = std::make_unique<diagtest::TestCertificates>(temp_.path() / "tls");
+        server_ = std::make_unique<httplib::SSLServer>(certificates_->cert.c_str(),
+                                                       certificates_->key.c_str());
+        server_->Get("/config.json", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(served().dump(), "application/json");
+        });
+        server_->Get("/broken", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+            response.set_content(std::string("oops ") + kPassword, "text/plain");
+        });
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        setenv("MELORIX_CA_BUNDLE", certificates_->ca.c_str(), 1);
+    }
+    void TearDown() override {
+        Savings::Unbind();
+        service_.reset();
+        queue_.pump();
+        unsetenv("MELORIX_CA_BUNDLE");
+        if (server_)
+            server_->stop();
+        if (thread_.joinable())
+            thread_.join();
+        SavingsTest::TearDown();
+    }
+    std::string url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    void use(const std::string& source) {
+        Savings::Unbind();
+        service_.reset();
+        platform::LocalRemoteConfigOptions options;
+        options.source = source;
+        options.defaultFile = platform::bundledRemoteConfigFile();
+        options.timeoutMs = 3000;
+        service_ = std::make_unique<platform::LocalRemoteConfig>(options, queue_.poster());
+        bind(service_.get());
+        Savings::RemoteConfigLoadedCompleted().subscribe(
+            this, [this](ConfigRequestStatus status) { events_.push_back(status); });
+    }
+    void loadAndWait() {
+        const std::size_t before = events_.size();
+        Savings::LoadConfigFromRemote();
+        ASSERT_TRUE(queue_.pumpUntil([&] { return events_.size() > before; }));
+    }
+
+    std::unique_ptr<diagtest::TestCertificates> certificates_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+    MainQueue queue_;
+    std::unique_ptr<platform::LocalRemoteConfig> service_;
+    std::vector<ConfigRequestStatus> events_;
+};
+
+TEST_F(RemoteConfigHttpsTest, AnsweringUrlGivesRemoteSuccess) {
+    use(url("/config.json"));
+    ConsoleCapture console;
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Success);
+    EXPECT_TRUE(console.contains("New settings loaded this session; update values accordingly."));
+    EXPECT_EQ(Savings::ADS_Integration(), "AdMob");
+    EXPECT_EQ(Savings::ELK_RequestTimeout(), 1500);
+    EXPECT_EQ(Savings::GetBannerPlacement(3), "banner-rock");
+    EXPECT_EQ(Savings::ElasticPwd(), kPassword);
+    EXPECT_EQ(Savings::RemoteConfiguration(), served().dump());
+    EXPECT_FALSE(console.contains(kPassword));
+}
+
+TEST_F(RemoteConfigHttpsTest, ServerErrorFailsWithoutQuotingTheBody) {
+    use(url("/broken"));
+    ConsoleCapture console;
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+    EXPECT_TRUE(console.contains("HTTP 500"));
+    EXPECT_FALSE(console.contains(kPassword));
+    EXPECT_EQ(Savings::ADS_Integration(), "");
+}
+
+TEST_F(RemoteConfigHttpsTest, UntrustedCertificateFails) {
+    unsetenv("MELORIX_CA_BUNDLE");
+    use(url("/config.json"));
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+    EXPECT_FALSE(Savings::HasRemoteConfig());
+}
+
+}  // namespace

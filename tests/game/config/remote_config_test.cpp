@@ -1,0 +1,526 @@
+// The remote configuration through the desktop service (file, unreachable URL, bundled
+// default; an answering https URL is in remote_config_https_test), the cached configuration, the
+// typed getters, ELK level parsing, the single-subscriber event, thread-safe reads, and that
+// credentials never reach the console or the data folder in clear.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/console.h"
+#include "game/config/constants.h"
+#include "game/config/savings.h"
+#include "platform/local/local_remote_config.h"
+#include "savings_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using configtest::MainQueue;
+using configtest::SavingsTest;
+using engine::Channel;
+using engine::ConsoleCapture;
+using melorix::Savings;
+using nlohmann::json;
+using platform::ConfigOrigin;
+using platform::ConfigRequestStatus;
+using platform::LocalRemoteConfig;
+
+constexpr const char* kPassword = "Pw-Octopus-4417-Marmalade";
+constexpr const char* kUser = "elk-writer-Tangerine";
+
+// A port on this machine that nothing listens on.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+json fullConfig() {
+    return {{"ELK_LogLevels", "18,19,20"},
+            {"ELK_RequestTimeout", 2500},
+            {"ELK_User", kUser},
+            {"ELK_Pwd", kPassword},
+            {"ELK_URL", "http://127.0.0.1:1"},
+            {"FreezeAppOnNetworkErrors", true},
+            {"PayedAppPackage", "com.melorix.paid"},
+            {"Link_app_android", "https://play.example/melorix"},
+            {"Link_app_ios", "https://apps.example/melorix"},
+            {"ADS_Integration", "AdMob"},
+            {"Placement_Name_Interstitial", "inter"},
+            {"Placement_Name_InterstitialMinigame", "inter-mini"},
+            {"Placement_Name_RewardVideo", "reward"},
+            {"Placement_Name_DoubledDailyReward", "double"},
+            {"Placement_Name_ClaimMoney", "claim"},
+            {"Banner_Size_3", "SMART"},
+            {"Banner_Position_3", 1},
+            {"Placement_Name_Banner_3", "banner-rock"},
+            {"DailyRewards_Config", R"({"DailyRewards":[]})"},
+            {"Products_Config", R"({"Products":[]})"}};
+}
+
+class RemoteConfigTest : public SavingsTest {
+  protected:
+    void use(const std::string& source, fs::path defaultFile = {}) {
+        service_.reset();
+        platform::LocalRemoteConfigOptions options;
+        options.source = source;
+        options.defaultFile =
+            defaultFile.empty() ? platform::bundledRemoteConfigFile() : defaultFile;
+        options.timeoutMs = 3000;
+        service_ = std::make_unique<LocalRemoteConfig>(options, queue_.poster());
+        bind(service_.get());
+        Savings::RemoteConfigLoadedCompleted().clear();
+        Savings::RemoteConfigLoadedCompleted().subscribe(
+            this, [this](ConfigRequestStatus status) { events_.push_back(status); });
+    }
+    fs::path writeSource(const std::string& text) {
+        const fs::path file = temp_.path() / "remote.json";
+        configtest::writeText(file, text);
+        return file;
+    }
+    // Starts a fetch and pumps the main queue until its completion has been handled.
+    void loadAndWait() {
+        const std::size_t before = events_.size();
+        Savings::LoadConfigFromRemote();
+        ASSERT_TRUE(queue_.pumpUntil([&] { return events_.size() > before; }));
+    }
+    void TearDown() override {
+        Savings::Unbind();
+        service_.reset();
+        queue_.pump();
+        SavingsTest::TearDown();
+    }
+
+    MainQueue queue_;
+    std::unique_ptr<LocalRemoteConfig> service_;
+    std::vector<ConfigRequestStatus> events_;
+};
+
+void expectMissingValues() {
+    EXPECT_EQ(Savings::ELK_RequestTimeout(), -1);
+    EXPECT_FALSE(Savings::FreezeAppOnNetworkError());
+    EXPECT_EQ(Savings::ADS_Integration(), "");
+    EXPECT_EQ(Savings::ElasticURL(), "");
+    EXPECT_EQ(Savings::ElasticUser(), "");
+    EXPECT_EQ(Savings::ElasticPwd(), "");
+    EXPECT_TRUE(Savings::ELKLogLevels().empty());
+    EXPECT_EQ(Savings::GetBannerPosition(3), -1);
+    EXPECT_EQ(Savings::GetBannerSize(3), "");
+    EXPECT_EQ(Savings::GetBannerPlacement(3), "");
+    EXPECT_EQ(Savings::PayedAppPackage(), "");
+    EXPECT_EQ(Savings::DailyRewards(), "");
+    EXPECT_EQ(Savings::Products(), "");
+}
+
+void expectFullValues() {
+    EXPECT_EQ(Savings::ELKLogLevels(), (std::vector<int>{18, 19, 20}));
+    EXPECT_EQ(Savings::ELK_RequestTimeout(), 2500);
+    EXPECT_EQ(Savings::ElasticUser(), kUser);
+    EXPECT_EQ(Savings::ElasticPwd(), kPassword);
+    EXPECT_EQ(Savings::ElasticURL(), "http://127.0.0.1:1");
+    EXPECT_TRUE(Savings::FreezeAppOnNetworkError());
+    EXPECT_EQ(Savings::PayedAppPackage(), "com.melorix.paid");
+    EXPECT_EQ(Savings::LinkAppAndroid(), "https://play.example/melorix");
+    EXPECT_EQ(Savings::LinkAppIos(), "https://apps.example/melorix");
+    EXPECT_EQ(Savings::ADS_Integration(), "AdMob");
+    EXPECT_EQ(Savings::InterstitialPlacement(), "inter");
+    EXPECT_EQ(Savings::InterstitialMinigamePlacement(), "inter-mini");
+    EXPECT_EQ(Savings::RewardPlacement(), "reward");
+    EXPECT_EQ(Savings::DoubledDailyReward_RewardPlacement(), "double");
+    EXPECT_EQ(Savings::ClaimMoney_RewardPlacement(), "claim");
+    EXPECT_EQ(Savings::GetBannerSize(3), "SMART");
+    EXPECT_EQ(Savings::GetBannerPosition(3), 1);
+    EXPECT_EQ(Savings::GetBannerPlacement(3), "banner-rock");
+    EXPECT_EQ(Savings::GetBannerPlacement(4), "");
+    EXPECT_EQ(Savings::DailyRewards(), R"({"DailyRewards":[]})");
+    EXPECT_EQ(Savings::Products(), R"({"Products":[]})");
+}
+
+TEST_F(RemoteConfigTest, BeforeAnyAnswerEveryGetterReturnsItsMissingValue) {
+    use(writeSource(fullConfig().dump()).string());
+    expectMissingValues();
+}
+
+TEST_F(RemoteConfigTest, FileSourceGivesRemoteSuccessAndIsCachedInProtectedStorage) {
+    use(writeSource(fullConfig().dump(2)).string());
+    ConsoleCapture console;
+    loadAndWait();
+    EXPECT_EQ(events_, (std::vector<ConfigRequestStatus>{ConfigRequestStatus::Success}));
+    expectFullValues();
+    EXPECT_EQ(Savings::RemoteConfiguration(), fullConfig().dump());
+    EXPECT_FALSE(prefs_->has("RemoteConfiguration"));
+    EXPECT_EQ(service_->customUserId(), device_.uniqueDeviceId);
+    EXPECT_EQ(service_->environmentId(),
+              melorix::Constants::GetEnvironmentKey(false, device_.version).value());
+
+    const std::string env = service_->environmentId();
+    EXPECT_EQ(configtest::loggerLines(console, Channel::Plain),
+              (std::vector<std::string>{
+                  "kelvo-script:  kelvo-script: Savings.LoadConfigFromRemote",
+                  "kelvo-script:  kelvo-script: Savings.LoadConfigFromRemote " + env +
+                      " Version=2.0.5 Savings.UserID " + device_.uniqueDeviceId,
+                  "kelvo-script:  kelvo-script: Savings.ConfigManager_FetchCompleted Success",
+                  "kelvo-script:  kelvo-script: Savings.ConfigManager_FetchCompleted New settings "
+                  "loaded this session; update values accordingly.",
+                  "kelvo-script:  kelvo-script: Savings.OnConfigLoeded Fetched data from "
+                  "remote=True"}));
+}
+
+TEST_F(RemoteConfigTest, AfterTheAnswerALoadReportsSuccessAtOnceWithFalse) {
+    use(writeSource(fullConfig().dump()).string());
+    loadAndWait();
+    ConsoleCapture console;
+    Savings::LoadConfigFromRemote();
+    EXPECT_EQ(events_.size(), 2u);
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Success);
+    EXPECT_EQ(configtest::loggerLines(console, Channel::Plain),
+              (std::vector<std::string>{
+                  "kelvo-script:  kelvo-script: Savings.LoadConfigFromRemote",
+                  "kelvo-script:  kelvo-script: Savings.OnConfigLoeded Fetched data from "
+                  "remote=False"}));
+    EXPECT_EQ(queue_.pump(), 0);
+}
+
+TEST_F(RemoteConfigTest, FetchRunsOnAWorkerThreadAndCompletesOnTheMainThread) {
+    use(writeSource(fullConfig().dump()).string());
+    const auto mainThread = std::this_thread::get_id();
+    std::thread::id completedOn;
+    Savings::RemoteConfigLoadedCompleted().clear();
+    Savings::RemoteConfigLoadedCompleted().subscribe(this, [&](ConfigRequestStatus status) {
+        completedOn = std::this_thread::get_id();
+        events_.push_back(status);
+    });
+    Savings::LoadConfigFromRemote();
+    EXPECT_TRUE(events_.empty());  // fetch() returned at once
+    ASSERT_TRUE(queue_.pumpUntil([&] { return !events_.empty(); }));
+    EXPECT_EQ(completedOn, mainThread);
+    EXPECT_EQ(Savings::ElasticPwd(), kPassword);
+}
+
+TEST_F(RemoteConfigTest, ASecondLoadDuringAFetchDoesNothing) {
+    use(writeSource(fullConfig().dump()).string());
+    Savings::LoadConfigFromRemote();
+    ConsoleCapture console;
+    Savings::LoadConfigFromRemote();
+    EXPECT_EQ(
+        configtest::loggerLines(console, Channel::Plain),
+        (std::vector<std::string>{"kelvo-script:  kelvo-script: Savings.LoadConfigFromRemote"}));
+    EXPECT_TRUE(Savings::LoadingRemote());
+    ASSERT_TRUE(queue_.pumpUntil([&] { return !events_.empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    queue_.pump();
+    EXPECT_EQ(events_.size(), 1u);
+    EXPECT_FALSE(Savings::LoadingRemote());
+}
+
+TEST_F(RemoteConfigTest, SecondLoadDuringAFetchWithTheFakeStartsNoFetch) {
+    Savings::LoadConfigFromRemote();
+    Savings::LoadConfigFromRemote();
+    EXPECT_EQ(fake_.fetches_, 1);
+    EXPECT_EQ(fake_.registrations_, 1);
+    fake_.succeed({{"ADS_Integration", "AdMob"}});
+    EXPECT_FALSE(Savings::LoadingRemote());
+    Savings::LoadConfigFromRemote();
+    EXPECT_EQ(fake_.fetches_, 1);
+}
+
+TEST_F(RemoteConfigTest, UnreachableUrlUsesTheCachedConfigurationOfAnEarlierRun) {
+    secrets_->set("RemoteConfiguration", fullConfig().dump());
+    use("http://127.0.0.1:" + std::to_string(closedPort()) + "/config.json");
+    ConsoleCapture console;
+    loadAndWait();
+    EXPECT_EQ(events_, (std::vector<ConfigRequestStatus>{ConfigRequestStatus::Failed}));
+    expectFullValues();
+    EXPECT_TRUE(console.contains(
+        "kelvo-script:  kelvo-script: Savings.ConfigManager_FetchCompleted Failed"));
+    EXPECT_TRUE(console.contains("remote=True"));
+    EXPECT_EQ(Savings::RemoteConfiguration(), fullConfig().dump());
+}
+
+TEST_F(RemoteConfigTest, FailureWithoutCacheLeavesMissingValuesAndTheNextLoadFetchesAgain) {
+    use(writeSource("[1, 2, 3]").string());
+    ConsoleCapture console;
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+    expectMissingValues();
+    EXPECT_TRUE(console.contains("remote-config: "));
+    EXPECT_TRUE(console.contains("does not hold one JSON object"));
+    // Every later scene start fetches again; now the file answers.
+    configtest::writeText(temp_.path() / "remote.json", fullConfig().dump());
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Success);
+    expectFullValues();
+}
+
+TEST_F(RemoteConfigTest, MissingFileAndUnparsableCacheFail) {
+    secrets_->set("RemoteConfiguration", "{not json");
+    use((temp_.path() / "absent.json").string());
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+    expectMissingValues();
+    EXPECT_FALSE(Savings::HasRemoteConfig());
+}
+
+TEST_F(RemoteConfigTest, NoSourceReadsTheBundledDefault) {
+    use("");
+    ConsoleCapture console;
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Success);
+    EXPECT_TRUE(
+        console.contains("kelvo-script: Savings.ConfigManager_FetchCompleted No settings "
+                         "loaded this session; using default values."));
+    EXPECT_EQ(Savings::ADS_Integration(), "AdMob");
+    EXPECT_GT(Savings::ELK_RequestTimeout(), 0);
+    EXPECT_FALSE(Savings::FreezeAppOnNetworkError());
+    EXPECT_EQ(Savings::PayedAppPackage(), "");
+    EXPECT_TRUE(Savings::ADSEnabled());
+    for (int scene = 2; scene <= 10; ++scene) {
+        EXPECT_FALSE(Savings::GetBannerPlacement(scene).empty()) << scene;
+        EXPECT_GE(Savings::GetBannerPosition(scene), 0) << scene;
+    }
+}
+
+TEST(BundledRemoteConfig, HoldsEveryDesktopKeyAndNoSecrets) {
+    const json bundled = json::parse(configtest::readBytes(platform::bundledRemoteConfigFile()));
+    ASSERT_TRUE(bundled.is_object());
+    EXPECT_FALSE(bundled.contains("ELK_User"));
+    EXPECT_FALSE(bundled.contains("ELK_Pwd"));
+    for (const char* key : {"ELK_LogLevels", "ELK_RequestTimeout", "ELK_URL",
+                            "FreezeAppOnNetworkErrors", "PayedAppPackage", "Link_app_android",
+                            "Link_app_ios", "ADS_Integration", "Placement_Name_Interstitial",
+                            "Placement_Name_InterstitialMinigame", "Placement_Name_RewardVideo",
+                            "Placement_Name_DoubledDailyReward", "Placement_Name_ClaimMoney"})
+        EXPECT_TRUE(bundled.contains(key)) << key;
+}
+
+TEST_F(RemoteConfigTest, MissingBundledDefaultFails) {
+    use("", temp_.path() / "no-such-default.json");
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+}
+
+TEST_F(RemoteConfigTest, NoServiceCountsAsAFailedFetch) {
+    Savings::Unbind();
+    Savings::Bind({prefs_.get(), secrets_.get(), nullptr, &device_});
+    secrets_->set("RemoteConfiguration", R"({"ADS_Integration":"AdMob"})");
+    std::vector<ConfigRequestStatus> seen;
+    Savings::RemoteConfigLoadedCompleted().subscribe(
+        &seen, [&](ConfigRequestStatus status) { seen.push_back(status); });
+    Savings::LoadConfigFromRemote();
+    EXPECT_EQ(seen, (std::vector<ConfigRequestStatus>{ConfigRequestStatus::Failed}));
+    EXPECT_EQ(Savings::ADS_Integration(), "AdMob");
+}
+
+TEST_F(RemoteConfigTest, ServiceDestroyedDuringAFetchJoinsAndDropsTheCompletion) {
+    use(writeSource(fullConfig().dump()).string());
+    Savings::LoadConfigFromRemote();
+    Savings::Unbind();
+    service_.reset();  // joins the worker
+    queue_.pump();     // the queued completion finds the service closed
+    EXPECT_TRUE(events_.empty());
+    EXPECT_FALSE(Savings::HasRemoteConfig());
+}
+
+TEST_F(RemoteConfigTest, UnbindIgnoresTheCompletionOfAnEarlierBinding) {
+    use(writeSource(fullConfig().dump()).string());
+    Savings::LoadConfigFromRemote();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Savings::Unbind();
+    bind(service_.get());
+    queue_.pump();
+    EXPECT_FALSE(Savings::HasRemoteConfig());
+    EXPECT_FALSE(Savings::LoadingRemote());
+}
+
+TEST_F(RemoteConfigTest, RemoteConfigLoadedCompletedTakesOneSubscriber) {
+    auto& event = Savings::RemoteConfigLoadedCompleted();
+    event.clear();
+    int first = 0, second = 0;
+    EXPECT_TRUE(event.subscribe(&first, [&](ConfigRequestStatus) { ++first; }));
+    EXPECT_FALSE(event.subscribe(&second, [&](ConfigRequestStatus) { ++second; }));
+    answer({{"ADS_Integration", "AdMob"}});
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_FALSE(event.unsubscribe(&second));
+    EXPECT_TRUE(event.unsubscribe(&first));
+    EXPECT_FALSE(event.unsubscribe(&first));
+    Savings::LoadConfigFromRemote();  // nobody listens: nothing fails
+    EXPECT_EQ(first, 1);
+}
+
+TEST_F(RemoteConfigTest, GettersMatchNamesExactlyAndSurviveOddKinds) {
+    answer({{"Placement_Name_Banner_3", "three"},
+            {"placement_name_banner_4", "lower"},
+            {"Banner_Position_5", "6"},
+            {"Banner_Position_6", "six"},
+            {"Banner_Position_7", 12345678901LL},
+            {"Banner_Position_8", 2.9},
+            {"FreezeAppOnNetworkErrors", "true"},
+            {"ELK_RequestTimeout", nullptr},
+            {"ELK_URL", 42},
+            {"Products_Config", {{"Products", json::array()}}}});
+    EXPECT_EQ(Savings::GetBannerPlacement(3), "three");
+    EXPECT_EQ(Savings::GetBannerPlacement(4), "");
+    EXPECT_EQ(Savings::GetBannerPosition(5), 6);
+    EXPECT_EQ(Savings::GetBannerPosition(6), -1);
+    EXPECT_EQ(Savings::GetBannerPosition(7), -1);
+    EXPECT_EQ(Savings::GetBannerPosition(8), 2);
+    EXPECT_TRUE(Savings::FreezeAppOnNetworkError());
+    EXPECT_EQ(Savings::ELK_RequestTimeout(), -1);
+    EXPECT_EQ(Savings::ElasticURL(), "42");
+    EXPECT_EQ(Savings::Products(), R"({"Products":[]})");
+    EXPECT_EQ(Savings::GetIntValue("absent"), -1);
+    EXPECT_FALSE(Savings::GetBoolValue("absent"));
+    EXPECT_EQ(Savings::GetStringValue("absent"), "");
+}
+
+struct LevelsCase {
+    const char* text;
+    std::vector<int> levels;
+};
+
+class ElkLevels : public SavingsTest, public ::testing::WithParamInterface<LevelsCase> {};
+
+TEST_P(ElkLevels, ParseAsThePartSays) {
+    answer({{"ELK_LogLevels", GetParam().text}});
+    EXPECT_EQ(Savings::ELKLogLevels(), GetParam().levels) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ElkLevels,
+    ::testing::Values(LevelsCase{"18,19,20", {18, 19, 20}}, LevelsCase{"50", {}},
+                      LevelsCase{"20", {}}, LevelsCase{"20,50", {20, 50}},
+                      LevelsCase{" 20 , 50 ", {20, 50}}, LevelsCase{"20,", {20}},
+                      LevelsCase{",", {}}, LevelsCase{"x,49", {49}}, LevelsCase{"18,,19", {18, 19}},
+                      LevelsCase{"1e3,20", {20}}, LevelsCase{"99999999999,20", {20}}));
+
+TEST_F(SavingsTest, ElkLevelsAreKeptOnlyOnceParsed) {
+    EXPECT_TRUE(melorix::Savings::ELKLogLevels().empty());  // before the answer: nothing kept
+    answer({{"ELK_LogLevels", "20,50"}});
+    EXPECT_EQ(melorix::Savings::ELKLogLevels(), (std::vector<int>{20, 50}));
+    // Kept for the rest of the run, even if the configuration in use changes.
+    melorix::Savings::ConfigManager_FetchCompleted(
+        {platform::ConfigOrigin::Remote, platform::ConfigRequestStatus::Failed});
+    EXPECT_EQ(melorix::Savings::ELKLogLevels(), (std::vector<int>{20, 50}));
+    melorix::Savings::Unbind();
+    EXPECT_TRUE(melorix::Savings::ELKLogLevels().empty());
+}
+
+// Every file under `folder`, whatever its kind, read as bytes.
+std::vector<std::pair<fs::path, std::string>> everyFile(const fs::path& folder) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files.emplace_back(entry.path(), configtest::readBytes(entry.path()));
+    }
+    return files;
+}
+
+TEST_F(RemoteConfigTest, CredentialsAppearInNoConsoleLineAndNoDataFileInClear) {
+    ConsoleCapture console;
+    // A legacy clear-text cache of an earlier version holds other credentials: moved away.
+    const fs::path source = writeSource(fullConfig().dump());
+    use(source.string());
+    loadAndWait();
+    EXPECT_EQ(Savings::ElasticPwd(), kPassword);
+    expectFullValues();
+    // Every getter and a second scene start.
+    (void)Savings::ADSEnabled();
+    Savings::LoadConfigFromRemote();
+
+    // Next run: the service fails, the cache answers.
+    Savings::Unbind();
+    service_.reset();
+    prefs_.reset();
+    secrets_.reset();
+    openStores();
+    use("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    loadAndWait();
+    EXPECT_EQ(Savings::ElasticPwd(), kPassword);
+    // A source that is broken JSON quoting the password: the parse error must not echo it.
+    configtest::writeText(source, std::string(R"({"ELK_Pwd": ")") + kPassword + R"(" ,,, })");
+    Savings::Unbind();
+    use(source.string());
+    loadAndWait();
+    // The catalogue and its error line too.
+    melorix::SceneManager::Load().Save();
+
+    for (const auto& line : console.lines()) {
+        EXPECT_EQ(line.text.find(kPassword), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(kUser), std::string::npos) << line.text;
+    }
+    const auto files = everyFile(dataDir_);
+    ASSERT_FALSE(files.empty());
+    for (const auto& [file, bytes] : files) {
+        EXPECT_EQ(bytes.find(kPassword), std::string::npos) << file;
+        EXPECT_EQ(bytes.find(kUser), std::string::npos) << file;
+    }
+    for (const auto& entry : prefs_->entries())
+        EXPECT_NE(entry.first, "RemoteConfiguration");
+}
+
+// Reads from other threads (the logger, shipping workers) while the main thread answers
+// fetches and rebinds: run under ThreadSanitizer by the tsan preset.
+TEST_F(SavingsTest, ThreadSafeReadsDuringFetchesAndRebinds) {
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                const std::string user = melorix::Savings::UserID();
+                const auto levels = melorix::Savings::ELKLogLevels();
+                const std::string url = melorix::Savings::ElasticURL();
+                const std::string name = melorix::Savings::ElasticUser();
+                const std::string pwd = melorix::Savings::ElasticPwd();
+                const int timeout = melorix::Savings::ELK_RequestTimeout();
+                EXPECT_FALSE(user.empty());
+                EXPECT_TRUE(pwd.empty() || pwd == kPassword);
+                (void)levels;
+                (void)url;
+                (void)name;
+                (void)timeout;
+                reads.fetch_add(1);
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        answer(fullConfig());
+        melorix::Savings::Unbind();
+        bind();
+    }
+    while (reads.load() < 1000)
+        std::this_thread::yield();
+    stop.store(true);
+    for (auto& thread : readers)
+        thread.join();
+    EXPECT_GE(reads.load(), 1000);
+}
+
+TEST(RemoteConfigSourceTest, CommandLineThenSettingThenDefault) {
+    ::unsetenv("MELORIX_REMOTE_CONFIG");
+    EXPECT_EQ(platform::remoteConfigSource(), "");
+    ::setenv("MELORIX_REMOTE_CONFIG", "https://config.example/melorix.json", 1);
+    EXPECT_EQ(platform::remoteConfigSource(), "https://config.example/melorix.json");
+    EXPECT_EQ(platform::remoteConfigSource(std::string("/tmp/config.json")), "/tmp/config.json");
+    ::unsetenv("MELORIX_REMOTE_CONFIG");
+    EXPECT_TRUE(fs::is_regular_file(platform::bundledRemoteConfigFile()));
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The log shipper: request timeout from the remote settings, one POST per record in order,
+// failures that do not stop the rest, and the shipping workers' bounded queue and exit grace.
+
+#include "game/diagnostics/elkapi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diagnostics_fixture.h"
+#include "engine/console.h"
+#include "game/diagnostics/api_call.h"
+#include "game/diagnostics/shipping_pool.h"
+
+namespace {
+
+using engine::Channel;
+using engine::ConsoleCapture;
+using melorix::ApiCall;
+using melorix::ELKAPI;
+using melorix::ELKData;
+
+std::vector<ELKData> records(std::initializer_list<const char*> messages) {
+    std::vector<ELKData> out;
+    for (const char* message : messages) {
+        ELKData record;
+        record.LogLevel = 20;
+        record.Message = message;
+        out.push_back(std::move(record));
+    }
+    return out;
+}
+
+nlohmann::json indexSettings() {
+    return {{"ELK_URL", "https://logs.test"}, {"ELK_User", "shipper"}, {"ELK_Pwd", "pa55"}};
+}
+
+class ShipperTest : public ::testing::Test {
+  protected:
+    diagtest::RecordedShipping shipping;
+};
+
+using ELKAPIShipping = ShipperTest;
+using ELKAPIThreads = ShipperTest;
+
+TEST_F(ELKAPIShipping, APositiveRemoteTimeoutBecomesTheRequestTimeout) {
+    struct Case {
+        std::optional<int> remote;  // "ELK_RequestTimeout"; none: absent
+        long expected;
+    };
+    const Case cases[] = {{std::nullopt, 5000}, {0, 5000}, {-1, 5000}, {2000, 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remote.value_or(-100));
+        ApiCall::RequestTimeout(5000);
+        nlohmann::json settings = indexSettings();
+        if (c.remote)
+            settings["ELK_RequestTimeout"] = *c.remote;
+        diagtest::RemoteSettings remote(settings);
+        shipping.client->clear();
+
+        ELKAPI empty({});
+        EXPECT_EQ(ApiCall::RequestTimeout(), c.expected);
+        ELKAPI(records({"a"})).SendAsync();
+        shipping.settle();
+        const auto requests = shipping.client->requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].timeoutMs, c.expected);
+    }
+}
+
+TEST_F(ELKAPIShipping, AnEmptyListWritesAndSendsNothing) {
+    diagtest::RemoteSettings remote(indexSettings());
+    ConsoleCapture console;
+    ELKAPI({}).SendAsync();
+    shipping.settle();
+    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(shipping.client->requests().empty());
+}
+
+TEST_F(ELKAPIShipping, EveryRecordIsPostedInOrderAndAFailureDoesNotStopTheRest) {
+    diagtest::RemoteSettings remote(indexSettings());
+    shipping.client->answer([](const platform::HttpRequest& request) {
+        if (request.body.find("\"two\"") != std::string::npos)
+            return platform::HttpResponse{500, "", "HTTP 500 Internal Server Error"};
+        return platform::HttpResponse{201, "{}", ""};
+    });
+    ConsoleCapture console;
+    ELKAPI(records({"one", "two", "three"})).SendAsync();
+    shipping.settle();
+
+    EXPECT_EQ(shipping.client->messages(), (std::vector<std::string>{"one", "two", "three"}));
+    const std::vector<std::string> expected = {
+        "kelvo-script: Sending log async",
+        "kelvo-script: POST ELK log ",
+        "kelvo-script: POST ELK log HTTP 500 Internal Server Error",
+        "kelvo-script: POST ELK log ",
+    };
+    EXPECT_EQ(console.texts(Channel::Plain), expected);
+
+    for (const auto& request : shipping.client->requests()) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.url, melorix::elkIndexUrl("https://logs.test", records({"x"})[0]));
+        const std::vector<std::pair<std::string, std::string>> headers = {
+            {"Content-Type", "application/json"}, {"Authorization", "Basic c2hpcHBlcjpwYTU1"}};
+        EXPECT_EQ(request.headers, headers);
+    }
+}
+
+TEST_F(ELKAPIShipping, APasswordInAFailureMessageNeverReachesTheConsole) {
+    diagtest::RemoteSettings remote(indexSettings());
+    shipping.client->answer([](const platform::HttpRequest&) {
+        return platform::HttpResponse{0, "", "could not sign in as shipper:pa55"};
+    });
+    ConsoleCapture console;
+    ELKAPI(records({"one"})).SendAsync();
+    shipping.settle();
+    EXPECT_TRUE(console.contains("kelvo-script: POST ELK log could not sign in as shipper:***"));
+    for (const auto& line : console.lines())
+        EXPECT_EQ(line.text.find("pa55"), std::string::npos) << line.text;
+}
+
+TEST_F(ELKAPIShipping, WithoutALogIndexTheRequestFailsAtOnce) {
+    diagtest::RemoteSettings remote(nlohmann::json::object());
+    ApiCall::SetHttpClient(nullptr);  // the real client parses the URL
+    ConsoleCapture console;
+    ELKAPI(records({"one"})).SendAsync();
+    shipping.settle();
+    const auto plain = console.texts(Channel::Plain);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[1].rfind("kelvo-script: POST ELK log Invalid URL: ", 0), 0u) << plain[1];
+}
+
+TEST_F(ELKAPIThreads, AFullQueueDropsTheOldestWaitingShipmentAndCountsIt) {
+    diagtest::RemoteSettings remote(indexSettings());
+    shipping.client->hold();
+    ELKAPI(records({"busy 1"})).SendAsync();
+    ELKAPI(records({"busy 2"})).SendAsync();
+    ASSERT_TRUE(shipping.client->waitForParked(2));  // both workers are sending
+
+    ConsoleCapture console;
+    std::vector<std::string> expected = {"busy 1", "busy 2"};
+    for (std::size_t i = 0; i <= melorix::ShippingPool::kQueueCapacity; ++i) {
+        const std::string message = "queued " + std::to_string(i);
+        ELKAPI(records({message.c_str()})).SendAsync();
+        if (i > 0)
+            expected.push_back(message);  // "queued 0" is the oldest when the queue overflows
+    }
+    EXPECT_TRUE(console.contains(
+        "kelvo-script: Log shipping queue full, dropped the oldest shipment (1 dropped so far)"));
+    shipping.client->release();
+    shipping.settle();
+
+    auto sent = shipping.client->messages();
+    std::sort(sent.begin(), sent.begin() + 2);  // the two busy ones raced for the workers
+    EXPECT_EQ(sent.size(), expected.size());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "queued 0"), 0);
+    std::sort(sent.begin(), sent.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sent, expected);
+}
+
+TEST_F(ELKAPIThreads, FlushGivesUpWhatIsStillPendingAfterTheGraceTime) {
+    diagtest::RemoteSettings remote(indexSettings());
+    shipping.client->hold();
+    ELKAPI(records({"a1", "a2"})).SendAsync();
+    ELKAPI(records({"b1", "b2"})).SendAsync();
+    ASSERT_TRUE(shipping.client->waitForParked(2));
+    ELKAPI(records({"c1"})).SendAsync();
+
+    ConsoleCapture console;
+    EXPECT_FALSE(ELKAPI::WaitForShipments(std::chrono::milliseconds(200)));
+    EXPECT_EQ(console.texts(Channel::Plain),
+              (std::vector<std::string>{
+                  "kelvo-script: Log shipping stopped waiting, dropped 3 pending shipments"}));
+    shipping.client->release();
+    shipping.settle();
+    auto sent = shipping.client->messages();
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"a1", "b1"}));  // the rest were given up
+
+    // Shipping goes on for what is logged afterwards.
+    ELKAPI(records({"later"})).SendAsync();
+    shipping.settle();
+    EXPECT_EQ(shipping.client->messages().back(), "later");
+}
+
+TEST_F(ELKAPIThreads, FlushWithNothingPendingReturnsAtOnceAndWritesNothing) {
+    ConsoleCapture console;
+    EXPECT_TRUE(ELKAPI::WaitForShipments(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(console.lines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The leveled logger: console channels, the record it builds, and which records it ships when.
+
+#include "game/diagnostics/kelvo_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "diagnostics_fixture.h"
+#include "engine/console.h"
+#include "engine/device_info.h"
+#include "game/config/savings.h"
+
+namespace {
+
+using engine::Channel;
+using engine::ConsoleCapture;
+using melorix::KelvoLogger;
+using melorix::LogLevel;
+
+const std::string kTag = "kelvo-script:  ";
+
+nlohmann::json settingsWithLevels(std::optional<std::string> levels) {
+    nlohmann::json settings = {{"ELK_URL", "https://logs.test"}};
+    if (levels)
+        settings["ELK_LogLevels"] = *levels;
+    return settings;
+}
+
+std::vector<std::string> bufferedMessages() {
+    std::vector<std::string> out;
+    for (const auto& record : KelvoLogger::BufferedRecords())
+        out.push_back(record.Message.value_or("<null>"));
+    return out;
+}
+
+std::vector<std::string> tagged(std::vector<std::string> messages) {
+    for (auto& message : messages)
+        message = kTag + message;
+    return messages;
+}
+
+// The remote settings given, requests recorded, the buffer empty at the start.
+class LoggerTest : public ::testing::Test {
+  protected:
+    void start(std::optional<std::string> levels) {
+        settings_.emplace(settingsWithLevels(std::move(levels)));
+        shipping.settle();
+        KelvoLogger::ClearBuffer();
+        shipping.client->clear();
+    }
+    void TearDown() override { settings_.reset(); }
+
+    ConsoleCapture quiet;  // keeps the logged lines off the terminal
+    diagtest::RecordedShipping shipping;
+    std::optional<diagtest::RemoteSettings> settings_;
+};
+
+using KelvoLoggerConsole = LoggerTest;
+using KelvoLoggerShipping = LoggerTest;
+using KelvoLoggerBuffer = LoggerTest;
+using KelvoLoggerThreads = LoggerTest;
+
+TEST_F(KelvoLoggerConsole, EachLevelWritesTheTaggedTextOnItsChannel) {
+    start(std::nullopt);
+    struct Case {
+        std::int32_t level;
+        std::optional<Channel> channel;  // none: nothing written and no record
+    };
+    const Case cases[] = {
+        {18, Channel::Error},   {19, Channel::Error},   {20, Channel::Error},
+        {28, Channel::Warning}, {29, Channel::Warning}, {30, Channel::Warning},
+        {48, Channel::Plain},   {49, Channel::Plain},   {50, Channel::Plain},
+        {100, Channel::Plain},  {101, std::nullopt},    {1000, std::nullopt},
+        {40, Channel::Plain},   {31, Channel::Plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        KelvoLogger::ClearBuffer();
+        ConsoleCapture console;
+        KelvoLogger::Log("m", c.level);
+        const auto lines = console.lines();
+        if (!c.channel) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(KelvoLogger::BufferedRecords().empty());
+            continue;
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().channel, *c.channel);
+        EXPECT_EQ(lines.front().text, "kelvo-script:  m");
+    }
+}
+
+TEST_F(KelvoLoggerConsole, TheWrappersUseTheirLevels) {
+    start(std::nullopt);
+    KelvoLogger::DebugLog("a");
+    KelvoLogger::DebugADSLog("b");
+    KelvoLogger::DebugIAPLog("c");
+    KelvoLogger::WarningLog("d");
+    KelvoLogger::WarningADSLog("e");
+    std::vector<std::pair<std::int32_t, std::string>> seen;
+    for (const auto& record : KelvoLogger::BufferedRecords())
+        seen.emplace_back(record.LogLevel, record.LogType.value_or(""));
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {
+        {50, "Debug"}, {49, "ADSDebug"}, {48, "IAPDebug"}, {30, "Warning"}, {29, "ADSWarning"}};
+    EXPECT_EQ(seen, expected);
+
+    const std::pair<void (*)(std::string_view), std::int32_t> errors[] = {
+        {KelvoLogger::ErrorLog, 20},
+        {KelvoLogger::ErrorADSLog, 19},
+        {KelvoLogger::ErrorIAPLog, 18}};
+    for (const auto& [wrapper, level] : errors) {
+        shipping.client->clear();
+        wrapper("x");
+        shipping.settle();
+        const auto requests = shipping.client->requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(nlohmann::json::parse(requests.back().body).at("LogLevel"), level);
+    }
+}
+
+TEST_F(KelvoLoggerConsole, TheRecordDescribesTheMessageUserAndDevice) {
+    start(std::nullopt);
+    KelvoLogger::Log("kelvo-script: Intro.Start ready", LogLevel::ADSWarning);
+    const auto records = KelvoLogger::BufferedRecords();
+    ASSERT_EQ(records.size(), 1u);
+    const auto& record = records.front();
+    const engine::DeviceInfo& device = engine::deviceInfo();
+    EXPECT_EQ(record.AppPackage, device.packageIdentifier);
+    EXPECT_EQ(record.OS, device.platformName);
+    EXPECT_EQ(record.LogLevel, 29);
+    EXPECT_EQ(record.LogType, "ADSWarning");
+    EXPECT_EQ(record.UserID, melorix::Savings::UserID());
+    EXPECT_EQ(record.Message, "kelvo-script:  kelvo-script: Intro.Start ready");
+    EXPECT_EQ(record.Device_Type, std::string(engine::deviceKindName(device.deviceKind)));
+    EXPECT_EQ(record.Device_Name, device.deviceName);
+    EXPECT_EQ(record.Device_Model, device.deviceModel);
+}
+
+TEST_F(KelvoLoggerShipping, ListedLevelsShipAtOnceAndErrorsFlushTheBuffer) {
+    struct Call {
+        std::int32_t level;
+        std::string message;
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> levels;  // "ELK_LogLevels"; none: absent
+        std::vector<Call> calls;
+        std::vector<std::string> shipped;  // in order, over all calls
+        std::vector<std::string> buffered;
+    };
+    const Case cases[] = {
+        {"nothing listed keeps a debug record", std::nullopt, {{50, "a"}}, {}, {"a"}},
+        {"an error flushes the buffer, itself included",
+         std::nullopt,
+         {{50, "a"}, {50, "b"}, {50, "c"}, {20, "e"}},
+         {"a", "b", "c", "e"},
+         {}},
+        {"a listed debug ships at once and stays buffered; a warning finds no error",
+         "50,20",
+         {{50, "a"}, {30, "w"}},
+         {"a"},
+         {"a", "w"}},
+        {"a listed error ships alone; the next unlisted record flushes it again",
+         "19,20",
+         {{20, "e"}, {50, "d"}},
+         {"e", "e", "d"},
+         {}},
+        {"a single number without a comma lists nothing",
+         "20",
+         {{50, "a"}, {20, "e"}},
+         {"a", "e"},
+         {}},
+        {"purchase errors count as errors", std::nullopt, {{50, "a"}, {18, "x"}}, {"a", "x"}, {}},
+        {"ads errors count as errors", std::nullopt, {{50, "a"}, {19, "x"}}, {"a", "x"}, {}},
+        {"purchase warnings do not", std::nullopt, {{50, "a"}, {28, "w"}}, {}, {"a", "w"}},
+        {"blanks around listed numbers",
+         " 49 , 30 ",
+         {{49, "a"}, {30, "w"}, {50, "d"}},
+         {"a", "w"},
+         {"a", "w", "d"}},
+        {"a level above 100 is dropped before any rule",
+         std::nullopt,
+         {{101, "x"}, {20, "e"}},
+         {"e"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.reset();
+        start(c.levels);
+        for (const Call& call : c.calls) {
+            KelvoLogger::Log(call.message, call.level);
+            shipping.settle();  // one call's shipment at a time keeps the order observable
+        }
+        EXPECT_EQ(shipping.client->messages(), tagged(c.shipped));
+        EXPECT_EQ(bufferedMessages(), tagged(c.buffered));
+    }
+}
+
+TEST_F(KelvoLoggerShipping, EveryShippedRecordIsPostedToTheLogIndex) {
+    start(std::nullopt);
+    KelvoLogger::ErrorLog("boom");
+    shipping.settle();
+    const auto requests = shipping.client->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].url.rfind("https://logs.test/app.logs-", 0), 0u) << requests[0].url;
+}
+
+TEST_F(KelvoLoggerBuffer, KeepsTheNewestRecordsAndCountsTheDroppedInOneLine) {
+    start(std::nullopt);
+    ConsoleCapture console;
+    for (int i = 0; i < 2003; ++i)
+        KelvoLogger::DebugLog("m" + std::to_string(i));
+    const auto buffered = bufferedMessages();
+    ASSERT_EQ(buffered.size(), KelvoLogger::kBufferCapacity);
+    EXPECT_EQ(buffered.front(), kTag + "m3");
+    EXPECT_EQ(buffered.back(), kTag + "m2002");
+
+    KelvoLogger::ErrorLog("e");
+    shipping.settle();
+    const auto shipped = shipping.client->messages();
+    ASSERT_EQ(shipped.size(), KelvoLogger::kBufferCapacity);
+    EXPECT_EQ(shipped.front(), kTag + "m4");
+    EXPECT_EQ(shipped.back(), kTag + "e");
+    const auto plain = console.texts(Channel::Plain);
+    const auto drops = std::count_if(plain.begin(), plain.end(), [](const std::string& line) {
+        return line.find("Log buffer full") != std::string::npos;
+    });
+    EXPECT_EQ(drops, 1);
+    EXPECT_TRUE(
+        console.contains("kelvo-script: Log buffer full (2000 records), dropped the 4 oldest"));
+}
+
+TEST_F(KelvoLoggerBuffer, AnErrorPushedOutByTheCapNoLongerFlushes) {
+    start("20,30");
+    KelvoLogger::ErrorLog("listed error");  // shipped alone, kept in the buffer
+    for (std::size_t i = 0; i < KelvoLogger::kBufferCapacity; ++i)
+        KelvoLogger::WarningLog("w");  // listed too: pushes the error out
+    shipping.settle();
+    shipping.client->clear();
+
+    KelvoLogger::DebugLog("d");
+    shipping.settle();
+    EXPECT_TRUE(shipping.client->requests().empty());
+    EXPECT_EQ(KelvoLogger::BufferedRecords().size(), KelvoLogger::kBufferCapacity);
+}
+
+TEST_F(KelvoLoggerThreads, ConcurrentCallersLoseNoRecord) {
+    start(std::nullopt);
+    constexpr int kThreads = 8;
+    constexpr int kEach = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                KelvoLogger::DebugADSLog(std::to_string(t) + "." + std::to_string(i));
+            KelvoLogger::ErrorADSLog(std::to_string(t) + ".error");
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    shipping.settle();
+
+    std::vector<std::string> everything = shipping.client->messages();
+    const auto buffered = bufferedMessages();
+    everything.insert(everything.end(), buffered.begin(), buffered.end());
+    EXPECT_EQ(everything.size(), static_cast<std::size_t>(kThreads * (kEach + 1)));
+    EXPECT_EQ(std::set<std::string>(everything.begin(), everything.end()).size(),
+              everything.size());
+    // The last call of every thread was an error, which flushed everything before it.
+    EXPECT_TRUE(buffered.empty());
+}
+
+}  // namespace
