@@ -2,13 +2,38 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "app/desktop.h"
+#include "app/game_services.h"
+#include "app/maintenance.h"
 #include "engine/console.h"
-#include "engine/paths.h"
-#include "engine/preference_store.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
+#include "scenes/testbed.h"
 
 namespace app {
+namespace {
+
+// $MELORIX_ASSETS_DIR, else the assets folder of the build tree the executable sits in
+// (<build>/src/melorix next to <build>/assets).
+std::filesystem::path assetsRoot() {
+    if (const char* dir = std::getenv("MELORIX_ASSETS_DIR"); dir != nullptr && *dir != '\0')
+        return dir;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return "assets";
+    for (const auto& candidate :
+         {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"}) {
+        if (std::filesystem::is_directory(candidate, ec))
+            return candidate;
+    }
+    return exe.parent_path().parent_path() / "assets";
+}
+
+}  // namespace
 
 std::string RunSummary::toJson() const {
     nlohmann::ordered_json j;
@@ -16,17 +41,69 @@ std::string RunSummary::toJson() const {
     j["frames"] = frames;
     j["time"] = time;
     j["objects"] = objects;
+    for (const auto& [name, value] : counters)
+        j[name] = value;
     return j.dump();
 }
 
-RunSummary runHeadless(engine::Engine& engine, const RunOptions& options) {
+std::optional<ScriptedClick> parseScriptedClick(const std::string& text) {
+    const auto at = text.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == text.size())
+        return std::nullopt;
+    std::int64_t frame = 0;
+    try {
+        std::size_t used = 0;
+        frame = std::stoll(text.substr(at + 1), &used);
+        if (used != text.size() - at - 1)
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (frame < 1)
+        return std::nullopt;
+    return ScriptedClick{text.substr(0, at), frame};
+}
+
+std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
+                                              const std::string& name) {
+    const engine::Object* object = engine.find(name);
+    const auto* rt = object != nullptr ? object->get<engine::ui::RectTransform>() : nullptr;
+    if (rt == nullptr)
+        return std::nullopt;
+    return engine::ui::canvasToScreen(engine, rt->canvasRect().center());
+}
+
+RunSummary summarise(const engine::Engine& engine) {
+    RunSummary summary{engine.activeSceneIndex(),
+                       engine.time().frameCount,
+                       engine.time().time,
+                       engine.objectCount(),
+                       {}};
+    if (const auto report = melorix::scenes::testbedReport(engine)) {
+        summary.counters = {{"clicks", report->clicks},
+                            {"contacts", report->contacts},
+                            {"animationEvents", report->animationEvents}};
+    }
+    return summary;
+}
+
+RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
+                       const std::vector<ScriptedClick>& clicks) {
     engine.random().reseed(options.seed);
     if (engine.hasScene(options.scene))
         engine.start(options.scene);
-    for (std::int64_t i = 0; i < options.frames && !engine.quitRequested(); ++i)
+    for (std::int64_t i = 0; i < options.frames && !engine.quitRequested(); ++i) {
+        for (const ScriptedClick& click : clicks) {
+            if (click.frame != engine.time().frameCount + 1)
+                continue;
+            if (const auto point = buttonScreenPoint(engine, click.button))
+                engine.input().inject({{}, {}, {}, {*point}});
+            else
+                engine::console::error("melorix: no button named " + click.button + " to click");
+        }
         engine.step();
-    return {engine.activeSceneIndex(), engine.time().frameCount, engine.time().time,
-            engine.objectCount()};
+    }
+    return summarise(engine);
 }
 
 int runCommandLine(int argc, char** argv, const GameSetup& setup) {
@@ -34,43 +111,106 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                  "melorix"};
     RunOptions options;
     std::string dataDir;
+    std::string screenshot;
+    std::vector<std::string> clickTexts;
+    bool testbed = false;
     cli.add_flag("--headless", options.headless,
                  "Run without a window or sound and print a JSON summary when done");
     cli.add_option("--scene", options.scene,
                    "Index of the scene to start (0 start-up, 1 menu, 2-9 levels)")
         ->check(CLI::Range(0, 9));
-    cli.add_option("--frames", options.frames, "Frames to run headless, 1/60 s each")
-        ->check(CLI::Range(std::int64_t{0}, std::int64_t{100'000'000}));
+    cli.add_flag("--testbed", testbed,
+                 "Start the engine's testbed: every renderable, an animator, a button, physics");
+    auto* frames =
+        cli.add_option(
+               "--frames", options.frames,
+               "Frames to run, 1/60 s each (default: 600 headless, until closed in a window)")
+            ->check(CLI::Range(std::int64_t{0}, std::int64_t{100'000'000}));
     cli.add_option("--seed", options.seed,
                    "Seed of the random generator; the same seed gives the same run");
     cli.add_option("--data-dir", dataDir,
                    "Folder for saved progress (default: $MELORIX_DATA_DIR, else "
                    "$XDG_DATA_HOME/melorix, else ~/.local/share/melorix)");
+    auto* shot = cli.add_option("--screenshot", screenshot,
+                                "Save the last frame of the window as this PNG file");
+    cli.add_option("--click-button", clickTexts,
+                   "Click the named button at a frame, NAME@FRAME (repeatable; for tests)")
+        ->check(CLI::Validator(
+            [](const std::string& s) {
+                return parseScriptedClick(s) ? std::string() : "expected NAME@FRAME";
+            },
+            "NAME@FRAME"));
+    std::string remoteConfig;
+    cli.add_option("--remote-config", remoteConfig,
+                   "Remote configuration: a JSON file or an http(s) URL (default: "
+                   "$MELORIX_REMOTE_CONFIG, else the bundled defaults)");
+    cli.get_option("--headless")->excludes(shot);
+    MaintenanceCommands maintenance(cli);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (const auto code = maintenance.run())
+        return *code;
     if (!dataDir.empty())
         options.dataDir = dataDir;
+    std::vector<ScriptedClick> clicks;
+    for (const auto& c : clickTexts)
+        clicks.push_back(*parseScriptedClick(c));
 
     engine::Engine engine(options.seed);
     setup(engine);
-    if (!engine.hasScene(options.scene)) {
+    melorix::scenes::registerTestbed(engine);
+    engine.resources(std::make_shared<engine::Resources>(assetsRoot()));
+    if (testbed) {
+        options.scene = melorix::scenes::kTestbedScene;
+    } else if (!engine.hasScene(options.scene)) {
         if (engine.hasScene(0)) {
             engine::console::error("melorix: no scene with index " + std::to_string(options.scene));
             return 1;
         }
-        engine::console::warning("melorix: no game scene is built yet; only the bare engine runs.");
-        if (!options.headless) {
-            engine::console::plain("Try: melorix --headless --frames 60");
-            return 0;
-        }
+        engine::console::warning(
+            "melorix: no game scene is built yet; the engine's testbed runs instead.");
+        options.scene = melorix::scenes::kTestbedScene;
     }
 
-    engine::PreferenceStore preferences(engine::dataDirectory(options.dataDir));
-    const RunSummary summary = runHeadless(engine, options);
+    ServiceOptions services;
+    services.dataDir = options.dataDir;
+    if (!remoteConfig.empty())
+        services.remoteConfig = remoteConfig;
+    GameServices game(engine, services);
+    RunSummary summary;
+    if (options.headless) {
+        summary = runHeadless(engine, options, clicks);
+    } else {
+        DesktopOptions desktop;
+        desktop.clicks = clicks;
+        if (frames->count() > 0)
+            desktop.frames = options.frames;
+        if (!screenshot.empty())
+            desktop.screenshot = std::filesystem::absolute(screenshot);
+        const DesktopOutcome outcome = runDesktop(engine, options, desktop);
+        if (outcome.status == DesktopStatus::NoDisplay && argc <= 1) {
+            engine::console::warning("melorix: no display (" + outcome.error +
+                                     "), so the game runs headless for " +
+                                     std::to_string(options.frames) +
+                                     " frames. For a window without a screen: xvfb-run -a melorix");
+            summary = runHeadless(engine, options, clicks);
+        } else if (outcome.status == DesktopStatus::NoDisplay) {
+            engine::console::error(
+                "melorix: cannot open a window: " + outcome.error +
+                "\nWith no display, run with --headless, or in a virtual display: xvfb-run -a "
+                "melorix ...");
+            return 1;
+        } else if (outcome.status == DesktopStatus::Failed) {
+            engine::console::error("melorix: " + outcome.error);
+            return 1;
+        } else {
+            summary = outcome.summary;
+        }
+    }
     std::printf("%s\n", summary.toJson().c_str());
     return 0;
 }

@@ -6,10 +6,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 
 namespace app {
+
+// A click on a named button, pressed before a frame (and released before the next in a window).
+struct ScriptedClick {
+    std::string button;
+    std::int64_t frame = 1;
+};
 
 struct RunOptions {
     bool headless = false;
@@ -19,12 +27,14 @@ struct RunOptions {
     std::optional<std::filesystem::path> dataDir;
 };
 
-// What a headless run prints when it ends: one line of JSON.
+// What a run prints when it ends: one line of JSON. Counters (the testbed's clicks, say) follow
+// the fixed members.
 struct RunSummary {
     int scene = -1;
     std::int64_t frames = 0;
     double time = 0.0;
     std::size_t objects = 0;
+    std::vector<std::pair<std::string, std::int64_t>> counters;
 
     std::string toJson() const;
 };
@@ -32,8 +42,20 @@ struct RunSummary {
 // Registers the game's scenes and start-up hooks on a fresh engine.
 using GameSetup = std::function<void(engine::Engine&)>;
 
-// Starts the scene and runs that many frames at 1/60 s each, as fast as the machine allows.
-RunSummary runHeadless(engine::Engine& engine, const RunOptions& options);
+// Parses "NAME@FRAME"; none when it is not of that form or the frame is not positive.
+std::optional<ScriptedClick> parseScriptedClick(const std::string& text);
+// The centre of a named button in screen pixels (origin bottom left); none when no active
+// object of that name has a rect transform.
+std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
+                                              const std::string& name);
+
+// The run's summary, with the testbed's counts when the testbed is the scene.
+RunSummary summarise(const engine::Engine& engine);
+
+// Starts the scene and runs that many frames at 1/60 s each, as fast as the machine allows;
+// scripted clicks are injected before their frames.
+RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
+                       const std::vector<ScriptedClick>& clicks = {});
 
 // The whole command line: parses argv, runs, prints, and returns the process exit code
 // (0 success, 2 bad options, 1 failure).

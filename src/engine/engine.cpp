@@ -6,6 +6,7 @@
 
 #include "engine/animator.h"
 #include "engine/console.h"
+#include "engine/paths.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
 
@@ -67,6 +68,11 @@ void Engine::addStartupHook(std::function<void(Engine&)> hook) {
 }
 
 void Engine::start(int sceneIndex) {
+    runStartupHooks();
+    buildScene(sceneIndex);
+}
+
+void Engine::runStartupHooks() {
     if (!started_) {
         started_ = true;
         for (auto& hook : startupHooks_) {
@@ -77,7 +83,6 @@ void Engine::start(int sceneIndex) {
             }
         }
     }
-    buildScene(sceneIndex);
 }
 
 void Engine::loadScene(int index) {
@@ -212,6 +217,14 @@ Vec2 Engine::screenToWorld(Vec2 screen) const {
 Vec2 Engine::worldToScreen(Vec2 world) const {
     const float pixelsPerUnit = screenSize_.y / (2.0f * camera_.orthographicSize);
     return (world - camera_.position) * pixelsPerUnit + screenSize_ * 0.5f;
+}
+
+std::optional<std::filesystem::path> Engine::captureScreen(const std::filesystem::path& file) {
+    const std::filesystem::path target = file.is_absolute() ? file : cacheDirectory() / file;
+    if (renderer_ && renderer_->capture(*this, target))
+        return target;
+    console::error("engine: the screen could not be captured to " + target.string());
+    return std::nullopt;
 }
 
 // --- component bookkeeping -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 //   waits, destructions, scene load).
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/events.h"
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -35,6 +37,11 @@ class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
     virtual void render(Engine& engine) = 0;
+    // Draws the current state and writes the whole screen as an RGB PNG file; false when the
+    // backend cannot.
+    virtual bool capture(Engine& /*engine*/, const std::filesystem::path& /*file*/) {
+        return false;
+    }
 };
 
 // The orthographic main camera. orthographicSize is half the view height in world units.
@@ -65,6 +72,8 @@ class Engine {
     void addStartupHook(std::function<void(Engine&)> hook);
     // Runs the start-up hooks (the first time only) and builds the scene at once.
     void start(int sceneIndex);
+    // Runs the start-up hooks if they have not run yet; for tools that run no scene.
+    void runStartupHooks();
     // Loads a scene at the end of this frame; objects not kept across loads are destroyed.
     void loadScene(int index);
     int activeSceneIndex() const { return activeScene_; }
@@ -121,6 +130,13 @@ class Engine {
     AudioBackend* audioBackend() const { return audio_.get(); }
     void resources(std::shared_ptr<Resources> resources) { resources_ = std::move(resources); }
     Resources* resources() const { return resources_.get(); }
+
+    // Writes the whole screen as a PNG picture: a relative file name lands in the cache folder.
+    // Returns where it was written, or none (with one error line) when there is no screen.
+    std::optional<std::filesystem::path> captureScreen(const std::filesystem::path& file);
+
+    // Raised by the desktop backend when the window gains (true) or loses (false) focus.
+    Event<bool>& focusChanged() { return focusChanged_; }
 
     // Delivered by the physics world after a step.
     void deliverTriggerEnter(Object& target, Collider& other);
@@ -182,6 +198,7 @@ class Engine {
     std::shared_ptr<RenderBackend> renderer_;
     std::shared_ptr<AudioBackend> audio_;
     std::shared_ptr<Resources> resources_;
+    Event<bool> focusChanged_;
 
     struct SceneEntry {
         std::string name;

@@ -1,0 +1,90 @@
+#include "app/desktop.h"
+
+#include <memory>
+
+#include "engine/console.h"
+#include "engine/sdl/desktop_loop.h"
+#include "engine/sdl/input_pump.h"
+#include "engine/sdl/mixer_audio.h"
+#include "engine/sdl/render_backend.h"
+#include "engine/sdl/session.h"
+#include "engine/sdl/window.h"
+
+namespace app {
+namespace {
+
+namespace sdl = engine::sdl;
+
+// Presses each scripted button before its frame and releases it before the next.
+void pressScripted(engine::Engine& engine, const sdl::InputPump& input,
+                   const std::vector<ScriptedClick>& clicks, std::int64_t frame) {
+    for (const ScriptedClick& click : clicks) {
+        if (frame != click.frame && frame != click.frame + 1)
+            continue;
+        const auto point = buttonScreenPoint(engine, click.button);
+        if (!point) {
+            if (frame == click.frame)
+                engine::console::error("melorix: no button named " + click.button + " to click");
+            continue;
+        }
+        input.queueMouseButton(*point, frame == click.frame);
+    }
+}
+
+// Takes the backends out of the engine before the SDL objects behind them go.
+struct BackendsDetach {
+    engine::Engine& engine;
+    ~BackendsDetach() {
+        engine.renderBackend(nullptr);
+        engine.audioBackend(nullptr);
+    }
+};
+
+}  // namespace
+
+DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
+                          const DesktopOptions& desktop) {
+    std::unique_ptr<sdl::Session> session;
+    std::unique_ptr<sdl::Window> window;
+    try {
+        session = std::make_unique<sdl::Session>();
+        window = std::make_unique<sdl::Window>("Melorix");
+    } catch (const sdl::DisplayUnavailable& e) {
+        return {DesktopStatus::NoDisplay, e.what(), {}};
+    } catch (const std::exception& e) {
+        return {DesktopStatus::Failed, e.what(), {}};
+    }
+
+    auto renderer = std::make_shared<sdl::SdlRenderBackend>(*window);
+    std::shared_ptr<sdl::MixerAudio> audio;
+    try {
+        // The engine owns its resources and outlives the backend, which is detached first.
+        std::shared_ptr<const engine::Resources> resources(engine.resources(),
+                                                           [](const engine::Resources*) {});
+        audio = std::make_shared<sdl::MixerAudio>(resources);
+    } catch (const std::exception& e) {
+        engine::console::warning(std::string("melorix: no sound: ") + e.what());
+    }
+    sdl::InputPump input(*window);
+    const BackendsDetach detach{engine};
+    engine.renderBackend(renderer);
+    engine.audioBackend(audio);
+
+    const sdl::PixelRect viewport = window->viewport();
+    engine.screenSize({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
+    engine.random().reseed(options.seed);
+    engine.start(options.scene);
+    sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, [&](std::int64_t frame) {
+                                                       pressScripted(engine, input, desktop.clicks,
+                                                                     frame);
+                                                   }});
+
+    DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine)};
+    if (desktop.screenshot && !engine.captureScreen(*desktop.screenshot)) {
+        outcome.status = DesktopStatus::Failed;
+        outcome.error = "the screenshot could not be saved to " + desktop.screenshot->string();
+    }
+    return outcome;
+}
+
+}  // namespace app

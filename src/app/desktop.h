@@ -1,0 +1,35 @@
+#pragma once
+// The desktop run: the SDL2 window, renderer, mixer audio and input plugged into the engine,
+// driven by the fixed-step desktop loop.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+
+namespace app {
+
+struct DesktopOptions {
+    std::optional<std::int64_t> frames;               // none: until the window closes
+    std::optional<std::filesystem::path> screenshot;  // saved after the last frame
+    std::vector<ScriptedClick> clicks;
+};
+
+enum class DesktopStatus { Ran, NoDisplay, Failed };
+
+struct DesktopOutcome {
+    DesktopStatus status = DesktopStatus::Ran;
+    std::string error;  // why it did not run (NoDisplay, Failed)
+    RunSummary summary;
+};
+
+// Opens the window and runs the engine's scene in it. Without a display nothing is started
+// and the outcome says NoDisplay, so the caller may run headless instead. Without a sound
+// device the game runs silent with one warning line.
+DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
+                          const DesktopOptions& desktop);
+
+}  // namespace app

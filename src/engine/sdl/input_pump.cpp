@@ -1,0 +1,128 @@
+#include "engine/sdl/input_pump.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace engine::sdl {
+namespace {
+
+struct KeyBinding {
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    Key key;
+};
+
+constexpr std::array<KeyBinding, 8> kKeys{{
+    {SDL_SCANCODE_LEFT, SDLK_LEFT, Key::Left},
+    {SDL_SCANCODE_RIGHT, SDLK_RIGHT, Key::Right},
+    {SDL_SCANCODE_UP, SDLK_UP, Key::Up},
+    {SDL_SCANCODE_DOWN, SDLK_DOWN, Key::Down},
+    {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_B, SDLK_b, Key::B},
+    {SDL_SCANCODE_SPACE, SDLK_SPACE, Key::Space},
+    {SDL_SCANCODE_RETURN, SDLK_RETURN, Key::Enter},
+}};
+
+std::optional<Key> keyOf(SDL_Keycode code) {
+    for (const KeyBinding& binding : kKeys) {
+        if (binding.keycode == code)
+            return binding.key;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void InputPump::poll(Engine& engine) {
+    const PixelRect v = window_.viewport();
+    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
+
+    FrameInput frame;
+    phase_.reset();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handle(engine, event, frame);
+
+    const Uint8* held = SDL_GetKeyboardState(nullptr);
+    for (const KeyBinding& binding : kKeys) {
+        if (held[binding.scancode] != 0)
+            frame.keysHeld.push_back(binding.key);
+    }
+    if (phase_ || pointerDown_) {
+        TouchPhase phase = phase_.value_or(TouchPhase::Stationary);
+        if (phase == TouchPhase::Stationary && !(pointer_ == reported_))
+            phase = TouchPhase::Moved;
+        frame.touches.push_back({0, pointer_, pointer_ - reported_, phase});
+        reported_ = pointer_;
+    }
+    engine.input().inject(frame);
+}
+
+void InputPump::queueMouseButton(Vec2 screenPoint, bool pressed) const {
+    const Vec2 at = window_.screenToWindow(screenPoint);
+    SDL_Event event{};
+    event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = window_.id();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(std::lround(at.x));
+    event.button.y = static_cast<Sint32>(std::lround(at.y));
+    SDL_PushEvent(&event);
+}
+
+void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame) {
+    switch (event.type) {
+        case SDL_QUIT:
+            engine.requestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                engine.focusChanged().raise(true);
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                engine.focusChanged().raise(false);
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0) {
+                if (const auto key = keyOf(event.key.keysym.sym))
+                    frame.keysDown.push_back(*key);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                press(window_.windowToScreen(
+                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && pointerDown_)
+                release(window_.windowToScreen({static_cast<float>(event.button.x),
+                                                static_cast<float>(event.button.y)}),
+                        frame);
+            break;
+        case SDL_MOUSEMOTION:
+            if (pointerDown_)
+                pointer_ = window_.windowToScreen(
+                    {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            break;
+        default:
+            break;
+    }
+}
+
+void InputPump::press(Vec2 screenPoint) {
+    pointerDown_ = true;
+    pointer_ = reported_ = screenPoint;
+    phase_ = TouchPhase::Began;
+}
+
+void InputPump::release(Vec2 screenPoint, FrameInput& frame) {
+    pointerDown_ = false;
+    pointer_ = screenPoint;
+    phase_ = TouchPhase::Ended;
+    frame.clicks.push_back(screenPoint);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,38 @@
+#pragma once
+// Turns SDL's events into the engine's input, once per frame: keys (arrows, Escape, B, Space,
+// Enter), the left mouse button as one touch plus a click where it is released, window focus
+// as the engine's focus event, and closing the window as a quit request.
+
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine/sdl/window.h"
+
+union SDL_Event;
+
+namespace engine::sdl {
+
+// Reads the SDL event queue into the engine before each frame.
+class InputPump {
+  public:
+    explicit InputPump(Window& window) : window_(window) {}
+
+    // Drains the event queue and injects this frame's input into the engine.
+    void poll(Engine& engine);
+    // Queues a left-button press (or release) at an engine screen point as a mouse event, so
+    // that scripted clicks take the same path as the real mouse.
+    void queueMouseButton(Vec2 screenPoint, bool pressed) const;
+
+  private:
+    void handle(Engine& engine, const SDL_Event& event, FrameInput& frame);
+    void press(Vec2 screenPoint);
+    void release(Vec2 screenPoint, FrameInput& frame);
+
+    Window& window_;
+    bool pointerDown_ = false;
+    Vec2 pointer_{};
+    Vec2 reported_{};                  // where the touch was at the previous frame
+    std::optional<TouchPhase> phase_;  // this frame's event-driven touch phase
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,128 @@
+#include "engine/sdl/mixer_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/console.h"
+#include "engine/resources.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kInitialChannels = 16;
+
+int mixerVolume(const AudioPlayer& player) {
+    return player.mute() ? 0 : static_cast<int>(player.volume() * MIX_MAX_VOLUME + 0.5f);
+}
+
+}  // namespace
+
+MixerAudio::MixerAudio(std::shared_ptr<const Resources> resources)
+    : resources_(std::move(resources)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw std::runtime_error(SDL_GetError());
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
+        const std::string error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw std::runtime_error(error);
+    }
+    channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), nullptr);
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::load(std::string_view path) const {
+    if (const auto it = chunks_.find(path); it != chunks_.end())
+        return it->second.get();
+    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
+    if (resources_ == nullptr) {
+        console::error("sdl: no assets folder to load the sound " + std::string(path) + " from");
+    } else if (const auto file = resources_->find(path, kAudioExtensions)) {
+        chunk.reset(Mix_LoadWAV(file->c_str()));
+        if (!chunk)
+            console::error("sdl: cannot read the sound " + file->string() + ": " + Mix_GetError());
+    }
+    Mix_Chunk* raw = chunk.get();
+    chunks_.emplace(std::string(path), std::move(chunk));
+    return raw;
+}
+
+int MixerAudio::channelOf(const AudioPlayer& player) const {
+    const auto it = std::find(channels_.begin(), channels_.end(), &player);
+    return it == channels_.end() ? -1 : static_cast<int>(it - channels_.begin());
+}
+
+int MixerAudio::takeChannel(const AudioPlayer& player) {
+    if (const int own = channelOf(player); own >= 0)
+        return own;
+    // A channel whose player stopped or finished is free again.
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        if (channels_[i] == nullptr || Mix_Playing(static_cast<int>(i)) == 0) {
+            channels_[i] = &player;
+            return static_cast<int>(i);
+        }
+    }
+    const std::size_t index = channels_.size();
+    channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(index * 2))),
+                     nullptr);
+    if (index >= channels_.size())
+        return -1;
+    channels_[index] = &player;
+    return static_cast<int>(index);
+}
+
+void MixerAudio::play(const AudioPlayer& player) {
+    Mix_Chunk* chunk = load(player.clip());
+    if (chunk == nullptr)
+        return;
+    const int channel = takeChannel(player);
+    if (channel < 0)
+        return;
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, mixerVolume(player));
+    if (Mix_PlayChannel(channel, chunk, player.loop() ? -1 : 0) < 0) {
+        console::error("sdl: cannot play " + player.clip() + ": " + Mix_GetError());
+        channels_[static_cast<std::size_t>(channel)] = nullptr;
+    }
+}
+
+void MixerAudio::stop(const AudioPlayer& player) {
+    const int channel = channelOf(player);
+    if (channel < 0)
+        return;
+    Mix_HaltChannel(channel);
+    channels_[static_cast<std::size_t>(channel)] = nullptr;
+}
+
+void MixerAudio::update(const AudioPlayer& player) {
+    if (const int channel = channelOf(player); channel >= 0)
+        Mix_Volume(channel, mixerVolume(player));
+}
+
+bool MixerAudio::isPlaying(const AudioPlayer& player) const {
+    const int channel = channelOf(player);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+AudioClip MixerAudio::clip(std::string_view path) const {
+    AudioClip clip{std::string(path), std::nullopt};
+    const Mix_Chunk* chunk = load(path);
+    int frequency = 0;
+    Uint16 format = 0;
+    int outputChannels = 0;
+    if (chunk != nullptr && Mix_QuerySpec(&frequency, &format, &outputChannels) != 0) {
+        const int bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * outputChannels;
+        if (bytesPerFrame > 0 && frequency > 0)
+            clip.duration = static_cast<double>(chunk->alen) / (bytesPerFrame * frequency);
+    }
+    return clip;
+}
+
+}  // namespace engine::sdl

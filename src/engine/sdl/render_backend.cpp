@@ -1,0 +1,80 @@
+#include "engine/sdl/render_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+#include <system_error>
+
+#include "engine/console.h"
+#include "engine/sdl/draw_context.h"
+
+namespace engine::sdl {
+namespace {
+
+// The colour of the bars beside the 9:16 screen.
+constexpr SDL_Color kBars{12, 12, 14, 255};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+}  // namespace
+
+SdlRenderBackend::SdlRenderBackend(Window& window)
+    : window_(window), textures_(window.renderer()), texts_(window.renderer()) {}
+
+void SdlRenderBackend::render(Engine& engine) {
+    if (!drawing_)
+        return;
+    draw(engine);
+    SDL_RenderPresent(window_.renderer());
+}
+
+void SdlRenderBackend::draw(Engine& engine) {
+    SDL_Renderer* renderer = window_.renderer();
+    const PixelRect v = window_.viewport();
+    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
+
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer);
+    const SDL_Rect viewport{v.x, v.y, v.w, v.h};
+    SDL_RenderSetViewport(renderer, &viewport);
+    const SDL_Color background = toSdl(engine.camera().background);
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+    SDL_RenderFillRect(renderer, nullptr);
+
+    const DrawContext context{engine, renderer, textures_, texts_, engine.screenSize()};
+    drawWorld(context);
+    drawCanvases(context);
+    texts_.endFrame();
+}
+
+bool SdlRenderBackend::capture(Engine& engine, const std::filesystem::path& file) {
+    draw(engine);
+    SDL_Renderer* renderer = window_.renderer();
+    SDL_RenderSetViewport(renderer, nullptr);
+    const PixelRect d = window_.drawable();
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> picture(
+        SDL_CreateRGBSurfaceWithFormat(0, d.w, d.h, 24, SDL_PIXELFORMAT_RGB24));
+    if (!picture) {
+        console::error(std::string("sdl: cannot make the screen picture: ") + SDL_GetError());
+        return false;
+    }
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, picture->pixels,
+                             picture->pitch) != 0) {
+        console::error(std::string("sdl: cannot read the screen: ") + SDL_GetError());
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (IMG_SavePNG(picture.get(), file.c_str()) != 0) {
+        console::error("sdl: cannot write " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::sdl

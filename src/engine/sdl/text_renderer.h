@@ -1,0 +1,63 @@
+#pragma once
+// Texts drawn with SDL2_ttf in DejaVu Sans: white glyph textures cached by text, pixel size,
+// wrap width and alignment, tinted when drawn. The font is $MELORIX_FONT when set, else the one
+// fonts-dejavu-core installs.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/sdl/texture_cache.h"
+#include "engine/ui.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+// Where the font is looked for: $MELORIX_FONT, else the system's DejaVu Sans.
+std::filesystem::path fontPath();
+
+// A rendered text: its texture (white glyphs) and size in pixels.
+struct TextImage {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Renders texts into textures for one renderer.
+class TextRenderer {
+  public:
+    explicit TextRenderer(SDL_Renderer* renderer);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The text at a pixel size, wrapped at wrapWidth pixels (0: no wrapping). Empty when there
+    // is no font or no text.
+    TextImage render(const std::string& text, int pixelSize, int wrapWidth, ui::TextAlign align);
+    // Drops the texts not drawn for a while; called once per drawn frame.
+    void endFrame();
+
+  private:
+    using Key = std::tuple<std::string, int, int, int>;
+    struct Entry {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        std::int64_t lastUsed = 0;
+    };
+
+    TTF_Font* font(int pixelSize);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path fontFile_;
+    bool fontMissing_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<Key, Entry> texts_;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace engine::sdl

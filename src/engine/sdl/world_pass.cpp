@@ -1,0 +1,142 @@
+// Draws sprites, trails and particle systems under the orthographic camera.
+//
+// Ring segments start on their object's +x axis and sweep counter-clockwise; images are
+// stretched over the sprite's size; trails take the gradient at 0 at their head.
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/sdl/draw_context.h"
+#include "engine/sdl/geometry.h"
+
+namespace engine::sdl {
+namespace {
+
+// One world renderable met in the scene, with the order it draws in.
+struct WorldItem {
+    int sortingOrder;
+    const SpriteRenderer* sprite = nullptr;
+    const TrailRenderer* trail = nullptr;
+    const ParticleSystem* particles = nullptr;
+};
+
+template <class T>
+void collect(const Engine& engine, std::vector<WorldItem>& items) {
+    for (const auto& root : engine.roots()) {
+        for (const T* c : root->getAllInChildren<T>()) {
+            if (!c->enabled())
+                continue;
+            WorldItem item{c->sortingOrder};
+            if constexpr (std::is_same_v<T, SpriteRenderer>)
+                item.sprite = c;
+            else if constexpr (std::is_same_v<T, TrailRenderer>)
+                item.trail = c;
+            else
+                item.particles = c;
+            items.push_back(item);
+        }
+    }
+}
+
+void drawMesh(const DrawContext& ctx, const TriangleMesh& mesh, const Affine2& toWorld,
+              SDL_Color color) {
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(mesh.points.size());
+    for (const Vec2 p : mesh.points)
+        vertices.push_back({ctx.worldToPixels(toWorld.apply(p)), color, {0.0f, 0.0f}});
+    drawTriangles(ctx.renderer, vertices, mesh.indices);
+}
+
+void drawImage(const DrawContext& ctx, const SpriteRenderer& sprite, const Affine2& toWorld) {
+    SDL_Texture* texture = ctx.textures.image(sprite.image, ctx.engine.resources());
+    const Vec2 h = sprite.size * 0.5f;
+    const SDL_Color c = toSdl(sprite.color);
+    const SDL_Vertex vertices[4] = {
+        {ctx.worldToPixels(toWorld.apply({-h.x, -h.y})), c, {0.0f, 1.0f}},
+        {ctx.worldToPixels(toWorld.apply({-h.x, h.y})), c, {0.0f, 0.0f}},
+        {ctx.worldToPixels(toWorld.apply({h.x, h.y})), c, {1.0f, 0.0f}},
+        {ctx.worldToPixels(toWorld.apply({h.x, -h.y})), c, {1.0f, 1.0f}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    drawTriangles(ctx.renderer, vertices, indices, texture);
+}
+
+void drawSprite(const DrawContext& ctx, const SpriteRenderer& sprite) {
+    const Affine2 toWorld = sprite.object().localToWorld();
+    const SDL_Color color = toSdl(sprite.color);
+    switch (sprite.shape) {
+        case SpriteShape::Circle:
+            drawMesh(ctx, ellipse(sprite.size), toWorld, color);
+            break;
+        case SpriteShape::RingSegment:
+            drawMesh(ctx, ringSegment(0.5f * sprite.size.x, sprite.thickness, sprite.sweepDegrees),
+                     toWorld, color);
+            break;
+        case SpriteShape::RoundedRect:
+            drawMesh(ctx, roundedRect(sprite.size, sprite.cornerRadius), toWorld, color);
+            break;
+        case SpriteShape::Image:
+            drawImage(ctx, sprite, toWorld);
+            break;
+    }
+}
+
+void drawTrail(const DrawContext& ctx, const TrailRenderer& trail) {
+    if (trail.points.size() < 2 || trail.time <= 0.0f)
+        return;
+    std::vector<Vec2> line;
+    line.reserve(trail.points.size());
+    for (const auto& p : trail.points)
+        line.push_back(p.position);
+    const TriangleMesh mesh = strip(line, trail.width);
+    const double now = ctx.engine.time().time;
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(mesh.points.size());
+    for (std::size_t i = 0; i < mesh.points.size(); ++i) {
+        const auto& point = trail.points[i / 2];
+        const float age = static_cast<float>((now - point.stamp) / trail.time);
+        const SDL_Color c = toSdl(trail.colorGradient.evaluate(age));
+        vertices.push_back({ctx.worldToPixels(mesh.points[i]), c, {0.0f, 0.0f}});
+    }
+    drawTriangles(ctx.renderer, vertices, mesh.indices);
+}
+
+void drawParticles(const DrawContext& ctx, const ParticleSystem& system) {
+    constexpr int kParticleSegments = 12;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (const auto& p : system.particles) {
+        const float t = system.lifetime > 0.0f ? p.age / system.lifetime : 1.0f;
+        const SDL_Color c = toSdl(lerp(system.startColor, system.endColor, t));
+        const TriangleMesh dot = ellipse({p.size, p.size}, kParticleSegments);
+        const int base = static_cast<int>(vertices.size());
+        for (const Vec2 q : dot.points)
+            vertices.push_back({ctx.worldToPixels(p.position + q), c, {0.0f, 0.0f}});
+        for (const int i : dot.indices)
+            indices.push_back(base + i);
+    }
+    drawTriangles(ctx.renderer, vertices, indices);
+}
+
+}  // namespace
+
+void drawWorld(const DrawContext& context) {
+    std::vector<WorldItem> items;
+    collect<SpriteRenderer>(context.engine, items);
+    collect<TrailRenderer>(context.engine, items);
+    collect<ParticleSystem>(context.engine, items);
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.sortingOrder < b.sortingOrder;
+    });
+    for (const WorldItem& item : items) {
+        if (item.sprite != nullptr)
+            drawSprite(context, *item.sprite);
+        else if (item.trail != nullptr)
+            drawTrail(context, *item.trail);
+        else
+            drawParticles(context, *item.particles);
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,119 @@
+#include "generate.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "level_art.h"
+#include "shop_art.h"
+
+namespace assetgen {
+
+Canvas renderAsset(const AssetEntry& entry, const Font& font) {
+    Canvas c(entry.width, entry.height);
+    Rng rng(entry.path);
+    switch (entry.kind) {
+        case AssetKind::LevelButton:
+            levelButton(c, entry.level, font, false, rng);
+            break;
+        case AssetKind::LockedButton:
+            levelButton(c, entry.level, font, true, rng);
+            break;
+        case AssetKind::UnlockedCard:
+            unlockedCard(c, entry.level, font, rng);
+            break;
+        case AssetKind::LevelTitle:
+            levelTitle(c, entry.level, font, rng);
+            break;
+        case AssetKind::LevelBackground:
+            levelBackground(c, entry.level, rng);
+            break;
+        case AssetKind::MenuBackground:
+            menuBackground(c, rng);
+            break;
+        case AssetKind::GameOverlay:
+            gameOverlay(c, rng);
+            break;
+        case AssetKind::Panel:
+            panel(c, rng);
+            break;
+        case AssetKind::CoinReward:
+            coinReward(c);
+            break;
+        case AssetKind::CoinHeapReward:
+            coinHeapReward(c);
+            break;
+        case AssetKind::ChestReward:
+            chestReward(c);
+            break;
+        case AssetKind::NoAdsProduct:
+            noAdsProduct(c, font, rng);
+            break;
+        case AssetKind::CoinProduct:
+            coinProduct(c, font, entry.amount, rng);
+            break;
+        case AssetKind::SpecialOffer:
+            specialOffer(c, font, entry.amount, rng);
+            break;
+        case AssetKind::ClaimProduct:
+            claimProduct(c, font, entry.amount, rng);
+            break;
+    }
+    return c;
+}
+
+namespace {
+
+void writeOne(const std::filesystem::path& outdir, const AssetEntry& entry, const Font& font) {
+    const std::filesystem::path file = outdir / (std::string(entry.path) + ".png");
+    std::filesystem::create_directories(file.parent_path());
+    const Canvas c = renderAsset(entry, font);
+    if (IMG_SavePNG(c.surface(), file.c_str()) != 0) {
+        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+    }
+}
+
+}  // namespace
+
+void generateAll(const std::filesystem::path& outdir, const Font& font) {
+    const std::span<const AssetEntry> all = assetCatalogue();
+    std::vector<std::exception_ptr> failures(all.size());
+    std::atomic<std::size_t> nextIndex{0};
+    const auto work = [&] {
+        for (std::size_t i = nextIndex++; i < all.size(); i = nextIndex++) {
+            try {
+                writeOne(outdir, all[i], font);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t workers =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, all.size());
+    std::vector<std::jthread> pool;
+    for (std::size_t i = 0; i < workers; ++i) {
+        pool.emplace_back(work);
+    }
+    pool.clear();
+    std::string manifest;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (failures[i]) {
+            std::rethrow_exception(failures[i]);
+        }
+        manifest += std::string(all[i].path) + "\n";
+    }
+    std::ofstream out(outdir / "manifest.txt", std::ios::binary | std::ios::trunc);
+    out << manifest;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + (outdir / "manifest.txt").string());
+    }
+}
+
+}  // namespace assetgen
