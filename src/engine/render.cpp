@@ -7,38 +7,35 @@
 
 namespace engine {
 
+namespace {
+
+// Samples keys sorted by time: linear between neighbours, held beyond the ends.
+template <class Key, class Value, class Get>
+Value sampleKeys(const std::vector<Key>& keys, float t, Value fallback, Get value) {
+    if (keys.empty())
+        return fallback;
+    if (t <= keys.front().time)
+        return value(keys.front());
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Key& next = keys[i];
+        if (t > next.time)
+            continue;
+        const Key& previous = keys[i - 1];
+        const float span = next.time - previous.time;
+        return span > 0 ? lerp(value(previous), value(next), (t - previous.time) / span)
+                        : value(next);
+    }
+    return value(keys.back());
+}
+
+}  // namespace
+
 Color Gradient::evaluate(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);
-    Color rgb = colorKeys.empty() ? Color::white() : colorKeys.front().color;
-    for (std::size_t i = 0; i < colorKeys.size(); ++i) {
-        const auto& k = colorKeys[i];
-        if (t <= k.time) {
-            if (i == 0) {
-                rgb = k.color;
-            } else {
-                const auto& p = colorKeys[i - 1];
-                const float span = k.time - p.time;
-                rgb = span > 0 ? lerp(p.color, k.color, (t - p.time) / span) : k.color;
-            }
-            break;
-        }
-        rgb = k.color;
-    }
-    float alpha = alphaKeys.empty() ? 1.0f : alphaKeys.front().alpha;
-    for (std::size_t i = 0; i < alphaKeys.size(); ++i) {
-        const auto& k = alphaKeys[i];
-        if (t <= k.time) {
-            if (i == 0) {
-                alpha = k.alpha;
-            } else {
-                const auto& p = alphaKeys[i - 1];
-                const float span = k.time - p.time;
-                alpha = span > 0 ? lerp(p.alpha, k.alpha, (t - p.time) / span) : k.alpha;
-            }
-            break;
-        }
-        alpha = k.alpha;
-    }
+    const Color rgb =
+        sampleKeys(colorKeys, t, Color::white(), [](const GradientColorKey& k) { return k.color; });
+    const float alpha =
+        sampleKeys(alphaKeys, t, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
     return {rgb.r, rgb.g, rgb.b, alpha};
 }
 

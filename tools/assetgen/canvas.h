@@ -46,4 +46,12 @@ void composite(Canvas& dst, const Canvas& src, int x = 0, int y = 0, float opaci
 // Moves every pixel toward its grey value by amount and darkens it by darken (both 0 to 1).
 void desaturate(Canvas& c, float amount, float darken);
 
+// A canvas's size as floats, for the drawing arithmetic of the art.
+inline float w(const Canvas& c) {
+    return static_cast<float>(c.width());
+}
+inline float h(const Canvas& c) {
+    return static_cast<float>(c.height());
+}
+
 }  // namespace assetgen

@@ -7,16 +7,7 @@
 
 namespace assetgen {
 
-namespace {
-
-float w(const Canvas& c) {
-    return static_cast<float>(c.width());
-}
-float h(const Canvas& c) {
-    return static_cast<float>(c.height());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TextStyle titleStyle(Level level, float size, float top, float bottom) {
     const Palette& p = paletteOf(level);

@@ -11,13 +11,6 @@ namespace assetgen {
 
 namespace {
 
-float w(const Canvas& c) {
-    return static_cast<float>(c.width());
-}
-float h(const Canvas& c) {
-    return static_cast<float>(c.height());
-}
-
 // A shop button's body in the given colours, with room for an icon on the left.
 Rect shopPlate(Canvas& c, Color top, Color bottom, Rng& rng) {
     const Rect r{10, 6, w(c) - 20, h(c) - 22};
