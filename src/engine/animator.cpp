@@ -45,7 +45,10 @@ void Animator::unregister() {
     if (!registered_)
         return;
     registered_ = false;
-    std::erase(engine().animators(), this);
+    // Leave a hole rather than erase: an update pass may be walking the list right now.
+    auto& list = engine().animators();
+    std::replace(list.begin(), list.end(), static_cast<Animator*>(this),
+                 static_cast<Animator*>(nullptr));
 }
 
 void Animator::controller(std::shared_ptr<const AnimatorController> controller) {
@@ -259,13 +262,15 @@ bool Animator::fireEvents(std::size_t layerIndex, const AnimationClip& clip, dou
 }
 
 void updateAnimators(Engine& engine) {
-    // Events may add or remove animators: walk a copy and skip those gone meanwhile.
-    const std::vector<Animator*> snapshot = engine.animators();
-    for (Animator* animator : snapshot) {
-        const auto& live = engine.animators();
-        if (std::find(live.begin(), live.end(), animator) != live.end())
+    // Events may add animators (they update from the next frame) or remove them (their slot
+    // turns empty), so walk by index over the animators that were there when the pass began.
+    auto& list = engine.animators();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        if (Animator* animator = list[i])
             animator->update();
     }
+    std::erase(list, nullptr);
 }
 
 }  // namespace engine
