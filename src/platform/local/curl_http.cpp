@@ -167,8 +167,9 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
 }
 
 std::shared_ptr<HttpClient> defaultHttpClient() {
-    static const std::shared_ptr<HttpClient> client = std::make_shared<CurlHttpClient>();
-    return client;
+    // Never destroyed: a shipping worker may still be sending while the process exits.
+    static const auto* client = new std::shared_ptr<HttpClient>(std::make_shared<CurlHttpClient>());
+    return *client;
 }
 
 }  // namespace platform
