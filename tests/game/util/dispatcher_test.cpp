@@ -38,6 +38,17 @@ std::vector<std::string> messages(const ConsoleCapture& console) {
     return out;
 }
 
+// The dispatcher's own lines only: an error line also ships the log buffer, and the shipping
+// worker writes lines of its own at any moment.
+std::vector<std::string> dispatcherMessages(const ConsoleCapture& console) {
+    std::vector<std::string> own;
+    for (const auto& m : messages(console)) {
+        if (m.starts_with("Dispatcher"))
+            own.push_back(m);
+    }
+    return own;
+}
+
 // A fresh engine with its dispatcher started, and the console captured.
 class DispatcherTest : public ::testing::Test {
   protected:
@@ -94,13 +105,8 @@ TEST_F(DispatcherFrame, WorkPostedByAnActionRunsOneFrameLater) {
 TEST_F(DispatcherFrame, AnEmptyActionIsRefusedWithOneErrorLine) {
     Dispatcher::RunOnMainThread({});
     engine.step();
-    // The error also ships the log buffer, which writes lines of its own.
-    std::vector<std::string> own;
-    for (const auto& m : messages(console)) {
-        if (m.starts_with("Dispatcher"))
-            own.push_back(m);
-    }
-    EXPECT_EQ(own, (std::vector<std::string>{"Dispatcher.RunOnMainThread empty action"}));
+    EXPECT_EQ(dispatcherMessages(console),
+              (std::vector<std::string>{"Dispatcher.RunOnMainThread empty action"}));
     EXPECT_EQ(console.texts(Channel::Error).size(), 1u);
 }
 
@@ -131,7 +137,7 @@ TEST_P(DispatcherFailure, IsLoggedAndTheRestOfTheBatchRunsOnce) {
     const auto errors = console.texts(Channel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].ends_with(GetParam().line)) << errors[0];
-    EXPECT_EQ(messages(console).back(), "Dispatcher completed ");
+    EXPECT_EQ(dispatcherMessages(console).back(), "Dispatcher completed ");
 }
 
 INSTANTIATE_TEST_SUITE_P(
