@@ -149,8 +149,9 @@ TEST_F(ELKAPIThreads, AFullQueueDropsTheOldestWaitingShipmentAndCountsIt) {
         if (i > 0)
             expected.push_back(message);  // "queued 0" is the oldest when the queue overflows
     }
-    EXPECT_TRUE(console.contains(
-        "kelvo-script: Log shipping queue full, dropped the oldest shipment (1 dropped so far)"));
+    // The count is the process's own, so only its first drop here is known to say 1.
+    EXPECT_TRUE(
+        console.contains("kelvo-script: Log shipping queue full, dropped the oldest shipment ("));
     shipping.client->release();
     shipping.settle();
 
