@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/preference_store.h"
+#include "support/files.h"
 #include "support/https_server.h"
 #include "support/temp_dir.h"
 
@@ -22,13 +23,6 @@ struct Output {
     std::string out;
     std::string err;
 };
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class MaintenanceCommands : public ::testing::Test {
   protected:
@@ -43,7 +37,7 @@ class MaintenanceCommands : public ::testing::Test {
         while (fgets(buffer.data(), buffer.size(), pipe) != nullptr)
             result.out += buffer.data();
         result.exitCode = WEXITSTATUS(pclose(pipe));
-        result.err = readFile(errFile);
+        result.err = testsupport::readBytes(errFile);
         return result;
     }
 

@@ -7,23 +7,18 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
 const system_clock::time_point kTime = sys_days{2026y / 12 / 23} + 7h + 26min + 5s;
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 TEST(FileQuarantine, StampIsCompactUtc) {
     EXPECT_EQ(engine::utcStamp(kTime), "20261223T072605Z");

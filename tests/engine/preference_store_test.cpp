@@ -20,24 +20,18 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace fs = std::filesystem;
 using engine::Channel;
 using engine::ConsoleCapture;
 using engine::PreferenceStore;
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A plain connection of its own, the way a maintainer would look at the file with `sqlite3`.
 class RawDatabase {

@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace fs = std::filesystem;
 using engine::Channel;
@@ -25,16 +29,6 @@ using engine::ProtectedStorage;
 
 constexpr const char* kSecret = "sk_live_Zebra-Quartz-9137";
 constexpr const char* kSecretName = "remote.password";
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Files in `folder` whose name starts with `prefix`.
 std::vector<fs::path> filesStartingWith(const fs::path& folder, std::string_view prefix) {

@@ -25,6 +25,7 @@
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "platform/remote_config.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace configtest {
@@ -127,10 +128,7 @@ inline engine::DeviceInfo testDevice() {
     return device;
 }
 
-inline std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readBytes;
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
