@@ -22,8 +22,10 @@ std::string masked(const std::string& secret) {
     return secret.empty() ? "" : "<secret>";
 }
 
+// Stored texts come from outside: bytes that are not UTF-8 print as U+FFFD rather than fail.
 void print(const nlohmann::ordered_json& j) {
-    std::printf("%s\n", j.dump(2).c_str());
+    std::printf("%s\n",
+                j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
 }
 
 // Runs a command inside a fresh engine with the game's services bound and the remote
@@ -39,31 +41,33 @@ int withServices(const std::string& dataDir, const std::string& remoteConfig, Wo
     GameServices services(engine, options);
     engine.runStartupHooks();
     services.loadRemoteConfig(engine);
-    return work(engine, services);
+    try {
+        return work(engine, services);
+    } catch (const std::exception& e) {
+        engine::console::error(std::string("melorix: the command failed: ") + e.what());
+        return 1;
+    }
 }
 
 }  // namespace
 
-MaintenanceCommands::MaintenanceCommands(CLI::App& cli) {
-    auto addCommon = [this](CLI::App* command) {
-        command->add_option("--data-dir", common_.dataDir, "Folder of the saved progress");
-        command->add_option("--remote-config", common_.remoteConfig,
-                            "Remote configuration: a JSON file or an http(s) URL");
-    };
-    prefs_ = cli.add_subcommand("prefs", "Print every saved key with its value as JSON");
-    addCommon(prefs_);
-    prefsDelete_ = prefs_->add_subcommand("delete", "Remove one saved key");
+MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataDir,
+                                         const std::string& remoteConfig)
+    : dataDir_(dataDir), remoteConfig_(remoteConfig) {
+    // --data-dir and --remote-config are the program's own options, accepted before or after
+    // the command's name.
+    prefs_ =
+        cli.add_subcommand("prefs", "Print every saved key with its value as JSON")->fallthrough();
+    prefsDelete_ = prefs_->add_subcommand("delete", "Remove one saved key")->fallthrough();
     prefsDelete_->add_option("KEY", deleteKey_, "The key to remove")->required();
-    addCommon(prefsDelete_);
 
-    levels_ = cli.add_subcommand("levels", "Print the level catalogue and its statistics");
+    levels_ =
+        cli.add_subcommand("levels", "Print the level catalogue and its statistics")->fallthrough();
     levels_->add_flag("--json", levelsJson_, "Print the stored JSON form");
     levels_->add_flag("--save", levelsSave_, "Store the loaded catalogue back");
-    addCommon(levels_);
 
-    config_ =
-        cli.add_subcommand("config", "Fetch the remote configuration and print every setting");
-    addCommon(config_);
+    config_ = cli.add_subcommand("config", "Fetch the remote configuration and print every setting")
+                  ->fallthrough();
 }
 
 std::optional<int> MaintenanceCommands::run() {
@@ -77,7 +81,7 @@ std::optional<int> MaintenanceCommands::run() {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     });
     if (prefsDelete_->parsed()) {
-        return withServices(common_.dataDir, common_.remoteConfig, [this](auto&, GameServices&) {
+        return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
             Savings::Delete(deleteKey_);
             return 0;
         });
@@ -92,20 +96,23 @@ std::optional<int> MaintenanceCommands::run() {
 }
 
 int MaintenanceCommands::runPrefs() {
-    return withServices(common_.dataDir, common_.remoteConfig, [](auto&, GameServices& services) {
+    return withServices(dataDir_, remoteConfig_, [](auto&, GameServices& services) {
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto& [key, value] : services.preferences().entries()) {
             std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
         }
+        // The cached configuration holds credentials, wherever an older version left it.
         for (const auto& key : services.secrets().keys())
             out[key] = "<protected>";
+        if (out.contains("RemoteConfiguration"))
+            out["RemoteConfiguration"] = "<protected>";
         print(out);
         return 0;
     });
 }
 
 int MaintenanceCommands::runLevels() {
-    return withServices(common_.dataDir, common_.remoteConfig, [this](auto&, GameServices&) {
+    return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
         melorix::SceneManager catalogue = melorix::SceneManager::Load();
         if (levelsJson_) {
             std::printf("%s\n", catalogue.ToJson().c_str());
@@ -124,7 +131,7 @@ int MaintenanceCommands::runLevels() {
 }
 
 int MaintenanceCommands::runConfig() {
-    return withServices(common_.dataDir, common_.remoteConfig, [](auto&, GameServices& services) {
+    return withServices(dataDir_, remoteConfig_, [](auto&, GameServices& services) {
         nlohmann::ordered_json out;
         const auto response = services.lastResponse();
         out["status"] =

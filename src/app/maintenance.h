@@ -16,18 +16,14 @@ namespace app {
 
 class MaintenanceCommands {
   public:
-    // Adds the subcommands to the command line.
-    explicit MaintenanceCommands(CLI::App& cli);
+    // Adds the subcommands to the command line; they use the program's data folder and
+    // remote-configuration options, read after parsing.
+    MaintenanceCommands(CLI::App& cli, const std::string& dataDir, const std::string& remoteConfig);
 
     // After parsing: the exit code of the subcommand that was chosen, or none.
     std::optional<int> run();
 
   private:
-    struct Common {
-        std::string dataDir;
-        std::string remoteConfig;
-    };
-
     int runPrefs();
     int runLevels();
     int runConfig();
@@ -36,7 +32,8 @@ class MaintenanceCommands {
     CLI::App* prefsDelete_;
     CLI::App* levels_;
     CLI::App* config_;
-    Common common_;
+    const std::string& dataDir_;
+    const std::string& remoteConfig_;
     std::string deleteKey_;
     bool levelsJson_ = false;
     bool levelsSave_ = false;

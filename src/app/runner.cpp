@@ -145,7 +145,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                    "Remote configuration: a JSON file or an http(s) URL (default: "
                    "$MELORIX_REMOTE_CONFIG, else the bundled defaults)");
     cli.get_option("--headless")->excludes(shot);
-    MaintenanceCommands maintenance(cli);
+    MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -28,10 +28,13 @@ class MaintenanceCommands : public ::testing::Test {
   protected:
     // Runs `melorix ARGS --data-dir DATA` with the given settings in its environment.
     Output melorix(const std::string& args, const std::string& environment = "") {
+        return execute(environment + " " + MELORIX_BINARY + " " + args + " --data-dir " +
+                       data().string());
+    }
+
+    Output execute(const std::string& command) {
         const auto errFile = temp_.path() / "stderr.txt";
-        const std::string command = environment + " " + MELORIX_BINARY + " " + args +
-                                    " --data-dir " + data().string() + " 2>" + errFile.string();
-        FILE* pipe = popen(command.c_str(), "r");
+        FILE* pipe = popen((command + " 2>" + errFile.string()).c_str(), "r");
         Output result;
         std::array<char, 4096> buffer{};
         while (fgets(buffer.data(), buffer.size(), pipe) != nullptr)
@@ -39,6 +42,11 @@ class MaintenanceCommands : public ::testing::Test {
         result.exitCode = WEXITSTATUS(pclose(pipe));
         result.err = testsupport::readBytes(errFile);
         return result;
+    }
+
+    // Runs `melorix ARGS` as given.
+    Output run(const std::string& args) {
+        return execute(std::string(MELORIX_BINARY) + " " + args);
     }
 
     std::filesystem::path data() const { return temp_.path() / "data"; }
@@ -75,6 +83,34 @@ TEST_F(MaintenanceCommands, PrefsListsAndDeletesKeysAndHidesProtectedValues) {
 
     ASSERT_EQ(melorix("prefs delete wallet").exitCode, 0);
     EXPECT_FALSE(nlohmann::json::parse(melorix("prefs").out).contains("wallet"));
+}
+
+TEST_F(MaintenanceCommands, TheDataFolderMayBeNamedBeforeOrAfterTheCommand) {
+    {
+        engine::PreferenceStore store(data());
+        store.setInt("wallet", 40);
+        store.setInt("bestScore", 7);
+    }
+    const std::string folder = " --data-dir " + data().string();
+    ASSERT_EQ(run(folder + " prefs delete wallet").exitCode, 0);
+    ASSERT_EQ(run("prefs delete bestScore" + folder).exitCode, 0);
+    const auto json = nlohmann::json::parse(run("prefs" + folder).out);
+    EXPECT_FALSE(json.contains("wallet"));
+    EXPECT_FALSE(json.contains("bestScore"));
+}
+
+TEST_F(MaintenanceCommands, StoredBytesThatAreNoTextStillPrintAndLegacySecretsStayHidden) {
+    {
+        engine::PreferenceStore store(data());
+        store.setString("LevelsConfiguration", "{\"\xff\xfe");
+        store.setString("RemoteConfiguration", std::string("{\"ELK_Pwd\":\"") + kPassword + "\"}");
+    }
+    const auto listed = melorix("prefs");
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const auto json = nlohmann::json::parse(listed.out);
+    EXPECT_TRUE(json["LevelsConfiguration"].get<std::string>().starts_with("{\""));
+    EXPECT_EQ(json["RemoteConfiguration"], "<protected>");
+    EXPECT_EQ(listed.out.find(kPassword), std::string::npos);
 }
 
 TEST_F(MaintenanceCommands, LevelsPrintsTheCatalogueAndSavesItOnRequest) {
