@@ -38,9 +38,12 @@ class GameServices::RecordingService final : public platform::RemoteConfigServic
     platform::LocalRemoteConfig inner_;
 };
 
-GameServices::GameServices(engine::Engine& engine, const ServiceOptions& options)
-    : dataDir_(engine::dataDirectory(options.dataDir)), preferences_(dataDir_), secrets_(dataDir_) {
+void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
+}
+
+GameServices::GameServices(const ServiceOptions& options)
+    : dataDir_(engine::dataDirectory(options.dataDir)), preferences_(dataDir_), secrets_(dataDir_) {
     platform::LocalRemoteConfigOptions remote;
     remote.source = platform::remoteConfigSource(options.remoteConfig);
     remote.defaultFile = platform::bundledRemoteConfigFile();

@@ -22,10 +22,14 @@ struct ServiceOptions {
 
 class GameServices {
   public:
-    // Registers the dispatcher as a start-up hook of the engine and binds Savings.
-    GameServices(engine::Engine& engine, const ServiceOptions& options);
+    // Binds Savings. Make it before the engine, so that the scene's teardown (which may still
+    // save and log) happens while the services are there.
+    explicit GameServices(const ServiceOptions& options);
     // Unbinds Savings and gives pending log shipments their grace time.
     ~GameServices();
+
+    // Registers the game's start-up hooks (the main-thread dispatcher) on the engine.
+    static void installStartupHooks(engine::Engine& engine);
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 

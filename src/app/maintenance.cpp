@@ -32,13 +32,14 @@ void print(const nlohmann::ordered_json& j) {
 // configuration loaded first, so that the log-shipping settings apply to what it logs.
 template <class Work>
 int withServices(const std::string& dataDir, const std::string& remoteConfig, Work&& work) {
-    engine::Engine engine;
     ServiceOptions options;
     if (!dataDir.empty())
         options.dataDir = dataDir;
     if (!remoteConfig.empty())
         options.remoteConfig = remoteConfig;
-    GameServices services(engine, options);
+    GameServices services(options);
+    engine::Engine engine;
+    GameServices::installStartupHooks(engine);
     engine.runStartupHooks();
     services.loadRemoteConfig(engine);
     try {

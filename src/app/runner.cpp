@@ -160,7 +160,13 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     for (const auto& c : clickTexts)
         clicks.push_back(*parseScriptedClick(c));
 
+    ServiceOptions services;
+    services.dataDir = options.dataDir;
+    if (!remoteConfig.empty())
+        services.remoteConfig = remoteConfig;
+    GameServices game(services);  // outlives the engine
     engine::Engine engine(options.seed);
+    GameServices::installStartupHooks(engine);
     setup(engine);
     melorix::scenes::registerTestbed(engine);
     engine.resources(std::make_shared<engine::Resources>(assetsRoot()));
@@ -176,11 +182,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         options.scene = melorix::scenes::kTestbedScene;
     }
 
-    ServiceOptions services;
-    services.dataDir = options.dataDir;
-    if (!remoteConfig.empty())
-        services.remoteConfig = remoteConfig;
-    GameServices game(engine, services);
     RunSummary summary;
     if (options.headless) {
         summary = runHeadless(engine, options, clicks);

@@ -36,11 +36,19 @@ Engine::Engine(std::uint64_t seed)
     : random_(seed), physics_(std::make_unique<PhysicsWorld>(*this)) {}
 
 Engine::~Engine() {
-    // Tear every object down so that components see onDestroy while the engine still exists.
-    const auto roots = roots_;
-    for (const auto& root : roots)
-        tearDown(*root);
-    std::erase_if(components_, [](const Component* c) { return c->dead_; });
+    // Tear every object down so that components see onDestroy while the engine still exists;
+    // roots that teardown hooks create go the same way.
+    for (int round = 0; round < kMaxDestructionRounds && !roots_.empty(); ++round) {
+        std::vector<ObjectRef> roots;
+        for (const auto& root : roots_)
+            roots.emplace_back(root.get());
+        tearDownAll(roots);
+        std::erase_if(components_, [](const Component* c) { return c->dead_; });
+        for (const auto& ref : roots) {
+            if (Object* o = ref.get())
+                detach(*o);
+        }
+    }
     delayed_.clear();
     routines_.clear();
     roots_.clear();
@@ -99,13 +107,21 @@ void Engine::buildScene(int index) {
         console::error("engine: no scene is registered with index " + std::to_string(index));
         return;
     }
-    // Unload: every root not kept across loads goes, with its children.
-    const auto roots = roots_;
-    for (const auto& root : roots) {
-        if (!root->kept_)
-            root->destroy();
+    // Unload: every root not kept across loads goes, with its children, and so do roots that
+    // teardown hooks create meanwhile.
+    for (int round = 0; round < kMaxDestructionRounds; ++round) {
+        bool any = false;
+        const auto roots = roots_;
+        for (const auto& root : roots) {
+            if (!root->kept_) {
+                root->destroy();
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        processDestructions();
     }
-    processDestructions();
     activeScene_ = index;
     try {
         it->second.builder(*this);
@@ -378,7 +394,9 @@ void Engine::delayedPhase() {
 }
 
 void Engine::endOfFramePhase() {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
+    // Routines started meanwhile wait for the next frame's end.
+    const std::size_t waiting = routines_.size();
+    for (std::size_t i = 0; i < waiting; ++i) {
         const Running& r = routines_[i];
         if (r.owner == nullptr || r.routine.handle().promise().wait.kind != WaitKind::EndOfFrame) {
             continue;
@@ -400,10 +418,7 @@ void Engine::processDestructions() {
     for (int round = 0; round < kMaxDestructionRounds && !pendingDestroy_.empty(); ++round) {
         auto batch = std::move(pendingDestroy_);
         pendingDestroy_.clear();
-        for (const auto& ref : batch) {
-            if (Object* o = ref.get())
-                tearDown(*o);
-        }
+        tearDownAll(batch);
         // Drop the engine's bookkeeping for dead components before their memory goes.
         std::erase_if(components_, [](const Component* c) { return c->dead_; });
         for (auto& d : delayed_) {
@@ -426,13 +441,29 @@ void Engine::processDestructions() {
     }
 }
 
+// Tears the objects down, again and again while the hooks of one pass add children or
+// components to dying objects, so that nothing is freed without its onDestroy.
+void Engine::tearDownAll(const std::vector<ObjectRef>& objects) {
+    for (int round = 0; round < kMaxDestructionRounds; ++round) {
+        std::size_t killed = 0;
+        for (const auto& ref : objects) {
+            if (Object* o = ref.get())
+                killed += tearDown(*o);
+        }
+        if (killed == 0)
+            return;
+    }
+    console::error("engine: teardown hooks kept adding components; some were never destroyed");
+}
+
 // Calls onDisable/onDestroy on the object's subtree (children first) and marks its components
-// dead. Memory is released by detach().
-void Engine::tearDown(Object& object) {
+// dead; returns how many it killed. Memory is released by detach().
+std::size_t Engine::tearDown(Object& object) {
     object.destroyRequested_ = true;
+    std::size_t killed = 0;
     const auto children = object.children_;
     for (const auto& child : children)
-        tearDown(*child);
+        killed += tearDown(*child);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.dead_)
@@ -443,7 +474,9 @@ void Engine::tearDown(Object& object) {
         }
         guarded(c, "onDestroy", [&] { c.onDestroy(); });
         c.dead_ = true;
+        ++killed;
     }
+    return killed;
 }
 
 void Engine::detach(Object& object) {

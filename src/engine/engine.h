@@ -170,7 +170,8 @@ class Engine {
     void delayedPhase();
     void endOfFramePhase();
     void processDestructions();
-    void tearDown(Object& object);
+    void tearDownAll(const std::vector<ObjectRef>& objects);
+    std::size_t tearDown(Object& object);
     void detach(Object& object);
     void buildScene(int index);
 

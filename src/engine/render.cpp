@@ -46,6 +46,11 @@ void TrailRenderer::onFrame() {
         return;
     }
     std::erase_if(points, [&](const Point& p) { return now - p.stamp > time; });
+    // While game time stands still (a pause) the head moves instead of the tail growing.
+    if (!points.empty() && points.back().stamp == now) {
+        points.back().position = object().worldPosition();
+        return;
+    }
     points.push_back({object().worldPosition(), now});
 }
 

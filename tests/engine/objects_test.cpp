@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/console.h"
 #include "engine/engine.h"
@@ -123,6 +124,66 @@ TEST(Destruction, OnDestroyMayDestroyOtherObjects) {
     a.destroy();
     e.step();
     EXPECT_EQ(e.objectCount(), 0u);
+}
+
+// Leaves something behind when destroyed: a child on the dying object, or a new root.
+struct LeavesSomethingBehind : engine::Component {
+    bool asRoot = false;
+    HookLog* log = nullptr;
+    void onDestroy() override {
+        Object& left = asRoot ? engine().create("splash") : engine().create("spark", &object());
+        left.add<HookRecorder>(*log, left.name());
+    }
+};
+
+TEST(Destruction, WhatTeardownHooksLeaveBehindIsDestroyedToo) {
+    struct Case {
+        const char* name;
+        bool asRoot;
+        std::function<void(Engine&, Object&)> end;  // how the object goes
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"child of a destroyed object",
+         false,
+         [](Engine& e, Object& o) {
+             o.destroy();
+             e.step();
+         },
+         {"spark.create", "spark.enable", "spark.disable", "spark.destroy"}},
+        {"child at engine teardown",
+         false,
+         [](Engine&, Object&) {},
+         {"spark.create", "spark.enable", "spark.disable", "spark.destroy"}},
+        {"root at engine teardown",
+         true,
+         [](Engine&, Object&) {},
+         {"splash.create", "splash.enable", "splash.disable", "splash.destroy"}},
+        {"root during a scene load",
+         true,
+         [](Engine& e, Object&) {
+             e.loadScene(1);
+             e.step();
+             EXPECT_EQ(e.find("splash"), nullptr);
+         },
+         {"splash.create", "splash.enable", "splash.disable", "splash.destroy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookLog log;
+        {
+            Engine e;
+            e.registerScene(0, "a", [&](Engine& en) {
+                auto& leaver = en.create("leaver").add<LeavesSomethingBehind>();
+                leaver.asRoot = c.asRoot;
+                leaver.log = &log;
+            });
+            e.registerScene(1, "b", [](Engine&) {});
+            e.start(0);
+            c.end(e, *e.find("leaver"));
+        }
+        EXPECT_EQ(log.entries, c.expected);
+    }
 }
 
 TEST(Lookups, FindByNameTagAndPath) {

@@ -135,6 +135,27 @@ TEST(Routines, EndOfFrameWaitRunsAfterTheFrameAndBeforeDestructions) {
     EXPECT_EQ(log, (std::vector<std::string>{"frame", "end of frame", "destroy"}));
 }
 
+TEST(Routines, ARoutineStartedAtTheEndOfAFrameWaitsForTheNextFramesEnd) {
+    Engine e;
+    auto& host = e.create("host").add<Host>();
+    std::vector<long long> ends;
+    auto tick = [](std::vector<long long>& out, const Engine& en) -> Routine {
+        for (;;) {
+            co_await engine::waitForEndOfFrame();
+            out.push_back(en.time().frameCount);
+        }
+    };
+    auto starter = [](Host& h, std::vector<long long>& out, const Engine& en,
+                      decltype(tick) make) -> Routine {
+        co_await engine::waitForEndOfFrame();
+        h.startRoutine(make(out, en));  // its first wait begins at this frame's end
+    };
+    host.startRoutine(starter(host, ends, e, tick));
+    for (int i = 0; i < 3; ++i)
+        e.step();
+    EXPECT_EQ(ends, (std::vector<long long>{2, 3}));
+}
+
 TEST(Routines, WaitUntilResumesInTheFrameTheConditionHolds) {
     Engine e;
     auto& host = e.create("host").add<Host>();
