@@ -15,19 +15,20 @@ namespace {
 
 namespace sdl = engine::sdl;
 
-// Presses each scripted button before its frame and releases it before the next.
+// Presses and releases each scripted button before its frame, so that its click lands in that
+// frame as in a headless run; the touch sees the press in that frame and the release in the next.
 void pressScripted(engine::Engine& engine, const sdl::InputPump& input,
                    const std::vector<ScriptedClick>& clicks, std::int64_t frame) {
     for (const ScriptedClick& click : clicks) {
-        if (frame != click.frame && frame != click.frame + 1)
+        if (frame != click.frame)
             continue;
         const auto point = buttonScreenPoint(engine, click.button);
         if (!point) {
-            if (frame == click.frame)
-                engine::console::error("melorix: no button named " + click.button + " to click");
+            engine::console::error("melorix: no button named " + click.button + " to click");
             continue;
         }
-        input.queueMouseButton(*point, frame == click.frame);
+        input.queueMouseButton(*point, true);
+        input.queueMouseButton(*point, false);
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace app {
 
-// A click on a named button, pressed before a frame (and released before the next in a window).
+// A click on a named button, delivered in a frame (in a window: pressed and released before it).
 struct ScriptedClick {
     std::string button;
     std::int64_t frame = 1;

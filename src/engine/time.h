@@ -15,7 +15,6 @@ struct Time {
     double time = 0.0;               // scaled seconds since the game started
     double unscaledTime = 0.0;
     float timeScale = 1.0f;
-    float fixedDeltaTime = kFixedStepSeconds;
     std::int64_t frameCount = 0;
 };
 

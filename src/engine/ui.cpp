@@ -29,35 +29,47 @@ Vec2 mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
-// The parent's rectangle in its own local coordinates and the map from there to the canvas.
-struct ParentFrame {
+Vec2 elementSize(const RectTransform& rt, Vec2 parentSize) {
+    return {parentSize.x * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x,
+            parentSize.y * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
+}
+
+// The element's size: one walk up the chain of parent elements, sizes only.
+Vec2 sizeOf(const RectTransform& rt) {
+    const RectTransform* parent = parentRectTransform(rt);
+    return elementSize(rt, parent != nullptr ? sizeOf(*parent) : kReferenceResolution);
+}
+
+Rect rectAroundPivot(Vec2 pivot, Vec2 size) {
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+// An element's rectangle in its own local coordinates and the map from there to the canvas.
+struct Frame {
     Rect rect;
     LocalToCanvas toCanvas;
 };
 
-LocalToCanvas localToCanvas(const RectTransform& rt);
-
-ParentFrame parentFrame(const RectTransform& rt) {
-    if (const RectTransform* parent = parentRectTransform(rt))
-        return {parent->localRect(), localToCanvas(*parent)};
-    return {Rect{0.0f, 0.0f, kReferenceResolution.x, kReferenceResolution.y}, {}};
-}
-
-Vec2 elementSize(const RectTransform& rt, const Rect& parent) {
-    return {parent.width * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x,
-            parent.height * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
-}
-
-LocalToCanvas localToCanvas(const RectTransform& rt) {
-    const ParentFrame frame = parentFrame(rt);
-    const Rect& p = frame.rect;
+// Places an element in its parent's frame.
+Frame placeIn(const RectTransform& rt, const Frame& parent) {
+    const Rect& p = parent.rect;
     const Vec2 anchorLow{p.x + p.width * rt.anchorMin.x, p.y + p.height * rt.anchorMin.y};
     const Vec2 anchorHigh{p.x + p.width * rt.anchorMax.x, p.y + p.height * rt.anchorMax.y};
     // The pivot sits at the pivot fraction of the anchored span, moved by the anchored position.
     const Vec2 pivotInParent{lerp(anchorLow.x, anchorHigh.x, rt.pivot.x) + rt.anchoredPosition.x,
                              lerp(anchorLow.y, anchorHigh.y, rt.pivot.y) + rt.anchoredPosition.y};
-    return {mul(frame.toCanvas.scale, rt.object().localScale()),
-            frame.toCanvas.apply(pivotInParent)};
+    return {rectAroundPivot(rt.pivot, elementSize(rt, {p.width, p.height})),
+            {mul(parent.toCanvas.scale, rt.object().localScale()),
+             parent.toCanvas.apply(pivotInParent)}};
+}
+
+// The frame of elements without a parent element: the whole reference canvas.
+constexpr Frame kCanvasFrame{{0.0f, 0.0f, kReferenceResolution.x, kReferenceResolution.y}, {}};
+
+// The element's frame, composed once per level from the outermost element down.
+Frame frameOf(const RectTransform& rt) {
+    const RectTransform* parent = parentRectTransform(rt);
+    return placeIn(rt, parent != nullptr ? frameOf(*parent) : kCanvasFrame);
 }
 
 // A button met in a depth-first walk, in drawing order.
@@ -89,31 +101,24 @@ bool above(const Hit& a, const Hit& b) {
     return a.drawIndex > b.drawIndex;
 }
 
-struct Fit {
-    float scale;
-    Vec2 offset;
-};
+}  // namespace
 
-// The canvas scaled to fit inside the screen, centred.
-Fit fitCanvas(const Engine& engine) {
+CanvasFit canvasFit(const Engine& engine) {
     const Vec2 screen = engine.screenSize();
     const float scale =
         std::min(screen.x / kReferenceResolution.x, screen.y / kReferenceResolution.y);
     return {scale, (screen - kReferenceResolution * scale) * 0.5f};
 }
 
-}  // namespace
-
 Rect RectTransform::localRect() const {
-    const Vec2 size = elementSize(*this, parentFrame(*this).rect);
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return rectAroundPivot(pivot, sizeOf(*this));
 }
 
 Rect RectTransform::canvasRect() const {
-    const LocalToCanvas map = localToCanvas(*this);
-    const Rect local = localRect();
-    const Vec2 a = map.apply({local.x, local.y});
-    const Vec2 b = map.apply({local.x + local.width, local.y + local.height});
+    const Frame frame = frameOf(*this);
+    const Rect& local = frame.rect;
+    const Vec2 a = frame.toCanvas.apply({local.x, local.y});
+    const Vec2 b = frame.toCanvas.apply({local.x + local.width, local.y + local.height});
     // A negative scale mirrors the rectangle; keep it with a positive size.
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
@@ -193,14 +198,14 @@ void LayoutGroup::layout() {
 }
 
 Vec2 screenToCanvas(const Engine& engine, Vec2 screenPoint) {
-    const Fit fit = fitCanvas(engine);
+    const CanvasFit fit = canvasFit(engine);
     if (!(fit.scale > 0.0f))
         return screenPoint;
     return (screenPoint - fit.offset) / fit.scale;
 }
 
 Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint) {
-    const Fit fit = fitCanvas(engine);
+    const CanvasFit fit = canvasFit(engine);
     if (!(fit.scale > 0.0f))
         return canvasPoint;
     return canvasPoint * fit.scale + fit.offset;

@@ -140,6 +140,14 @@ struct LayoutGroup : Component {
 // lets a click through to what lies beneath it. Images and texts do not take clicks.
 Button* buttonAt(Engine& engine, Vec2 screenPoint);
 
+// How the canvas sits on the screen: reference pixels times scale, plus offset, give screen
+// pixels. The canvas is scaled to fit the screen keeping its 9:16 aspect, centred.
+struct CanvasFit {
+    float scale = 1.0f;
+    Vec2 offset{};
+};
+CanvasFit canvasFit(const Engine& engine);
+
 // Converts between screen pixels and canvas reference pixels (both origin at the bottom
 // left). The canvas is scaled to fit the screen keeping its 9:16 aspect, centred, with bars
 // on the two spare sides; points on the bars map outside the canvas.

@@ -111,6 +111,34 @@ TEST(DesktopSmoke, TestbedWindowTakesClicksAndSavesItsScreen) {
     EXPECT_GT(colours.size(), 1u) << "the screenshot is of one colour";
 }
 
+// A click scripted for a frame lands in that frame, in a window as headless: so one scripted
+// for the last frame still counts.
+TEST(DesktopSmoke, AClickScriptedForTheLastFrameCounts) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    struct Case {
+        const char* mode;
+        std::string launcher;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {"window", "xvfb-run -a -s '-screen 0 1024x1024x24' ", ""},
+        {"headless", "", " --headless"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto r =
+            run("env " + gameEnvironment(dir.path()) + " " + c.launcher + MELORIX_BINARY + c.flags +
+                " --testbed --frames 100 --click-button ClickButton@100");
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const nlohmann::json summary = summaryOf(r.out);
+        ASSERT_TRUE(summary.is_object()) << r.out;
+        EXPECT_EQ(summary["frames"], 100);
+        EXPECT_EQ(summary["clicks"], 1) << r.out;
+    }
+}
+
 // Without a display an explicit window run fails clearly; a bare start falls back to headless.
 TEST(DesktopSmoke, MissingDisplayIsExplained) {
     testsupport::TempDir dir;

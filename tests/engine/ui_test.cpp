@@ -174,6 +174,43 @@ TEST(RectTransform, PlacesByAnchorsPivotAndScale) {
     }
 }
 
+// Each of 20 nested elements stretches over its parent less 20 × 40, centred, its centre moved
+// by (1, 2): the innermost is 1080 - 400 by 1920 - 800, centred at (540 + 20, 960 + 40). A
+// scale on the outermost element halves the chain around its pivot (541, 962): each of the 19
+// inner offsets then moves the centre by (0.5, 1) on the canvas.
+TEST(RectTransform, DeepChainComposesEveryLevel) {
+    constexpr int kDepth = 20;
+    struct Case {
+        const char* name;
+        Vec2 outerScale;
+        Rect canvas;
+    };
+    const Case cases[] = {
+        {"unscaled", {1, 1}, {220, 440, 680, 1120}},
+        {"outermost halved", {.5f, .5f}, {380.5f, 701, 340, 560}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        Object* parent = &makeCanvas(e, "Canvas", 0);
+        RectTransform* innermost = nullptr;
+        for (int level = 0; level < kDepth; ++level) {
+            Object& o = e.create("level" + std::to_string(level), parent);
+            auto& rt = o.add<RectTransform>();
+            rt.anchorMin = {0, 0};
+            rt.anchorMax = {1, 1};
+            rt.anchoredPosition = {1, 2};
+            rt.sizeDelta = {-20, -40};
+            if (level == 0)
+                o.localScale(c.outerScale);
+            parent = &o;
+            innermost = &rt;
+        }
+        expectRect(innermost->localRect(), {-340, -560, 680, 1120});
+        expectRect(innermost->canvasRect(), c.canvas);
+    }
+}
+
 // --- colours and meshes ------------------------------------------------------------------------
 
 TEST(Color32, RoundsToNearestAndClamps) {

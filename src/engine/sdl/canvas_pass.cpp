@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/sdl/draw_context.h"
+#include "engine/ui.h"
 
 namespace engine::sdl {
 namespace {
@@ -56,9 +57,7 @@ struct Placement {
 class CanvasPainter {
   public:
     explicit CanvasPainter(const DrawContext& context) : ctx_(context) {
-        const Vec2 screen = ctx_.engine.screenSize();
-        scale_ =
-            std::min(screen.x / ui::kReferenceResolution.x, screen.y / ui::kReferenceResolution.y);
+        scale_ = ui::canvasFit(ctx_.engine).scale;
         for (const Touch& t : ctx_.engine.input().touches()) {
             const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
                               t.phase == TouchPhase::Stationary;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace engine::sdl {
@@ -41,7 +42,6 @@ void InputPump::poll(Engine& engine) {
     engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
 
     FrameInput frame;
-    phase_.reset();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         handle(engine, event, frame);
@@ -51,13 +51,7 @@ void InputPump::poll(Engine& engine) {
         if (held[binding.scancode] != 0)
             frame.keysHeld.push_back(binding.key);
     }
-    if (phase_ || pointerDown_) {
-        TouchPhase phase = phase_.value_or(TouchPhase::Stationary);
-        if (phase == TouchPhase::Stationary && !(pointer_ == reported_))
-            phase = TouchPhase::Moved;
-        frame.touches.push_back({0, pointer_, pointer_ - reported_, phase});
-        reported_ = pointer_;
-    }
+    touch_.report(frame);
     engine.input().inject(frame);
 }
 
@@ -93,36 +87,23 @@ void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT)
-                press(window_.windowToScreen(
+                touch_.press(window_.windowToScreen(
                     {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && pointerDown_)
-                release(window_.windowToScreen({static_cast<float>(event.button.x),
-                                                static_cast<float>(event.button.y)}),
-                        frame);
+            if (event.button.button == SDL_BUTTON_LEFT && touch_.down())
+                touch_.release(window_.windowToScreen({static_cast<float>(event.button.x),
+                                                       static_cast<float>(event.button.y)}),
+                               frame);
             break;
         case SDL_MOUSEMOTION:
-            if (pointerDown_)
-                pointer_ = window_.windowToScreen(
-                    {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            if (touch_.down())
+                touch_.move(window_.windowToScreen(
+                    {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
             break;
         default:
             break;
     }
-}
-
-void InputPump::press(Vec2 screenPoint) {
-    pointerDown_ = true;
-    pointer_ = reported_ = screenPoint;
-    phase_ = TouchPhase::Began;
-}
-
-void InputPump::release(Vec2 screenPoint, FrameInput& frame) {
-    pointerDown_ = false;
-    pointer_ = screenPoint;
-    phase_ = TouchPhase::Ended;
-    frame.clicks.push_back(screenPoint);
 }
 
 }  // namespace engine::sdl

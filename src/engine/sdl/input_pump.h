@@ -3,9 +3,8 @@
 // Enter), the left mouse button as one touch plus a click where it is released, window focus
 // as the engine's focus event, and closing the window as a quit request.
 
-#include <optional>
-
 #include "engine/engine.h"
+#include "engine/sdl/pointer_touch.h"
 #include "engine/sdl/window.h"
 
 union SDL_Event;
@@ -25,14 +24,9 @@ class InputPump {
 
   private:
     void handle(Engine& engine, const SDL_Event& event, FrameInput& frame);
-    void press(Vec2 screenPoint);
-    void release(Vec2 screenPoint, FrameInput& frame);
 
     Window& window_;
-    bool pointerDown_ = false;
-    Vec2 pointer_{};
-    Vec2 reported_{};                  // where the touch was at the previous frame
-    std::optional<TouchPhase> phase_;  // this frame's event-driven touch phase
+    PointerTouch touch_;
 };
 
 }  // namespace engine::sdl
