@@ -9,32 +9,12 @@
 #include "app/game_services.h"
 #include "app/maintenance.h"
 #include "engine/console.h"
+#include "engine/paths.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "scenes/testbed.h"
 
 namespace app {
-namespace {
-
-// $MELORIX_ASSETS_DIR, else the assets folder of the build tree the executable sits in
-// (<build>/src/melorix next to <build>/assets).
-std::filesystem::path assetsRoot() {
-    if (const char* dir = std::getenv("MELORIX_ASSETS_DIR"); dir != nullptr && *dir != '\0')
-        return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return "assets";
-    for (const auto& candidate :
-         {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"}) {
-        if (std::filesystem::is_directory(candidate, ec))
-            return candidate;
-    }
-    return exe.parent_path().parent_path() / "assets";
-}
-
-}  // namespace
-
 std::string RunSummary::toJson() const {
     nlohmann::ordered_json j;
     j["scene"] = scene;
@@ -169,7 +149,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     GameServices::installStartupHooks(engine);
     setup(engine);
     melorix::scenes::registerTestbed(engine);
-    engine.resources(std::make_shared<engine::Resources>(assetsRoot()));
+    engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
     if (testbed) {
         options.scene = melorix::scenes::kTestbedScene;
     } else if (!engine.hasScene(options.scene)) {

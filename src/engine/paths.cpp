@@ -66,4 +66,19 @@ fs::path cacheDirectory(const std::optional<fs::path>& override) {
                         "cache");
 }
 
+fs::path assetsDirectory() {
+    if (auto own = environmentPath("MELORIX_ASSETS_DIR"))
+        return *own;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return "assets";
+    for (const fs::path& candidate :
+         {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"}) {
+        if (fs::is_directory(candidate, ec))
+            return candidate;
+    }
+    return exe.parent_path().parent_path() / "assets";
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Where the game keeps its data (preferences, secrets) and its cache, following the XDG layout.
+// Where the game keeps its data (preferences, secrets) and its cache, following the XDG layout,
+// and where it finds its assets.
 
 #include <filesystem>
 #include <optional>
@@ -14,5 +15,11 @@ std::filesystem::path dataDirectory(const std::optional<std::filesystem::path>& 
 
 // Same rules with $MELORIX_CACHE_DIR, $XDG_CACHE_HOME/melorix and ~/.cache/melorix.
 std::filesystem::path cacheDirectory(const std::optional<std::filesystem::path>& override = {});
+
+// The assets root (art, music, the bundled remote configuration): $MELORIX_ASSETS_DIR if set
+// and not empty, else the assets folder of the build tree the executable sits in
+// (<build>/src/melorix next to <build>/assets, or an assets folder beside the executable),
+// else <exe dir>/../assets even when missing; "assets" when the executable cannot be found.
+std::filesystem::path assetsDirectory();
 
 }  // namespace engine

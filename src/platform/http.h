@@ -3,6 +3,7 @@
 // TLS uses the system's certificate store with the host name checked; the setting
 // MELORIX_CA_BUNDLE adds a CA file (a private log index, a test server).
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
     std::string body;
     long timeoutMs = 5000;
+    // The most body bytes taken from the answer; a longer answer is abandoned with an error
+    // and no body. 0: no limit.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

@@ -16,8 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kVariables[] = {"HOME", "MELORIX_DATA_DIR", "XDG_DATA_HOME",
-                                      "MELORIX_CACHE_DIR", "XDG_CACHE_HOME"};
+constexpr const char* kVariables[] = {"HOME",           "MELORIX_DATA_DIR",
+                                      "XDG_DATA_HOME",  "MELORIX_CACHE_DIR",
+                                      "XDG_CACHE_HOME", "MELORIX_ASSETS_DIR"};
 
 // Saves the folder variables, clears them for the test and puts them back afterwards.
 class PathsTest : public ::testing::Test {
@@ -105,6 +106,38 @@ TEST_F(PathsTest, AFolderThatCannotBeMadeIsLoggedAndStillReturned) {
     engine::ConsoleCapture console;
     EXPECT_EQ(engine::dataDirectory(impossible), impossible);
     EXPECT_EQ(console.texts(engine::Channel::Error).size(), 1u);
+}
+
+TEST_F(PathsTest, AssetsComeFromTheirVariableElseTheBuildTreeOfTheExecutable) {
+    // The test programs sit in <build>/tests, the game in <build>/src: both find <build>/assets.
+    const fs::path buildAssets = fs::path(MELORIX_BINARY).parent_path().parent_path() / "assets";
+    ASSERT_TRUE(fs::is_directory(buildAssets));
+    struct AssetsCase {
+        const char* name;
+        std::optional<std::string> variable;  // "@" stands for the temp folder
+        fs::path expected;
+    };
+    const std::string root = dir.path().string();
+    const AssetsCase cases[] = {
+        {"the variable wins", "@/art", dir.path() / "art"},
+        {"even when the folder is missing", "@/missing", dir.path() / "missing"},
+        {"an empty variable is unset", "", buildAssets},
+        {"the build tree by default", std::nullopt, buildAssets},
+    };
+    for (const AssetsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsetenv("MELORIX_ASSETS_DIR");
+        if (c.variable) {
+            const std::string value =
+                c.variable->starts_with("@") ? root + c.variable->substr(1) : *c.variable;
+            setenv("MELORIX_ASSETS_DIR", value.c_str(), 1);
+        }
+        const fs::path got = engine::assetsDirectory();
+        if (fs::exists(c.expected))
+            EXPECT_TRUE(fs::equivalent(got, c.expected)) << got;
+        else
+            EXPECT_EQ(got, c.expected);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "game/config/constants.h"
 
-#include <charconv>
-#include <limits>
+#include "game/util/parse.h"
 
 #ifndef MELORIX_ENV_PREPROD_1
 #define MELORIX_ENV_PREPROD_1 "3f6a1c2e-7b4d-4e8a-9c1f-0a2b3c4d5e61"
@@ -43,22 +42,8 @@ std::int32_t Constants::VersionNumber(std::string_view version) {
         if (c != '.')
             digits.push_back(c);
     }
-    // As a decimal 32-bit number: blanks around it and a leading sign are allowed.
-    const auto isBlank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    std::string_view text = digits;
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::int32_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return 0;
-    return number;
+    // As a decimal 32-bit number; text that is none counts as 0.
+    return parseInt32(digits).value_or(0);
 }
 
 std::optional<std::string> Constants::GetEnvironmentKey(bool preproduction,

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "engine/protected_storage.h"
 #include "game/config/constants.h"
 #include "game/diagnostics/kelvo_logger.h"
+#include "game/util/parse.h"
 
 namespace melorix {
 namespace {
@@ -126,17 +126,6 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-std::optional<std::int32_t> parseInt(std::string_view s) {
-    s = trimmed(s);
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || error != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return value;
-}
-
 // The member `name` of the configuration in use, or none.
 std::optional<json> member(std::string_view name) {
     const auto config = state().remoteAppConfig.load();
@@ -157,7 +146,7 @@ std::vector<int> parseLevels(std::string_view text) {
         const std::size_t comma = text.find(',', start);
         const auto piece = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        if (const auto level = parseInt(piece))
+        if (const auto level = parseInt32(piece))
             levels.push_back(*level);  // a piece that is no number is skipped
         if (comma == std::string_view::npos)
             break;
@@ -167,6 +156,10 @@ std::vector<int> parseLevels(std::string_view text) {
 }
 
 }  // namespace
+
+const engine::DeviceInfo& Savings::Device() {
+    return device();
+}
 
 void Savings::Bind(const SavingsBackend& b) {
     state().backend.store(std::make_shared<const SavingsBackend>(b));
@@ -423,8 +416,8 @@ int Savings::GetIntValue(std::string_view name) {
         return -1;
     }
     if (value->is_string())
-        return parseInt(value->get<std::string>()).value_or(-1);
-    return -1;  // cannot be converted: a free choice of the Part
+        return parseInt32(value->get<std::string>()).value_or(-1);
+    return -1;  // cannot be converted
 }
 
 bool Savings::GetBoolValue(std::string_view name) {

@@ -34,6 +34,8 @@ class Savings {
     // configuration in use, the kept ELK level list, the fetch under way (its late completion
     // is ignored) and the subscriber of RemoteConfigLoadedCompleted.
     static void Unbind();
+    // The device the game runs on: the bound one, else engine::deviceInfo().
+    static const engine::DeviceInfo& Device();
 
     // --- local keys ------------------------------------------------------------------------
     static int Wallet();

@@ -1,9 +1,12 @@
 #include "game/config/scene_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
 
 #include "engine/random.h"
 #include "game/config/savings.h"
@@ -113,15 +116,35 @@ ordered_json statsJson(const LevelStats& stats) {
     return out;
 }
 
-// A member that is absent or null keeps its default; one of another kind throws.
+// A member that is absent or null keeps its default; a whole number outside the 32-bit range
+// or a member of another kind (a fraction, a text) throws.
 std::int32_t intMember(const ordered_json& entry, const char* name) {
     const auto it = entry.find(name);
     if (it == entry.end() || it->is_null())
         return 0;
-    if (!it->is_number())
+    if (!it->is_number_integer())
         throw std::runtime_error(std::string("LevelsStats member \"") + name +
-                                 "\" is not a number");
-    return it->get<std::int32_t>();
+                                 "\" is not a whole number");
+    constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kHighest = std::numeric_limits<std::int32_t>::max();
+    const bool inRange =
+        it->is_number_unsigned()
+            ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(kHighest)
+            : it->get<std::int64_t>() >= kLowest && it->get<std::int64_t>() <= kHighest;
+    if (!inRange)
+        throw std::runtime_error(std::string("LevelsStats member \"") + name +
+                                 "\" is out of range");
+    return static_cast<std::int32_t>(it->get<std::int64_t>());
+}
+
+// Blocked (0) or Purchased (1); any other number throws.
+LevelStats::State stateMember(const ordered_json& entry) {
+    const std::int32_t status = intMember(entry, "Status");
+    if (status != static_cast<std::int32_t>(LevelStats::State::Blocked) &&
+        status != static_cast<std::int32_t>(LevelStats::State::Purchased))
+        throw std::runtime_error("LevelsStats member \"Status\" is " + std::to_string(status) +
+                                 ", neither 0 nor 1");
+    return static_cast<LevelStats::State>(status);
 }
 
 // The statistics of a stored catalogue text; none when the text is empty or has no list.
@@ -141,7 +164,7 @@ std::optional<std::vector<LevelStats>> parseStats(const std::string& text) {
         if (!entry.is_object())
             throw std::runtime_error("a LevelsStats entry is not a JSON object");
         LevelStats item;
-        item.Status = static_cast<LevelStats::State>(intMember(entry, "Status"));
+        item.Status = stateMember(entry);
         item.BestScore = intMember(entry, "BestScore");
         item.PlayedCounter = intMember(entry, "PlayedCounter");
         item.LevelID = intMember(entry, "LevelID");

@@ -1,7 +1,9 @@
 #include "game/diagnostics/elkapi.h"
 
+#include <cstddef>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/console.h"
@@ -31,9 +33,14 @@ void ELKAPI::SendAsync() {
         return;
     engine::console::plain("kelvo-script: Sending log async");
     try {
+        const std::size_t count = _remote_logs.size();
         auto shipper = std::make_shared<ELKAPI>(std::move(*this));
-        ShippingPool::Instance().Submit(
+        const bool queued = ShippingPool::Instance().Submit(
             [shipper](const ShipmentControl& control) { shipper->SendAll(&control); });
+        if (!queued) {
+            engine::console::error("kelvo-script: Log shipping has stopped, dropped " +
+                                   std::to_string(count) + " records");
+        }
     } catch (const std::exception& failure) {
         engine::console::error(std::string("kelvo-script: ") + failure.what());
     }

@@ -32,12 +32,8 @@ Buffer& buffer() {
     return *state;
 }
 
-// Set while this thread is inside Log, so a message logged by what Log itself calls (the
-// remote settings) cannot recurse back into the settings.
-thread_local bool insideLog = false;
-
 ELKData makeRecord(std::string message, std::int32_t level) {
-    const engine::DeviceInfo& device = engine::deviceInfo();
+    const engine::DeviceInfo& device = Savings::Device();
     ELKData record;
     record.AppPackage = device.packageIdentifier;
     record.OS = device.platformName;
@@ -97,14 +93,9 @@ void KelvoLogger::Log(std::string_view message, std::int32_t level) {
         }
 
         // Everything that reads other state happens before the lock is taken.
-        const bool nested = std::exchange(insideLog, true);
         ELKData record = makeRecord(std::move(text), level);
-        bool listed = false;
-        if (!nested) {
-            const std::vector<int> levels = Savings::ELKLogLevels();
-            listed = std::find(levels.begin(), levels.end(), level) != levels.end();
-        }
-        insideLog = nested;
+        const std::vector<int> levels = Savings::ELKLogLevels();
+        const bool listed = std::find(levels.begin(), levels.end(), level) != levels.end();
 
         std::vector<ELKData> toShip;
         std::size_t dropped = 0;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -31,12 +32,24 @@ struct UrlDeleter {
 // What the transfer callbacks fill in.
 struct Transfer {
     std::string body;
-    std::string reason;  // reason phrase of the last status line
+    std::string reason;        // reason phrase of the last status line
+    std::size_t maxBytes = 0;  // 0: no limit
+    bool tooLarge = false;     // the answer passed maxBytes and was abandoned
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (transfer.maxBytes != 0 && bytes > transfer.maxBytes - transfer.body.size()) {
+        transfer.tooLarge = true;
+        return CURL_WRITEFUNC_ERROR;  // anything but `bytes` aborts the transfer
+    }
+    transfer.body.append(data, bytes);
+    return bytes;
+}
+
+std::string tooLargeText(std::size_t maxBytes) {
+    return "answer larger than " + std::to_string(maxBytes) + " bytes";
 }
 
 // Keeps the reason phrase of the final status line ("HTTP/1.1 500 Internal Server Error").
@@ -113,6 +126,13 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
         }
         curl_easy_setopt(handle, CURLOPT_CAINFO, bundle);
     }
+    transfer.maxBytes = request.maxBodyBytes;
+    if (request.maxBodyBytes != 0) {
+        // Refuses an answer whose announced length is over the limit before it is read; one
+        // of unknown length is stopped by onBody.
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request.maxBodyBytes));
+    }
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
@@ -153,6 +173,10 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        response.error = tooLargeText(request.maxBodyBytes);
+        return response;
+    }
     response.body = std::move(transfer.body);
     if (code != CURLE_OK) {
         response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "engine/console.h"
+#include "engine/paths.h"
 
 #ifndef MELORIX_BUNDLED_REMOTE_CONFIG
 #define MELORIX_BUNDLED_REMOTE_CONFIG "assets/remote-config.json"
@@ -33,6 +35,22 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool isUrl(std::string_view source) {
     return startsWithNoCase(source, "http://") || startsWithNoCase(source, "https://");
+}
+
+// A URL as a warning may show it: without the user name and password, the query and the
+// fragment, which can carry credentials.
+std::string shownUrl(std::string_view url) {
+    std::string shown;
+    if (const auto scheme = url.find("://"); scheme != std::string_view::npos) {
+        shown = url.substr(0, scheme + 3);
+        url.remove_prefix(scheme + 3);
+    }
+    url = url.substr(0, url.find_first_of("?#"));
+    const std::string_view authority = url.substr(0, url.find('/'));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        url.remove_prefix(at + 1);
+    shown += url;
+    return shown;
 }
 
 // Never the text itself: a configuration holds credentials.
@@ -134,15 +152,23 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
         request.url = source;
         request.headers = {{"Accept", "application/json"}};
         request.timeoutMs = options_.timeoutMs;
+        request.maxBodyBytes = kMaxFileBytes;
         const HttpResponse response = client->send(request);
-        if (response.status < 200 || response.status > 299 || !response.error.empty()) {
-            // The status alone when an answer came: an error text could quote its body.
-            warn(source + " did not answer: " +
-                 (response.status != 0 ? "HTTP " + std::to_string(response.status)
-                                       : response.error));
+        const std::string where = shownUrl(source);
+        const bool answered = response.status >= 200 && response.status <= 299;
+        if (!answered || !response.error.empty()) {
+            // The status alone when a failing answer came: an error text could quote its body.
+            // A transfer that broke off (too long, timed out) has its client's reason.
+            warn(where + " did not answer: " +
+                 (response.status != 0 && !answered ? "HTTP " + std::to_string(response.status)
+                                                    : response.error));
             return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed}, std::nullopt};
         }
-        return readText(response.body, ConfigOrigin::Remote, source);
+        if (response.body.size() > kMaxFileBytes) {
+            warn(where + ": answer larger than 8 MiB");
+            return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed}, std::nullopt};
+        }
+        return readText(response.body, ConfigOrigin::Remote, where);
     }
     const fs::path file =
         startsWithNoCase(source, "file://") ? fs::path(source.substr(7)) : fs::path(source);
@@ -180,6 +206,10 @@ std::string remoteConfigSource(const std::optional<std::string>& commandLine) {
 }
 
 std::filesystem::path bundledRemoteConfigFile() {
+    const fs::path file = engine::assetsDirectory() / "remote-config.json";
+    std::error_code error;
+    if (fs::is_regular_file(file, error))
+        return file;
     return MELORIX_BUNDLED_REMOTE_CONFIG;
 }
 

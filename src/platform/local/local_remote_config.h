@@ -21,7 +21,7 @@ using MainThreadPoster = std::function<void(std::function<void()>)>;
 struct LocalRemoteConfigOptions {
     // A JSON file path or an http(s):// URL; empty means the bundled default.
     std::string source;
-    // The bundled default configuration (assets/remote-config.json).
+    // The bundled default configuration (see bundledRemoteConfigFile).
     std::filesystem::path defaultFile;
     // For URL sources; none means defaultHttpClient().
     std::shared_ptr<HttpClient> http;
@@ -77,7 +77,9 @@ class LocalRemoteConfig final : public RemoteConfigService {
 // MELORIX_REMOTE_CONFIG; empty for the bundled default.
 std::string remoteConfigSource(const std::optional<std::string>& commandLine = std::nullopt);
 
-// The bundled default, assets/remote-config.json of the source tree (a build setting).
+// The bundled default: remote-config.json in the game's assets root (engine::assetsDirectory(),
+// where the build copies it), else the copy in the assets folder of the build that made this
+// program.
 std::filesystem::path bundledRemoteConfigFile();
 
 }  // namespace platform

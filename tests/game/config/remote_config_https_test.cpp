@@ -1,6 +1,6 @@
 // The remote configuration with an https:// source: a real local HTTPS server (test CA trusted
 // through MELORIX_CA_BUNDLE) answering with the configuration, with a 500, and an untrusted
-// certificate.
+// certificate; the HTTP client's body limit.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,6 +13,7 @@
 
 #include "engine/console.h"
 #include "game/config/savings.h"
+#include "platform/local/curl_http.h"
 #include "platform/local/local_remote_config.h"
 #include "savings_fixture.h"
 #include "support/https_server.h"
@@ -50,6 +51,24 @@ class RemoteConfigHttpsTest : public SavingsTest {
         server_->Get("/broken", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content(std::string("oops ") + kPassword, "text/plain");
+        });
+        server_->Get("/bytes", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(100, 'b'), "application/octet-stream");
+        });
+        server_->Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [](std::size_t offset, httplib::DataSink& sink) {
+                                                      if (offset < 100) {
+                                                          const std::string half(50, 'c');
+                                                          sink.write(half.data(), half.size());
+                                                      } else {
+                                                          sink.done();
+                                                      }
+                                                      return true;
+                                                  });
+        });
+        server_->Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string((8u << 20) + 1, ' '), "application/json");
         });
         port_ = server_->bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -120,6 +139,45 @@ TEST_F(RemoteConfigHttpsTest, ServerErrorFailsWithoutQuotingTheBody) {
     EXPECT_TRUE(console.contains("HTTP 500"));
     EXPECT_FALSE(console.contains(kPassword));
     EXPECT_EQ(Savings::ADS_Integration(), "");
+}
+
+TEST_F(RemoteConfigHttpsTest, TheHttpClientAbandonsAnAnswerOverItsLimit) {
+    struct Case {
+        const char* path;  // one answer with its length announced, one in chunks
+        std::size_t limit;
+        bool whole;  // the body came; else the transfer was abandoned
+    };
+    const Case cases[] = {
+        {"/bytes", 0, true},     {"/bytes", 100, true},   {"/bytes", 99, false},
+        {"/bytes", 1, false},    {"/chunked", 0, true},   {"/chunked", 100, true},
+        {"/chunked", 99, false}, {"/chunked", 50, false},
+    };
+    platform::CurlHttpClient client;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        platform::HttpRequest request;
+        request.url = url(c.path);
+        request.maxBodyBytes = c.limit;
+        const platform::HttpResponse response = client.send(request);
+        if (c.whole) {
+            EXPECT_EQ(response.error, "");
+            EXPECT_EQ(response.body.size(), 100u);
+        } else {
+            EXPECT_EQ(response.error, "answer larger than " + std::to_string(c.limit) + " bytes");
+            EXPECT_EQ(response.body, "");
+        }
+    }
+}
+
+TEST_F(RemoteConfigHttpsTest, AnAnswerOverEightMebibytesFails) {
+    use(url("/huge"));
+    ConsoleCapture console;
+    loadAndWait();
+    EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+    EXPECT_EQ(console.texts(engine::Channel::Warning),
+              (std::vector<std::string>{"remote-config: " + url("/huge") +
+                                        " did not answer: answer larger than 8388608 bytes"}));
+    EXPECT_FALSE(Savings::HasRemoteConfig());
 }
 
 TEST_F(RemoteConfigHttpsTest, UntrustedCertificateFails) {

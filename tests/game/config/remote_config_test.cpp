@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,14 +78,36 @@ json fullConfig() {
             {"Products_Config", R"({"Products":[]})"}};
 }
 
+// Answers every request with one response and keeps what it was asked.
+class CannedHttpClient : public platform::HttpClient {
+  public:
+    explicit CannedHttpClient(platform::HttpResponse answer) : answer_(std::move(answer)) {}
+    platform::HttpResponse send(const platform::HttpRequest& request) override {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        return answer_;
+    }
+    std::vector<platform::HttpRequest> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+  private:
+    const platform::HttpResponse answer_;
+    mutable std::mutex mutex_;
+    std::vector<platform::HttpRequest> requests_;
+};
+
 class RemoteConfigTest : public SavingsTest {
   protected:
-    void use(const std::string& source, fs::path defaultFile = {}) {
+    void use(const std::string& source, fs::path defaultFile = {},
+             std::shared_ptr<platform::HttpClient> http = nullptr) {
         service_.reset();
         platform::LocalRemoteConfigOptions options;
         options.source = source;
         options.defaultFile =
             defaultFile.empty() ? platform::bundledRemoteConfigFile() : defaultFile;
+        options.http = std::move(http);
         options.timeoutMs = 3000;
         service_ = std::make_unique<LocalRemoteConfig>(options, queue_.poster());
         bind(service_.get());
@@ -268,6 +294,103 @@ TEST_F(RemoteConfigTest, FailureWithoutCacheLeavesMissingValuesAndTheNextLoadFet
     expectFullValues();
 }
 
+TEST_F(RemoteConfigTest, WarningsShowTheUrlWithoutCredentialsQueryOrFragment) {
+    struct UrlCase {
+        const char* source;
+        const char* shown;
+    };
+    const UrlCase urls[] = {
+        {"https://alice:s3cret@config.example/melorix/c.json?token=t0ken#fr4g",
+         "https://config.example/melorix/c.json"},
+        {"http://alice@config.example:8080/c.json", "http://config.example:8080/c.json"},
+        {"https://config.example/c.json?sig=t0ken", "https://config.example/c.json"},
+        {"https://config.example/c.json#fr4g", "https://config.example/c.json"},
+        {"https://alice:p@s3cret@config.example?token=t0ken", "https://config.example"},
+        {"HTTPS://alice:s3cret@[::1]:8443/c.json", "HTTPS://[::1]:8443/c.json"},
+        {"https://config.example/a@b/c.json", "https://config.example/a@b/c.json"},
+        {"https://config.example/c.json", "https://config.example/c.json"},
+    };
+    struct AnswerCase {
+        platform::HttpResponse answer;
+        const char* after;  // what follows the URL in the warning
+    };
+    const AnswerCase answers[] = {
+        {{500, "", "HTTP 500"}, " did not answer: HTTP 500"},
+        {{0, "", "Could not connect"}, " did not answer: Could not connect"},
+        {{200, "not json", ""}, " is not JSON (error at byte 2)"},
+        {{200, "[1]", ""}, " does not hold one JSON object"},
+    };
+    for (const UrlCase& url : urls) {
+        for (const AnswerCase& answer : answers) {
+            SCOPED_TRACE(std::string(url.source) + answer.after);
+            auto client = std::make_shared<CannedHttpClient>(answer.answer);
+            Savings::Unbind();
+            use(url.source, {}, client);
+            ConsoleCapture console;
+            loadAndWait();
+            EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+            ASSERT_EQ(client->requests().size(), 1u);
+            EXPECT_EQ(client->requests()[0].url, url.source);  // asked as given
+            EXPECT_EQ(console.texts(Channel::Warning),
+                      (std::vector<std::string>{std::string("remote-config: ") + url.shown +
+                                                answer.after}));
+            for (const auto& line : console.lines()) {
+                for (const char* secret : {"alice", "s3cret", "t0ken", "fr4g"})
+                    EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+            }
+        }
+    }
+}
+
+TEST_F(RemoteConfigTest, AnHttpAnswerIsCappedLikeAFile) {
+    constexpr std::size_t kCap = 8u << 20;
+    // A valid object of exactly `size` bytes.
+    const auto objectOf = [](std::size_t size) {
+        const std::string frame = R"({"pad":""})";
+        std::string text = frame;
+        text.insert(8, size - frame.size(), 'x');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        platform::HttpResponse answer;
+        ConfigRequestStatus status;
+        const char* warning;  // after the URL; none expected when empty
+    };
+    const Case cases[] = {
+        // A client that does not keep to the limit it was given.
+        {"a body over the cap",
+         {200, objectOf(kCap + 1), ""},
+         ConfigRequestStatus::Failed,
+         ": answer larger than 8 MiB"},
+        {"a body at the cap", {200, objectOf(kCap), ""}, ConfigRequestStatus::Success, ""},
+        // One that does: the transfer broke off with its reason.
+        {"an abandoned transfer",
+         {200, "", "answer larger than 8388608 bytes"},
+         ConfigRequestStatus::Failed,
+         " did not answer: answer larger than 8388608 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = std::make_shared<CannedHttpClient>(c.answer);
+        Savings::Unbind();
+        use("https://config.example/c.json", {}, client);
+        ConsoleCapture console;
+        loadAndWait();
+        EXPECT_EQ(events_.back(), c.status);
+        ASSERT_EQ(client->requests().size(), 1u);
+        EXPECT_EQ(client->requests()[0].maxBodyBytes, kCap);
+        const auto warnings = console.texts(Channel::Warning);
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_EQ(warnings, (std::vector<std::string>{
+                                    std::string("remote-config: https://config.example/c.json") +
+                                    c.warning}));
+        }
+    }
+}
+
 TEST_F(RemoteConfigTest, MissingFileAndUnparsableCacheFail) {
     secrets_->set("RemoteConfiguration", "{not json");
     use((temp_.path() / "absent.json").string());
@@ -307,6 +430,44 @@ TEST(BundledRemoteConfig, HoldsEveryDesktopKeyAndNoSecrets) {
                             "Placement_Name_InterstitialMinigame", "Placement_Name_RewardVideo",
                             "Placement_Name_DoubledDailyReward", "Placement_Name_ClaimMoney"})
         EXPECT_TRUE(bundled.contains(key)) << key;
+}
+
+TEST(BundledRemoteConfig, IsReadFromTheAssetsRootElseFromTheBuildsAssetsFolder) {
+    // The build copies the file next to the generated art, <build>/assets.
+    const fs::path buildCopy =
+        fs::path(MELORIX_BINARY).parent_path().parent_path() / "assets" / "remote-config.json";
+    ASSERT_TRUE(fs::is_regular_file(buildCopy));
+    testsupport::TempDir dir;
+    fs::create_directories(dir.path() / "with");
+    fs::create_directories(dir.path() / "without");
+    configtest::writeText(dir.path() / "with" / "remote-config.json", "{}");
+    struct Case {
+        const char* name;
+        std::optional<fs::path> assetsDir;  // $MELORIX_ASSETS_DIR
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"the assets root given", dir.path() / "with", dir.path() / "with" / "remote-config.json"},
+        {"an assets root without the file", dir.path() / "without", buildCopy},
+        {"the build tree's assets root", std::nullopt, buildCopy},
+    };
+    const char* saved = std::getenv("MELORIX_ASSETS_DIR");
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.assetsDir)
+            ::setenv("MELORIX_ASSETS_DIR", c.assetsDir->c_str(), 1);
+        else
+            ::unsetenv("MELORIX_ASSETS_DIR");
+        const fs::path got = platform::bundledRemoteConfigFile();
+        ASSERT_TRUE(fs::is_regular_file(got)) << got;
+        EXPECT_TRUE(fs::equivalent(got, c.expected)) << got;
+    }
+    if (previous)
+        ::setenv("MELORIX_ASSETS_DIR", previous->c_str(), 1);
+    else
+        ::unsetenv("MELORIX_ASSETS_DIR");
 }
 
 TEST_F(RemoteConfigTest, MissingBundledDefaultFails) {
@@ -397,7 +558,7 @@ struct LevelsCase {
 
 class ElkLevels : public SavingsTest, public ::testing::WithParamInterface<LevelsCase> {};
 
-TEST_P(ElkLevels, ParseAsThePartSays) {
+TEST_P(ElkLevels, ParseAsCommaSeparatedNumbers) {
     answer({{"ELK_LogLevels", GetParam().text}});
     EXPECT_EQ(Savings::ELKLogLevels(), GetParam().levels) << GetParam().text;
 }

@@ -228,16 +228,66 @@ TEST_F(SavingsTest, CorruptStoredTextLogsOneErrorLineAndStartsFresh) {
 }
 
 TEST_F(SavingsTest, WrongKindsInStoredStatisticsCountAsCorrupt) {
-    const char* texts[] = {R"([1,2])", R"({"LevelsStats":{"LevelID":5}})",
-                           R"({"LevelsStats":[{"Status":"Blocked","LevelID":5}]})",
-                           R"({"LevelsStats":[7]})"};
+    const char* texts[] = {
+        R"([1,2])",
+        R"({"LevelsStats":{"LevelID":5}})",
+        R"({"LevelsStats":[{"Status":"Blocked","LevelID":5}]})",
+        R"({"LevelsStats":[7]})",
+        // Numbers that are no 32-bit whole number.
+        R"({"LevelsStats":[{"Status":0,"PlayedCounter":1e300,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":0,"PlayedCounter":4294967297,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":0,"PlayedCounter":2147483648,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":0,"BestScore":-2147483649,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":0,"BestScore":18446744073709551615,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":0,"BestScore":2.5,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":0,"PlayedCounter":3.0,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":0,"LevelID":5.0}]})",
+        R"({"LevelsStats":[{"Status":0.0,"LevelID":5}]})",
+        // A state that is neither Blocked nor Purchased.
+        R"({"LevelsStats":[{"Status":7,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":-1,"LevelID":5}]})",
+        R"({"LevelsStats":[{"Status":2,"LevelID":5}]})",
+    };
     for (const char* text : texts) {
         Savings::LevelsConfiguration(text);
         ConsoleCapture console;
         const SceneManager catalogue = SceneManager::Load();
-        EXPECT_EQ(configtest::loggerLines(console, Channel::Error).size(), 1u) << text;
+        const auto errors = configtest::loggerLines(console, Channel::Error);
+        ASSERT_EQ(errors.size(), 1u) << text;
+        EXPECT_TRUE(
+            errors[0].starts_with("kelvo-script:  kelvo-script: LevelConfiguration.LoadLevels "))
+            << errors[0];
         EXPECT_EQ(catalogue.LevelsStats->size(), 8u) << text;
         EXPECT_EQ(catalogue.GetStatsByLevelID(5)->Status, State::Purchased) << text;
+        EXPECT_EQ(catalogue.GetStatsByLevelID(5)->PlayedCounter, 0) << text;
+        EXPECT_EQ(catalogue.GetStatsByLevelID(5)->BestScore, 0) << text;
+    }
+}
+
+TEST_F(SavingsTest, StoredStatisticsAtTheEdgesOfTheirRangesAreKept) {
+    struct Case {
+        const char* text;
+        State status;
+        int bestScore, playedCounter;
+    };
+    const Case cases[] = {
+        {R"({"LevelsStats":[{"Status":0,"BestScore":2147483647,"PlayedCounter":0,"LevelID":5}]})",
+         State::Blocked, 2147483647, 0},
+        {R"({"LevelsStats":[{"Status":1,"BestScore":-2147483648,"PlayedCounter":-1,"LevelID":5}]})",
+         State::Purchased, -2147483647 - 1, -1},
+        {R"({"LevelsStats":[{"Status":0,"BestScore":null,"LevelID":5}]})", State::Blocked, 0, 0},
+        {R"({"LevelsStats":[{"LevelID":5,"PlayedCounter":9}]})", State::Blocked, 0, 9},
+    };
+    for (const Case& c : cases) {
+        Savings::LevelsConfiguration(c.text);
+        ConsoleCapture console;
+        const SceneManager catalogue = SceneManager::Load();
+        EXPECT_TRUE(configtest::loggerLines(console, Channel::Error).empty()) << c.text;
+        const LevelStats* stats = catalogue.GetStatsByLevelID(5);
+        ASSERT_NE(stats, nullptr) << c.text;
+        EXPECT_EQ(stats->Status, c.status) << c.text;
+        EXPECT_EQ(stats->BestScore, c.bestScore) << c.text;
+        EXPECT_EQ(stats->PlayedCounter, c.playedCounter) << c.text;
     }
 }
 

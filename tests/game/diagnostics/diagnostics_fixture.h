@@ -108,9 +108,10 @@ class FixedRemoteConfig : public platform::RemoteConfigService {
 // Savings bound to a fresh data folder and the given remote settings, for one test.
 class RemoteSettings {
   public:
-    explicit RemoteSettings(nlohmann::json settings)
+    explicit RemoteSettings(nlohmann::json settings,
+                            const engine::DeviceInfo* device = &engine::deviceInfo())
         : preferences_(dir_.path()), secrets_(dir_.path()), remote_(std::move(settings)) {
-        melorix::Savings::Bind({&preferences_, &secrets_, &remote_, &engine::deviceInfo()});
+        melorix::Savings::Bind({&preferences_, &secrets_, &remote_, device});
         melorix::Savings::LoadConfigFromRemote();
     }
     ~RemoteSettings() { melorix::Savings::Unbind(); }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +194,28 @@ TEST_F(ELKAPIThreads, FlushWithNothingPendingReturnsAtOnceAndWritesNothing) {
     ConsoleCapture console;
     EXPECT_TRUE(ELKAPI::WaitForShipments(std::chrono::milliseconds(0)));
     EXPECT_TRUE(console.lines().empty());
+}
+
+// Registered before the pool exists, so it runs after the pool's own exit handler has drained
+// it and made it refuse new work.
+void shipAfterTheExitDrain() {
+    ELKAPI(records({"late 1", "late 2", "late 3"})).SendAsync();
+}
+
+TEST(ELKAPIExit, RecordsOfferedAfterShippingHasStoppedAreCountedInOneErrorLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the pool is not made yet
+    EXPECT_EXIT(
+        {
+            // The console and the settings the shipper reads are made before the handler is
+            // registered, so they outlive it.
+            engine::console::setSink({});
+            (void)melorix::Savings::ELK_RequestTimeout();
+            std::atexit(shipAfterTheExitDrain);
+            (void)melorix::ShippingPool::Instance();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "error: kelvo-script: Log shipping has stopped, dropped 3 records\n");
 }
 
 }  // namespace

@@ -125,21 +125,45 @@ TEST_F(KelvoLoggerConsole, TheWrappersUseTheirLevels) {
 }
 
 TEST_F(KelvoLoggerConsole, TheRecordDescribesTheMessageUserAndDevice) {
-    start(std::nullopt);
-    KelvoLogger::Log("kelvo-script: Intro.Start ready", LogLevel::ADSWarning);
-    const auto records = KelvoLogger::BufferedRecords();
-    ASSERT_EQ(records.size(), 1u);
-    const auto& record = records.front();
-    const engine::DeviceInfo& device = engine::deviceInfo();
-    EXPECT_EQ(record.AppPackage, device.packageIdentifier);
-    EXPECT_EQ(record.OS, device.platformName);
-    EXPECT_EQ(record.LogLevel, 29);
-    EXPECT_EQ(record.LogType, "ADSWarning");
-    EXPECT_EQ(record.UserID, melorix::Savings::UserID());
-    EXPECT_EQ(record.Message, "kelvo-script:  kelvo-script: Intro.Start ready");
-    EXPECT_EQ(record.Device_Type, std::string(engine::deviceKindName(device.deviceKind)));
-    EXPECT_EQ(record.Device_Name, device.deviceName);
-    EXPECT_EQ(record.Device_Model, device.deviceModel);
+    // A device that is not this machine, so the record shows which one it was built from.
+    engine::DeviceInfo bound;
+    bound.platformName = "BoundOS";
+    bound.packageIdentifier = "com.example.bound";
+    bound.uniqueDeviceId = "0a1b2c3d-4e5f-8a6b-9c7d-0e1f2a3b4c5d";
+    bound.deviceName = "bound-host";
+    bound.deviceModel = "Bound Model 7";
+    bound.deviceKind = engine::DeviceKind::Handheld;
+    struct Case {
+        const char* name;
+        const engine::DeviceInfo* device;  // the one bound to Savings; none: nothing bound
+        const engine::DeviceInfo& expected;
+    };
+    const Case cases[] = {
+        {"bound device", &bound, bound},
+        {"nothing bound", nullptr, engine::deviceInfo()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.reset();
+        if (c.device != nullptr)
+            settings_.emplace(settingsWithLevels(std::nullopt), c.device);
+        KelvoLogger::ClearBuffer();
+        KelvoLogger::Log("kelvo-script: Intro.Start ready", LogLevel::ADSWarning);
+        const auto records = KelvoLogger::BufferedRecords();
+        ASSERT_EQ(records.size(), 1u);
+        const auto& record = records.front();
+        const engine::DeviceInfo& device = c.expected;
+        EXPECT_EQ(&melorix::Savings::Device(), &device);
+        EXPECT_EQ(record.AppPackage, device.packageIdentifier);
+        EXPECT_EQ(record.OS, device.platformName);
+        EXPECT_EQ(record.LogLevel, 29);
+        EXPECT_EQ(record.LogType, "ADSWarning");
+        EXPECT_EQ(record.UserID, melorix::Savings::UserID());
+        EXPECT_EQ(record.Message, "kelvo-script:  kelvo-script: Intro.Start ready");
+        EXPECT_EQ(record.Device_Type, std::string(engine::deviceKindName(device.deviceKind)));
+        EXPECT_EQ(record.Device_Name, device.deviceName);
+        EXPECT_EQ(record.Device_Model, device.deviceModel);
+    }
 }
 
 TEST_F(KelvoLoggerShipping, ListedLevelsShipAtOnceAndErrorsFlushTheBuffer) {
