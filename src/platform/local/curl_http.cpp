@@ -1,6 +1,7 @@
 #include "platform/local/curl_http.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -15,7 +16,12 @@ namespace {
 // libcurl's process-wide set-up, done once and never undone (workers may still be sending
 // while the process exits).
 bool curlReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool ready = [] {
+        // The client lives until the process ends, and shipping workers may still be sending
+        // then: TLS must not tear itself down in an exit handler under their feet.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }();
     return ready;
 }
 
