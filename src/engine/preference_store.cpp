@@ -348,25 +348,33 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
     store(key, std::string(value));
 }
 
+namespace {
+
+// Binds the key (and the value, for an upsert), runs the statement and returns what failed,
+// empty when the write is committed.
+std::string runWrite(sqlite3* db, sqlite3_stmt* statement, std::string_view key,
+                     const PreferenceStore::Value* value) {
+    StatementUse use(statement);
+    int code = bindText(statement, 1, key);
+    if (code == SQLITE_OK && value != nullptr) {
+        if (const auto* number = std::get_if<std::int64_t>(value))
+            code = sqlite3_bind_int64(statement, 2, *number);
+        else
+            code = bindText(statement, 2, std::get<std::string>(*value));
+    }
+    if (code == SQLITE_OK)
+        code = sqlite3_step(statement);
+    return code == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
+}
+
+}  // namespace
+
 void PreferenceStore::store(std::string_view key, Value value) {
     std::string failure;
     {
         std::lock_guard write(writeMutex_);
-        if (connection_) {
-            sqlite3_stmt* statement = connection_->upsert.get();
-            StatementUse use(statement);
-            int code = bindText(statement, 1, key);
-            if (code == SQLITE_OK) {
-                if (const auto* number = std::get_if<std::int64_t>(&value))
-                    code = sqlite3_bind_int64(statement, 2, *number);
-                else
-                    code = bindText(statement, 2, std::get<std::string>(value));
-            }
-            if (code == SQLITE_OK)
-                code = sqlite3_step(statement);
-            if (code != SQLITE_DONE)
-                failure = sqlite3_errmsg(connection_->db.get());
-        }
+        if (connection_)
+            failure = runWrite(connection_->db.get(), connection_->upsert.get(), key, &value);
         if (failure.empty()) {
             std::unique_lock mirror(mirrorMutex_);
             mirror_.insert_or_assign(std::string(key), std::move(value));
@@ -381,15 +389,8 @@ void PreferenceStore::remove(std::string_view key) {
     std::string failure;
     {
         std::lock_guard write(writeMutex_);
-        if (connection_) {
-            sqlite3_stmt* statement = connection_->erase.get();
-            StatementUse use(statement);
-            int code = bindText(statement, 1, key);
-            if (code == SQLITE_OK)
-                code = sqlite3_step(statement);
-            if (code != SQLITE_DONE)
-                failure = sqlite3_errmsg(connection_->db.get());
-        }
+        if (connection_)
+            failure = runWrite(connection_->db.get(), connection_->erase.get(), key, nullptr);
         if (failure.empty()) {
             std::unique_lock mirror(mirrorMutex_);
             if (auto found = mirror_.find(key); found != mirror_.end())
