@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/base64.h"
+#include "engine/bounded_json.h"
 #include "engine/console.h"
 #include "engine/file_quarantine.h"
 
@@ -21,6 +24,8 @@ namespace {
 constexpr std::size_t kKeyBytes = crypto_secretbox_KEYBYTES;
 constexpr std::size_t kNonceBytes = crypto_secretbox_NONCEBYTES;
 constexpr std::size_t kMacBytes = crypto_secretbox_MACBYTES;
+// Far more than any set of secrets: a larger file is damage, not something to read whole.
+constexpr std::size_t kMaxDataBytes = 16u << 20;
 
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -102,12 +107,14 @@ bool syncDirectory(const fs::path& directory) {
 // the new content is on disk before returning.
 bool replaceFile(const fs::path& file, const std::vector<unsigned char>& bytes,
                  std::string& failure) {
-    fs::path temporary = file;
-    temporary += ".tmp";
-    FileDescriptor fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // A name of its own for every write (made owner-only by mkostemp), so that two processes
+    // saving into one folder never write through the same temporary file.
+    std::string pattern = file.string() + ".tmp-XXXXXX";
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    const fs::path temporary = pattern;
     if (!fd.valid()) {
-        failure = "cannot create " + temporary.string() + ": " + errnoText(errno);
+        failure =
+            "cannot create a temporary file beside " + file.string() + ": " + errnoText(errno);
         return false;
     }
     bool ok = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
@@ -135,6 +142,37 @@ bool replaceFile(const fs::path& file, const std::vector<unsigned char>& bytes,
 bool present(const fs::path& file) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(file, ec));
+}
+
+// A value as stored: UTF-8 text as a JSON string, any other bytes as {"bytes": "<Base64>"}.
+nlohmann::json valueJson(const std::string& value) {
+    try {
+        (void)nlohmann::json(value).dump();
+        return value;
+    } catch (const nlohmann::json::exception&) {
+        return {{"bytes", base64Encode(value)}};
+    }
+}
+
+// The bytes of a stored value; none when it is neither form.
+std::optional<std::string> valueBytes(const nlohmann::json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_object() && value.size() == 1 && value.contains("bytes") &&
+        value["bytes"].is_string())
+        return base64Decode(value["bytes"].get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+// Overwrites every text held in `value`, which held secrets.
+void wipeTexts(nlohmann::json& value) {
+    if (value.is_string()) {
+        auto& text = value.get_ref<std::string&>();
+        sodium_memzero(text.data(), text.size());
+    } else if (value.is_object() || value.is_array()) {
+        for (auto& item : value)
+            wipeTexts(item);
+    }
 }
 
 }  // namespace
@@ -210,6 +248,7 @@ void ProtectedStorage::load() {
         }
         std::memcpy(key_.get(), keyBytes->data(), kKeyBytes);
         sodium_memzero(keyBytes->data(), keyBytes->size());
+        keepKeyOwnerOnly();
     } else if (haveData) {
         console::error(
             moveDataAside(name + " cannot be read: its key " + keyFile_.string() + " is missing"));
@@ -218,11 +257,15 @@ void ProtectedStorage::load() {
     if (!haveData)
         return;
 
-    auto sealed = readFile(dataFile_, SIZE_MAX);
+    auto sealed = readFile(dataFile_, kMaxDataBytes + 1);
     if (!sealed) {
         writable_ = false;
         console::error(name + " cannot be read (" + errnoText(errno) +
                        "); secrets are kept in memory only");
+        return;
+    }
+    if (sealed->size() > kMaxDataBytes) {
+        console::error(moveDataAside(name + " is larger than 16 MiB"));
         return;
     }
     if (sealed->size() < kNonceBytes + kMacBytes) {
@@ -235,20 +278,23 @@ void ProtectedStorage::load() {
         console::error(moveDataAside(name + " cannot be decrypted (damaged or another key)"));
         return;
     }
-    const nlohmann::json parsed = nlohmann::json::parse(plain.begin(), plain.end(), nullptr,
-                                                        /*allow_exceptions=*/false);
+    auto parsed = parseBoundedJson(
+        std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()));
     sodium_memzero(plain.data(), plain.size());
-    bool valid = parsed.is_object();
+    bool valid = parsed && parsed.value->is_object();
     Values loaded;
     if (valid) {
-        for (const auto& [key, value] : parsed.items()) {
-            if (!value.is_string()) {
+        for (const auto& [key, value] : parsed.value->items()) {
+            auto bytes = valueBytes(value);
+            if (!bytes) {
                 valid = false;
                 break;
             }
-            loaded.emplace(key, value.get<std::string>());
+            loaded.emplace(key, std::move(*bytes));
         }
     }
+    if (parsed)
+        wipeTexts(*parsed.value);
     if (!valid) {
         for (auto& entry : loaded)
             sodium_memzero(entry.second.data(), entry.second.size());
@@ -256,6 +302,20 @@ void ProtectedStorage::load() {
         return;
     }
     values_ = std::move(loaded);
+}
+
+void ProtectedStorage::keepKeyOwnerOnly() {
+    struct stat info {};
+    if (::stat(keyFile_.c_str(), &info) != 0 || (info.st_mode & 077) == 0)
+        return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    const std::string what = "protected storage " + dataFile_.string() + ": the key " +
+                             keyFile_.string() + " could be read by others (mode " + mode + ")";
+    if (::chmod(keyFile_.c_str(), 0600) != 0)
+        console::warning(what + " and cannot be made owner-only: " + errnoText(errno));
+    else
+        console::warning(what + "; it is owner-only (0600) again");
 }
 
 bool ProtectedStorage::ensureKey(std::string& failure) {
@@ -297,14 +357,16 @@ bool ProtectedStorage::save(const Values& values, std::string& failure) {
         return false;
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : values)
-        object[key] = value;
+        object[key] = valueJson(value);
     std::string plain;
     try {
         plain = object.dump();
     } catch (const nlohmann::json::exception&) {
-        failure = "keys and values must be UTF-8 text";
+        wipeTexts(object);
+        failure = "keys must be UTF-8 text";
         return false;
     }
+    wipeTexts(object);
     std::vector<unsigned char> sealed(kNonceBytes + kMacBytes + plain.size());
     randombytes_buf(sealed.data(), kNonceBytes);
     crypto_secretbox_easy(sealed.data() + kNonceBytes,

@@ -1,5 +1,5 @@
 #pragma once
-// Secrets at rest (such as a cached remote configuration with credentials): texts by key,
+// Secrets at rest (such as a cached remote configuration with credentials): bytes by key,
 // encrypted with a libsodium secretbox whose key lives in its own owner-only file.
 
 #include <filesystem>
@@ -15,9 +15,11 @@
 namespace engine {
 
 // `protected.bin` in the data folder holds a random nonce followed by the sealed JSON object of
-// key → text; `protected.key` (mode 0600, made on the first write) holds the key. Writes are
-// atomic and durable. A file that cannot be read back is moved aside with one error line and
-// the storage starts empty. Every call is safe from any thread; no value is ever logged.
+// key → value, a value being UTF-8 text or {"bytes": "<Base64>"} for any other bytes;
+// `protected.key` (mode 0600, made on the first write, and set back to 0600 with a warning when
+// found looser) holds the key. Writes are atomic and durable. A file that cannot be read back,
+// or one larger than 16 MiB, is moved aside with one error line and the storage starts empty.
+// Every call is safe from any thread; no value is ever logged.
 class ProtectedStorage {
   public:
     explicit ProtectedStorage(const std::filesystem::path& dataDirectory);
@@ -43,6 +45,7 @@ class ProtectedStorage {
     using Values = std::map<std::string, std::string, std::less<>>;
 
     void load();
+    void keepKeyOwnerOnly();
     bool ensureKey(std::string& failure);
     bool save(const Values& values, std::string& failure);
     void update(std::string_view key, const std::function<void(Values&)>& change);

@@ -78,6 +78,7 @@ TEST_F(ProtectedStorageTest, EntriesSurviveReopening) {
         storage.set("a", "second");
         storage.set("empty", "");
         storage.set("unicode", "p\xC3\xA4ss \xE2\x9C\x93");
+        storage.set("bytes", std::string("\xFF\0\xFE{\"", 5));  // no UTF-8: kept byte for byte
         storage.set("gone", "x");
         storage.remove("gone");
         storage.remove("never-set");
@@ -89,8 +90,9 @@ TEST_F(ProtectedStorageTest, EntriesSurviveReopening) {
     EXPECT_EQ(storage.get("empty"), "");
     EXPECT_TRUE(storage.has("empty"));
     EXPECT_EQ(storage.get("unicode"), "p\xC3\xA4ss \xE2\x9C\x93");
+    EXPECT_EQ(storage.get("bytes"), std::string("\xFF\0\xFE{\"", 5));
     EXPECT_FALSE(storage.has("gone"));
-    EXPECT_EQ(storage.keys(), (std::vector<std::string>{"a", "empty", "unicode"}));
+    EXPECT_EQ(storage.keys(), (std::vector<std::string>{"a", "bytes", "empty", "unicode"}));
 }
 
 TEST_F(ProtectedStorageTest, NoFileHoldsTheSecretInClearAndTheKeyIsOwnerOnly) {
@@ -157,6 +159,18 @@ TEST_F(ProtectedStorageTest, AnUnreadableDataFileIsSetAsideAndStorageStartsEmpty
          [](const std::string&, const fs::path& k) { return sealWithKeyFile(k, R"({"a":1})"); }},
         {"sealed text that is no JSON",
          [](const std::string&, const fs::path& k) { return sealWithKeyFile(k, "{\"a\":"); }},
+        {"sealed bytes that are no Base64",
+         [](const std::string&, const fs::path& k) {
+             return sealWithKeyFile(k, R"({"a":{"bytes":"%%"}})");
+         }},
+        {"sealed nesting deeper than any store",
+         [](const std::string&, const fs::path& k) {
+             return sealWithKeyFile(
+                 k, R"({"a":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}");
+         }},
+        // Never read whole: far larger than any set of secrets.
+        {"over 16 MiB",
+         [](const std::string& s, const fs::path&) { return s + std::string(16u << 20, 'x'); }},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +242,49 @@ TEST_F(ProtectedStorageTest, ABadOrMissingKeySetsAsideKeyAndDataAndStartsOver) {
         EXPECT_TRUE(console.lines().empty());
         EXPECT_EQ(reopened.get("after"), "ok");
     }
+}
+
+TEST_F(ProtectedStorageTest, AKeyOthersCanReadIsMadeOwnerOnlyAgain) {
+    {
+        ProtectedStorage storage(dir.path());
+        storage.set(kSecretName, kSecret);
+    }
+    ASSERT_EQ(::chmod(keyFile().c_str(), 0644), 0);
+    ConsoleCapture console;
+    ProtectedStorage storage(dir.path());
+    const auto warnings = console.texts(Channel::Warning);
+    ASSERT_EQ(console.lines().size(), 1u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("mode 0644"), std::string::npos) << warnings[0];
+    struct stat info {};
+    ASSERT_EQ(::stat(keyFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(storage.get(kSecretName), kSecret);
+}
+
+// Two processes on one data folder (the game and a maintenance command) each save through a
+// temporary file of their own.
+TEST_F(ProtectedStorageTest, ThreadsOfTwoStoragesOnOneFolderAllSave) {
+    {
+        ProtectedStorage first(dir.path());
+        first.set("made", "key");  // both open the same key
+    }
+    ProtectedStorage game(dir.path());
+    ProtectedStorage command(dir.path());
+    ConsoleCapture console;
+    std::vector<std::thread> threads;
+    for (ProtectedStorage* storage : {&game, &command}) {
+        threads.emplace_back([storage] {
+            for (int i = 0; i < 40; ++i)
+                storage->set("k" + std::to_string(i), "v");
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(filesStartingWith(dir.path(), "protected.bin.tmp").empty());
+    ProtectedStorage reopened(dir.path());
+    EXPECT_EQ(reopened.get("k39"), "v");
 }
 
 TEST_F(ProtectedStorageTest, AFailedSaveIsLoggedOnceAndChangesNothing) {

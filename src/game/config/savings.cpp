@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <limits>
 #include <utility>
 
+#include "engine/bounded_json.h"
 #include "engine/device_info.h"
+#include "engine/file_quarantine.h"
 #include "engine/preference_store.h"
 #include "engine/protected_storage.h"
 #include "game/config/constants.h"
@@ -94,27 +97,37 @@ void setText(std::string_view key, std::string_view value) {
         store->setString(key, value);
 }
 
-// A clear-text cache left by an earlier version moves to protected storage, once.
+// A clear-text cache left by an earlier version moves to protected storage, once, byte for byte.
+// The clear-text copy goes even when the move fails: it holds credentials, and the cache is
+// filled again by the next fetch.
 void moveLegacyCache(const SavingsBackend& b) {
     if (b.preferences == nullptr || b.secrets == nullptr ||
         !b.preferences->has(kRemoteConfiguration))
         return;
     const std::string legacy = b.preferences->getString(kRemoteConfiguration);
-    if (!legacy.empty() && !b.secrets->has(kRemoteConfiguration))
+    if (!legacy.empty() && !b.secrets->has(kRemoteConfiguration)) {
         b.secrets->set(kRemoteConfiguration, legacy);
-    // Only once it is safe in protected storage (a failed save keeps the old copy).
-    if (legacy.empty() || b.secrets->has(kRemoteConfiguration))
-        b.preferences->remove(kRemoteConfiguration);
+        if (!b.secrets->has(kRemoteConfiguration))
+            KelvoLogger::ErrorLog(
+                "kelvo-script: Savings the clear-text remote configuration cache cannot be moved "
+                "to protected storage; it is removed");
+    }
+    b.preferences->remove(kRemoteConfiguration);
 }
 
+// The cached configuration as an object; none when there is none or it cannot be read.
 std::optional<json> parseObject(std::string_view text) {
     if (text.empty())
         return std::nullopt;
-    // No exception and no error text: the cache holds credentials.
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    // The fault alone, never the parser's message: the cache holds credentials.
+    auto parsed = engine::parseBoundedJson(text);
+    if (!parsed || !parsed.value->is_object()) {
+        KelvoLogger::ErrorLog("kelvo-script: Savings the cached remote configuration is " +
+                              (parsed ? std::string("not one JSON object") : parsed.faultText()) +
+                              "; it is not used");
         return std::nullopt;
-    return parsed;
+    }
+    return std::move(parsed.value);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -289,6 +302,26 @@ void Savings::Delete(std::string_view key) {
         b->secrets->remove(key);
 }
 
+std::string Savings::KeepAside(std::string_view key, std::string_view text) {
+    auto* store = preferences();
+    if (store == nullptr)
+        return {};
+    const std::string base =
+        std::string(key) + ".corrupt-" + engine::utcStamp(std::chrono::system_clock::now());
+    std::string aside = base;
+    for (int n = 1; store->has(aside); ++n)
+        aside = base + "-" + std::to_string(n);
+    store->setString(aside, text);
+    if (!store->has(aside)) {
+        KelvoLogger::ErrorLog("kelvo-script: Savings could not keep the unreadable \"" +
+                              std::string(key) + "\" aside");
+        return {};
+    }
+    KelvoLogger::WarningLog("kelvo-script: Savings kept the unreadable \"" + std::string(key) +
+                            "\" as \"" + aside + "\"");
+    return aside;
+}
+
 // --- remote configuration --------------------------------------------------------------------
 
 engine::SingleEvent<ConfigRequestStatus>& Savings::RemoteConfigLoadedCompleted() {
@@ -371,7 +404,7 @@ void Savings::ConfigManager_FetchCompleted(const platform::ConfigResponse& respo
             RemoteConfiguration(compact);
         }
     } else {
-        const auto cached = parseObject(RemoteConfiguration());
+        auto cached = parseObject(RemoteConfiguration());
         s.remoteAppConfig.store(cached ? std::make_shared<const json>(std::move(*cached))
                                        : std::shared_ptr<const json>());
     }

@@ -61,6 +61,10 @@ class Savings {
     static std::string RemoteConfiguration();
     static void RemoteConfiguration(std::string_view json);
     static void Delete(std::string_view key);
+    // Keeps a stored document that could not be read under "<key>.corrupt-<UTC time>" before it
+    // is replaced, so that nothing is lost for good; returns the key it was kept under, or an
+    // empty text when nothing could be stored.
+    static std::string KeepAside(std::string_view key, std::string_view text);
 
     // --- remote configuration --------------------------------------------------------------
     static void LoadConfigFromRemote();

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/bounded_json.h"
 #include "engine/random.h"
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
@@ -123,8 +124,7 @@ std::int32_t intMember(const ordered_json& entry, const char* name) {
     if (it == entry.end() || it->is_null())
         return 0;
     if (!it->is_number_integer())
-        throw std::runtime_error(std::string("LevelsStats member \"") + name +
-                                 "\" is not a whole number");
+        throw std::runtime_error(std::string("member \"") + name + "\" is not a whole number");
     constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr auto kHighest = std::numeric_limits<std::int32_t>::max();
     const bool inRange =
@@ -132,8 +132,7 @@ std::int32_t intMember(const ordered_json& entry, const char* name) {
             ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(kHighest)
             : it->get<std::int64_t>() >= kLowest && it->get<std::int64_t>() <= kHighest;
     if (!inRange)
-        throw std::runtime_error(std::string("LevelsStats member \"") + name +
-                                 "\" is out of range");
+        throw std::runtime_error(std::string("member \"") + name + "\" is out of range");
     return static_cast<std::int32_t>(it->get<std::int64_t>());
 }
 
@@ -142,16 +141,33 @@ LevelStats::State stateMember(const ordered_json& entry) {
     const std::int32_t status = intMember(entry, "Status");
     if (status != static_cast<std::int32_t>(LevelStats::State::Blocked) &&
         status != static_cast<std::int32_t>(LevelStats::State::Purchased))
-        throw std::runtime_error("LevelsStats member \"Status\" is " + std::to_string(status) +
+        throw std::runtime_error("member \"Status\" is " + std::to_string(status) +
                                  ", neither 0 nor 1");
     return static_cast<LevelStats::State>(status);
 }
 
-// The statistics of a stored catalogue text; none when the text is empty or has no list.
-std::optional<std::vector<LevelStats>> parseStats(const std::string& text) {
+// One stored statistics entry; throws when it is not a readable record.
+LevelStats statsEntry(const ordered_json& entry) {
+    if (!entry.is_object())
+        throw std::runtime_error("it is not a JSON object");
+    LevelStats item;
+    item.Status = stateMember(entry);
+    item.BestScore = intMember(entry, "BestScore");
+    item.PlayedCounter = intMember(entry, "PlayedCounter");
+    item.LevelID = intMember(entry, "LevelID");
+    return item;
+}
+
+// The statistics of a stored catalogue text; none when the text is empty. A text that cannot
+// be read as a catalogue throws; an entry that cannot be read is dropped alone, with one error
+// line, and `damaged` is set so that the text is kept aside before it is overwritten.
+std::optional<std::vector<LevelStats>> parseStats(const std::string& text, bool& damaged) {
     if (text.empty())
         return std::nullopt;
-    const ordered_json stored = ordered_json::parse(text);
+    auto parsed = engine::parseBoundedJson<ordered_json>(text);
+    if (!parsed)
+        throw std::runtime_error("the stored catalogue is " + parsed.faultText());
+    const ordered_json& stored = *parsed.value;
     if (!stored.is_object())
         throw std::runtime_error("the stored catalogue is not a JSON object");
     const auto list = stored.find("LevelsStats");
@@ -160,15 +176,14 @@ std::optional<std::vector<LevelStats>> parseStats(const std::string& text) {
     if (!list->is_array())
         throw std::runtime_error("LevelsStats is not a JSON array");
     std::vector<LevelStats> stats;
-    for (const auto& entry : *list) {
-        if (!entry.is_object())
-            throw std::runtime_error("a LevelsStats entry is not a JSON object");
-        LevelStats item;
-        item.Status = stateMember(entry);
-        item.BestScore = intMember(entry, "BestScore");
-        item.PlayedCounter = intMember(entry, "PlayedCounter");
-        item.LevelID = intMember(entry, "LevelID");
-        stats.push_back(item);
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        try {
+            stats.push_back(statsEntry((*list)[i]));
+        } catch (const std::exception& e) {
+            damaged = true;
+            KelvoLogger::ErrorLog("kelvo-script: LevelConfiguration.LoadLevels LevelsStats entry " +
+                                  std::to_string(i) + " dropped: " + e.what());
+        }
     }
     return stats;
 }
@@ -236,12 +251,15 @@ std::string levelStateName(LevelStats::State state) {
 
 SceneManager SceneManager::Load() {
     KelvoLogger::DebugLog("start json loading");
+    const std::string text = Savings::LevelsConfiguration();
     std::optional<std::vector<LevelStats>> stored;
+    bool damaged = false;
     try {
-        stored = parseStats(Savings::LevelsConfiguration());
+        stored = parseStats(text, damaged);
         KelvoLogger::DebugLog("end json loading");
     } catch (const std::exception& e) {
         stored.reset();
+        damaged = true;
         KelvoLogger::ErrorLog(std::string("kelvo-script: LevelConfiguration.LoadLevels ") +
                               e.what());
     }
@@ -249,6 +267,8 @@ SceneManager SceneManager::Load() {
     KelvoLogger::DebugLog("start building");
     SceneManager catalogue;
     catalogue.LevelsStats = std::move(stored);
+    if (damaged)
+        catalogue.damagedText_ = text;
     catalogue.BuildLevels();
     catalogue.BuildStats();
     KelvoLogger::DebugLog("end building");
@@ -294,6 +314,9 @@ std::string SceneManager::ToJson() const {
 
 void SceneManager::Save() const {
     try {
+        // A stored text that could not be read whole is kept aside once, before it is replaced.
+        if (damagedText_ && Savings::LevelsConfiguration() == *damagedText_)
+            Savings::KeepAside("LevelsConfiguration", *damagedText_);
         Savings::LevelsConfiguration(ToJson());
     } catch (const std::exception& e) {
         KelvoLogger::ErrorLog(std::string("kelvo-script: LevelConfiguration.SaveLevels ") +

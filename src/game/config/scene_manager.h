@@ -74,12 +74,16 @@ class SceneManager {
     std::vector<SceneConfiguration> Scenes;
     std::optional<std::vector<LevelStats>> LevelsStats;  // absent until statistics are built
 
-    // A new catalogue: the built-in scenes and the stored statistics, completed. Never fails.
+    // A new catalogue: the built-in scenes and the stored statistics, completed. Never fails: a
+    // stored text that cannot be read gives fresh statistics, and a stored entry that cannot be
+    // read is dropped alone, each with one error line.
     static SceneManager Load();
 
     void BuildLevels();
     void BuildStats();
-    // Writes the catalogue under "LevelsConfiguration".
+    // Writes the catalogue under "LevelsConfiguration". A stored text that could not be read
+    // whole when this catalogue was loaded is first kept under "LevelsConfiguration.corrupt-<UTC
+    // time>", so that no statistics are lost for good.
     void Save() const;
     void ResetLevels();
 
@@ -98,6 +102,9 @@ class SceneManager {
     const LevelStats* GetStatsByLevelID(std::int32_t id) const;
     // The first Blocked entry by LevelID ascending (stable), or none.
     LevelStats* GetNextLockedLevel();
+
+  private:
+    std::optional<std::string> damagedText_;  // the stored text, when it could not be read whole
 };
 
 }  // namespace melorix

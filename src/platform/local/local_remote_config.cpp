@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/bounded_json.h"
 #include "engine/console.h"
 #include "engine/paths.h"
 
@@ -183,19 +184,21 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
 
 LocalRemoteConfig::Outcome LocalRemoteConfig::readText(const std::string& text, ConfigOrigin origin,
                                                        const std::string& where) const {
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The byte offset only: the parser's message quotes the text it read.
-        warn(where + " is not JSON (error at byte " + std::to_string(e.byte) + ")");
+    auto parsed = engine::parseBoundedJson(text);
+    if (parsed.fault == engine::JsonFault::TooDeep) {
+        engine::console::error("remote-config: " + where + " is " + parsed.faultText());
         return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
     }
-    if (!parsed.is_object()) {
+    if (!parsed) {
+        // The byte offset only: the parser's message quotes the text it read.
+        warn(where + " is " + parsed.faultText());
+        return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
+    }
+    if (!parsed.value->is_object()) {
         warn(where + " does not hold one JSON object");
         return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
     }
-    return {{origin, ConfigRequestStatus::Success}, std::move(parsed)};
+    return {{origin, ConfigRequestStatus::Success}, std::move(parsed.value)};
 }
 
 std::string remoteConfigSource(const std::optional<std::string>& commandLine) {

@@ -124,7 +124,7 @@ class RemoteConfigTest : public SavingsTest {
     void loadAndWait() {
         const std::size_t before = events_.size();
         Savings::LoadConfigFromRemote();
-        ASSERT_TRUE(queue_.pumpUntil([&] { return events_.size() > before; }));
+        queue_.pumpUntil([&] { return events_.size() > before; });
     }
     void TearDown() override {
         Savings::Unbind();
@@ -234,7 +234,7 @@ TEST_F(RemoteConfigTest, FetchRunsOnAWorkerThreadAndCompletesOnTheMainThread) {
     });
     Savings::LoadConfigFromRemote();
     EXPECT_TRUE(events_.empty());  // fetch() returned at once
-    ASSERT_TRUE(queue_.pumpUntil([&] { return !events_.empty(); }));
+    queue_.pumpUntil([&] { return !events_.empty(); });
     EXPECT_EQ(completedOn, mainThread);
     EXPECT_EQ(Savings::ElasticPwd(), kPassword);
 }
@@ -248,7 +248,7 @@ TEST_F(RemoteConfigTest, ASecondLoadDuringAFetchDoesNothing) {
         configtest::loggerLines(console, Channel::Plain),
         (std::vector<std::string>{"kelvo-script:  kelvo-script: Savings.LoadConfigFromRemote"}));
     EXPECT_TRUE(Savings::LoadingRemote());
-    ASSERT_TRUE(queue_.pumpUntil([&] { return !events_.empty(); }));
+    queue_.pumpUntil([&] { return !events_.empty(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     queue_.pump();
     EXPECT_EQ(events_.size(), 1u);
@@ -339,6 +339,62 @@ TEST_F(RemoteConfigTest, WarningsShowTheUrlWithoutCredentialsQueryOrFragment) {
                     EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
             }
         }
+    }
+}
+
+// A configuration nested far deeper than any real one, from each place it can come from. It is
+// refused with one error line and the game goes on with what it had.
+TEST_F(RemoteConfigTest, DeeplyNestedConfigurationsAreRefusedWherever) {
+    const std::string deep = R"({"ELK_URL":"https://logs.example","x":)" +
+                             std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    const auto expectOneErrorLine = [](const ConsoleCapture& console) {
+        const auto errors = console.texts(Channel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("nested deeper than 64 levels"), std::string::npos) << errors[0];
+    };
+    {
+        SCOPED_TRACE("fetched from a file");
+        use(writeSource(deep).string());
+        ConsoleCapture console;
+        loadAndWait();
+        EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+        EXPECT_EQ(Savings::ElasticURL(), "");
+        expectOneErrorLine(console);
+    }
+    {
+        SCOPED_TRACE("fetched over HTTP");
+        Savings::Unbind();
+        use("https://config.example/c.json", {},
+            std::make_shared<CannedHttpClient>(platform::HttpResponse{200, deep, ""}));
+        ConsoleCapture console;
+        loadAndWait();
+        EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+        expectOneErrorLine(console);
+    }
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    {
+        SCOPED_TRACE("cached by an earlier run");
+        Savings::Unbind();
+        secrets_->set("RemoteConfiguration", deep);
+        use(closed);
+        ConsoleCapture console;
+        loadAndWait();
+        EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+        EXPECT_FALSE(Savings::HasRemoteConfig());
+        expectOneErrorLine(console);
+        EXPECT_EQ(secrets_->get("RemoteConfiguration"), deep);  // kept for a later fetch to replace
+    }
+    {
+        SCOPED_TRACE("left in clear text by an older version");
+        Savings::Unbind();
+        secrets_->remove("RemoteConfiguration");
+        prefs_->setString("RemoteConfiguration", deep);
+        use(closed);
+        ConsoleCapture console;
+        loadAndWait();
+        EXPECT_FALSE(Savings::HasRemoteConfig());
+        expectOneErrorLine(console);
+        EXPECT_FALSE(prefs_->has("RemoteConfiguration"));
     }
 }
 
@@ -501,7 +557,7 @@ TEST_F(RemoteConfigTest, ServiceDestroyedDuringAFetchJoinsAndDropsTheCompletion)
 TEST_F(RemoteConfigTest, UnbindIgnoresTheCompletionOfAnEarlierBinding) {
     use(writeSource(fullConfig().dump()).string());
     Savings::LoadConfigFromRemote();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    queue_.waitForWork();  // the completion is on its way
     Savings::Unbind();
     bind(service_.get());
     queue_.pump();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,11 @@ namespace configtest {
 class MainQueue {
   public:
     void post(std::function<void()> work) {
-        std::lock_guard lock(mutex_);
-        work_.push_back(std::move(work));
+        {
+            std::lock_guard lock(mutex_);
+            work_.push_back(std::move(work));
+        }
+        posted_.notify_all();
     }
     std::function<void(std::function<void()>)> poster() {
         return [this](std::function<void()> work) { post(std::move(work)); };
@@ -51,21 +55,23 @@ class MainQueue {
             work();
         return static_cast<int>(batch.size());
     }
-    // Pumps until `done` holds or the time is up.
-    bool pumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
+    // Waits until some work has been posted, without running it.
+    void waitForWork() {
+        std::unique_lock lock(mutex_);
+        posted_.wait(lock, [this] { return !work_.empty(); });
+    }
+    // Runs posted work as it arrives until `done` holds. There is no deadline: a loaded machine
+    // may take long, and a hang is ended by the test runner's time-out.
+    void pumpUntil(const std::function<bool()>& done) {
         while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (pump() == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            waitForWork();
+            pump();
         }
-        return true;
     }
 
   private:
     std::mutex mutex_;
+    std::condition_variable posted_;
     std::deque<std::function<void()>> work_;
 };
 

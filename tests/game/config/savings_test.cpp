@@ -195,6 +195,15 @@ TEST_F(SavingsTest, ClearTextLegacyCacheMovesToProtectedStorageOnBind) {
     EXPECT_EQ(Savings::RemoteConfiguration(), R"({"ELK_URL":"https://logs.example"})");
 }
 
+TEST_F(SavingsTest, LegacyCacheThatIsNoUtf8MovesByteForByte) {
+    Savings::Unbind();
+    const std::string legacy = "{\"ELK_Pwd\":\"pw\xff\xfe\"}";
+    prefs_->setString("RemoteConfiguration", legacy);
+    bind();
+    EXPECT_FALSE(prefs_->has("RemoteConfiguration"));
+    EXPECT_EQ(secrets_->get("RemoteConfiguration"), legacy);
+}
+
 TEST_F(SavingsTest, LegacyCacheNeverReplacesANewerProtectedOne) {
     secrets_->set("RemoteConfiguration", R"({"v":"new"})");
     prefs_->setString("RemoteConfiguration", R"({"v":"old"})");

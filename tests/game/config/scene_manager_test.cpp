@@ -227,26 +227,11 @@ TEST_F(SavingsTest, CorruptStoredTextLogsOneErrorLineAndStartsFresh) {
     EXPECT_EQ(Savings::LevelsConfiguration(), corrupt);
 }
 
-TEST_F(SavingsTest, WrongKindsInStoredStatisticsCountAsCorrupt) {
+TEST_F(SavingsTest, StoredTextsThatAreNoCatalogueStartFresh) {
     const char* texts[] = {
         R"([1,2])",
         R"({"LevelsStats":{"LevelID":5}})",
-        R"({"LevelsStats":[{"Status":"Blocked","LevelID":5}]})",
-        R"({"LevelsStats":[7]})",
-        // Numbers that are no 32-bit whole number.
-        R"({"LevelsStats":[{"Status":0,"PlayedCounter":1e300,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":0,"PlayedCounter":4294967297,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":0,"PlayedCounter":2147483648,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":0,"BestScore":-2147483649,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":0,"BestScore":18446744073709551615,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":0,"BestScore":2.5,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":0,"PlayedCounter":3.0,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":0,"LevelID":5.0}]})",
-        R"({"LevelsStats":[{"Status":0.0,"LevelID":5}]})",
-        // A state that is neither Blocked nor Purchased.
-        R"({"LevelsStats":[{"Status":7,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":-1,"LevelID":5}]})",
-        R"({"LevelsStats":[{"Status":2,"LevelID":5}]})",
+        R"({"LevelsStats":"none"})",
     };
     for (const char* text : texts) {
         Savings::LevelsConfiguration(text);
@@ -259,8 +244,118 @@ TEST_F(SavingsTest, WrongKindsInStoredStatisticsCountAsCorrupt) {
             << errors[0];
         EXPECT_EQ(catalogue.LevelsStats->size(), 8u) << text;
         EXPECT_EQ(catalogue.GetStatsByLevelID(5)->Status, State::Purchased) << text;
-        EXPECT_EQ(catalogue.GetStatsByLevelID(5)->PlayedCounter, 0) << text;
-        EXPECT_EQ(catalogue.GetStatsByLevelID(5)->BestScore, 0) << text;
+    }
+}
+
+// An entry that cannot be read is dropped alone: the level gets fresh statistics, the others
+// keep theirs.
+TEST_F(SavingsTest, AStoredEntryThatCannotBeReadIsDroppedAlone) {
+    const char* entries[] = {
+        R"({"Status":"Blocked","LevelID":5})",
+        R"(7)",
+        // Numbers that are no 32-bit whole number.
+        R"({"Status":0,"PlayedCounter":1e300,"LevelID":5})",
+        R"({"Status":0,"PlayedCounter":4294967297,"LevelID":5})",
+        R"({"Status":0,"PlayedCounter":2147483648,"LevelID":5})",
+        R"({"Status":0,"BestScore":-2147483649,"LevelID":5})",
+        R"({"Status":0,"BestScore":18446744073709551615,"LevelID":5})",
+        R"({"Status":0,"BestScore":2.5,"LevelID":5})",
+        R"({"Status":0,"PlayedCounter":3.0,"LevelID":5})",
+        R"({"Status":0,"LevelID":5.0})",
+        R"({"Status":0.0,"LevelID":5})",
+        // A state that is neither Blocked nor Purchased.
+        R"({"Status":7,"LevelID":5})",
+        R"({"Status":-1,"LevelID":5})",
+        R"({"Status":2,"LevelID":5})",
+    };
+    for (const char* entry : entries) {
+        const std::string text =
+            std::string(
+                R"({"LevelsStats":[{"Status":0,"BestScore":40,"PlayedCounter":3,"LevelID":4},)") +
+            entry + R"(,{"Status":1,"BestScore":90,"PlayedCounter":7,"LevelID":6}]})";
+        Savings::LevelsConfiguration(text);
+        ConsoleCapture console;
+        const SceneManager catalogue = SceneManager::Load();
+        const auto errors = configtest::loggerLines(console, Channel::Error);
+        ASSERT_EQ(errors.size(), 1u) << entry;
+        EXPECT_TRUE(
+            errors[0].starts_with("kelvo-script:  kelvo-script: LevelConfiguration."
+                                  "LoadLevels LevelsStats entry 1 dropped: "))
+            << errors[0];
+        EXPECT_EQ(catalogue.LevelsStats->size(), 8u) << entry;
+        const LevelStats* dropped = catalogue.GetStatsByLevelID(5);
+        EXPECT_EQ(dropped->Status, State::Purchased) << entry;
+        EXPECT_EQ(dropped->PlayedCounter, 0) << entry;
+        EXPECT_EQ(dropped->BestScore, 0) << entry;
+        const LevelStats* before = catalogue.GetStatsByLevelID(4);
+        EXPECT_EQ(before->Status, State::Blocked) << entry;
+        EXPECT_EQ(before->BestScore, 40) << entry;
+        EXPECT_EQ(before->PlayedCounter, 3) << entry;
+        EXPECT_EQ(catalogue.GetStatsByLevelID(6)->BestScore, 90) << entry;
+    }
+}
+
+// Eight good entries and one with an unknown status: saving keeps every good one, and the text
+// as it was found is kept aside once, so nothing is lost for good.
+TEST_F(SavingsTest, SavingOverADamagedCatalogueKeepsItsTextAsideOnce) {
+    SceneManager good = SceneManager::Load();
+    for (LevelStats& stats : *good.LevelsStats) {
+        stats.Status = stats.LevelID >= 6 ? State::Blocked : State::Purchased;
+        stats.BestScore = 100 + stats.LevelID;
+        stats.PlayedCounter = stats.LevelID;
+    }
+    ordered_json stored = ordered_json::parse(good.ToJson());
+    stored["LevelsStats"].push_back({{"Status", 9}, {"LevelID", 11}});
+    const std::string damaged = stored.dump(4);
+    Savings::LevelsConfiguration(damaged);
+
+    SceneManager catalogue = SceneManager::Load();
+    catalogue.Save();
+    catalogue.Save();
+    EXPECT_EQ(ordered_json::parse(Savings::LevelsConfiguration()),
+              ordered_json::parse(good.ToJson()));
+    std::vector<std::string> kept;
+    for (const auto& [key, value] : prefs_->entries()) {
+        if (key.starts_with("LevelsConfiguration.corrupt-")) {
+            kept.push_back(key);
+            EXPECT_EQ(std::get<std::string>(value), damaged);
+        }
+    }
+    EXPECT_EQ(kept.size(), 1u);
+
+    // A catalogue that loaded whole keeps nothing aside.
+    SceneManager::Load().Save();
+    std::size_t after = 0;
+    for (const auto& entry : prefs_->entries())
+        after += entry.first.starts_with("LevelsConfiguration.corrupt-") ? 1 : 0;
+    EXPECT_EQ(after, 1u);
+}
+
+TEST_F(SavingsTest, AnUnreadableCatalogueIsKeptAsideBeforeItIsReplaced) {
+    const std::string texts[] = {
+        R"({"LevelsStats":[{"Status":0,"LevelID":5})",
+        R"({"LevelsStats":)" + std::string(50'000, '[') + std::string(50'000, ']') + "}",
+    };
+    for (const std::string& text : texts) {
+        for (const auto& [key, value] : prefs_->entries()) {
+            if (key.starts_with("LevelsConfiguration.corrupt-"))
+                prefs_->remove(key);  // kept by the case before
+        }
+        Savings::LevelsConfiguration(text);
+        ConsoleCapture console;
+        SceneManager catalogue = SceneManager::Load();
+        EXPECT_EQ(configtest::loggerLines(console, Channel::Error).size(), 1u);
+        catalogue.Save();
+        const auto stored = ordered_json::parse(Savings::LevelsConfiguration());
+        EXPECT_EQ(stored["LevelsStats"].size(), 8u);
+        std::size_t kept = 0;
+        for (const auto& [key, value] : prefs_->entries()) {
+            if (key.starts_with("LevelsConfiguration.corrupt-")) {
+                ++kept;
+                EXPECT_EQ(std::get<std::string>(value), text);
+            }
+        }
+        EXPECT_EQ(kept, 1u);
     }
 }
 
