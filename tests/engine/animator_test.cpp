@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,30 +87,42 @@ struct ArgListener : engine::Component {
     }
 };
 
-class EventArgument : public testing::TestWithParam<EventArg> {};
+struct ArgCase {
+    const char* name;
+    EventArg arg;
+};
+
+void PrintTo(const ArgCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EventArgument : public testing::TestWithParam<ArgCase> {};
 
 TEST_P(EventArgument, ReachesEveryComponentOfTheObjectOfferingTheOperation) {
     Engine e;
     Object& o = e.create("dialog");
     auto& first = o.add<ArgListener>("hit");
     auto& other = o.add<ArgListener>("miss");
-    o.add<Animator>(controller(
-        {{.name = "play",
-          .clip = clip(1, false, {}, {{.time = 0.04f, .operation = "hit", .arg = GetParam()}})}}));
+    o.add<Animator>(
+        controller({{.name = "play",
+                     .clip = clip(1, false, {},
+                                  {{.time = 0.04f, .operation = "hit", .arg = GetParam().arg}})}}));
     auto& second = o.add<ArgListener>("hit");
     auto& onChild = e.create("child", &o).add<ArgListener>("hit");
 
     steps(e, 5);
 
-    EXPECT_EQ(first.received, std::vector<EventArg>{GetParam()});
-    EXPECT_EQ(second.received, std::vector<EventArg>{GetParam()});
+    EXPECT_EQ(first.received, std::vector<EventArg>{GetParam().arg});
+    EXPECT_EQ(second.received, std::vector<EventArg>{GetParam().arg});
     EXPECT_TRUE(other.received.empty());
     EXPECT_TRUE(onChild.received.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Animator, EventArgument,
-                         testing::Values(EventArg{}, EventArg{7}, EventArg{0.5f},
-                                         EventArg{std::string("win")}));
+                         testing::Values(ArgCase{"None", {}}, ArgCase{"Int", 7},
+                                         ArgCase{"Float", 0.5f},
+                                         ArgCase{"Text", std::string("win")}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct LoopCase {
     std::string name;
@@ -117,6 +130,10 @@ struct LoopCase {
     int frames;
     Log expected;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoopingClip : public testing::TestWithParam<LoopCase> {};
 
@@ -192,6 +209,10 @@ struct InterruptCase {
     std::function<void(Object& animated)> action;
     bool laterEventFires;
 };
+
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InterruptingEvent : public testing::TestWithParam<InterruptCase> {};
 
@@ -396,6 +417,10 @@ struct ClipEndCase {
     std::string stateAfterEnd;
 };
 
+void PrintTo(const ClipEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ClipEnd : public testing::TestWithParam<ClipEndCase> {};
 
 TEST_P(ClipEnd, EntersTheNamedStateOrHoldsTheLastPose) {
@@ -440,6 +465,10 @@ struct ModeCase {
     double expectedTime;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PausedGame : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(PausedGame, OnlyUnscaledAnimatorsRunAtTimeScaleZero) {
@@ -475,6 +504,10 @@ struct TrackCase {
     std::function<void(Object& label)> setUp;
     std::function<void(const Object& label)> check;
 };
+
+void PrintTo(const TrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TrackOnADescendant : public testing::TestWithParam<TrackCase> {};
 
@@ -605,6 +638,10 @@ struct PauseCase {
     std::string name;
     std::function<void(Object& animated, bool on)> toggle;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InactiveAnimator : public testing::TestWithParam<PauseCase> {};
 

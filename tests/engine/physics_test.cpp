@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,10 @@ struct PairCase {
     bool bodyLate;  // the mover's Rigidbody2D arrives a frame after its collider
     bool reports;
 };
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PairContacts : public Physics, public ::testing::WithParamInterface<PairCase> {};
 
@@ -207,6 +212,10 @@ struct RemoveCase {
     std::function<void(Collider& other)> remove;
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RemovedInBetween : public Physics, public ::testing::WithParamInterface<RemoveCase> {};
 
 // Each side removes the other when it hears of the contact: the second delivery is skipped.
@@ -253,6 +262,10 @@ struct LeaveCase {
     std::function<void(Thing& mover, Thing& target)> leave;
     std::function<void(Thing& mover, Thing& target)> back;  // none: gone for good
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LeavingTheWorld : public Physics, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -306,6 +319,10 @@ struct ScaleCase {
     std::int64_t steps;
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << "time scale " << c.timeScale << " for " << c.frames << " frames";
+}
+
 class TimeScaled : public Physics, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(TimeScaled, StepsFixedSlicesOfScaledTimeAtMostEightAFrame) {
@@ -349,6 +366,10 @@ struct MotionCase {
     Vec2 velocity;
     Vec2 moved;  // after one second (50 steps)
 };
+
+void PrintTo(const MotionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Motion : public Physics, public ::testing::WithParamInterface<MotionCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -118,6 +119,10 @@ struct EnvironmentCase {
     int number;              // the version read as a number
     std::optional<int> key;  // the table key it selects, or none
 };
+
+void PrintTo(const EnvironmentCase& c, std::ostream* os) {
+    *os << "version " << c.version;
+}
 
 class EnvironmentKey : public ::testing::TestWithParam<EnvironmentCase> {};
 

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <atomic>
 #include <cstdlib>
@@ -611,6 +612,10 @@ struct LevelsCase {
     const char* text;
     std::vector<int> levels;
 };
+
+void PrintTo(const LevelsCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ElkLevels : public SavingsTest, public ::testing::WithParamInterface<LevelsCase> {};
 

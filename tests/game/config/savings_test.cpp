@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/console.h"
@@ -39,6 +40,10 @@ struct FlagCase {
     std::optional<std::int64_t> stored;  // none: absent
     bool expected;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.key << (c.stored ? " = " + std::to_string(*c.stored) : std::string(" absent"));
+}
 
 class FlagReading : public SavingsTest, public ::testing::WithParamInterface<FlagCase> {};
 

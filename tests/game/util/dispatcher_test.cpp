@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -116,6 +117,10 @@ struct FailureCase {
     std::function<void()> fail;
     std::string line;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DispatcherFailure : public DispatcherTest,
                           public ::testing::WithParamInterface<FailureCase> {};
