@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "game/config/savings.h"
 #include "game/config/scene_manager.h"
+#include "platform/http.h"
 
 namespace app {
 namespace {
@@ -143,11 +144,12 @@ int MaintenanceCommands::runConfig() {
         out["ELK_RequestTimeout"] = Savings::ELK_RequestTimeout();
         out["ElasticUser"] = masked(Savings::ElasticUser());
         out["ElasticPwd"] = masked(Savings::ElasticPwd());
-        out["ElasticURL"] = Savings::ElasticURL();
+        // URLs print without their user information; the log index's also without a query.
+        out["ElasticURL"] = platform::shownUrl(Savings::ElasticURL());
         out["FreezeAppOnNetworkError"] = Savings::FreezeAppOnNetworkError();
         out["PayedAppPackage"] = Savings::PayedAppPackage();
-        out["LinkAppAndroid"] = Savings::LinkAppAndroid();
-        out["LinkAppIos"] = Savings::LinkAppIos();
+        out["LinkAppAndroid"] = platform::urlWithoutUserInfo(Savings::LinkAppAndroid());
+        out["LinkAppIos"] = platform::urlWithoutUserInfo(Savings::LinkAppIos());
         out["ADS_Integration"] = Savings::ADS_Integration();
         out["InterstitialPlacement"] = Savings::InterstitialPlacement();
         out["InterstitialMinigamePlacement"] = Savings::InterstitialMinigamePlacement();

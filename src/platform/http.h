@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,5 +38,11 @@ class HttpClient {
 
 // The desktop client (libcurl), shared by every caller.
 std::shared_ptr<HttpClient> defaultHttpClient();
+
+// A URL as a printout may show it: without the user name and password before the host.
+std::string urlWithoutUserInfo(std::string_view url);
+// A URL as a log line may show it: without the user name and password, the query and the
+// fragment, which can all carry credentials.
+std::string shownUrl(std::string_view url);
 
 }  // namespace platform

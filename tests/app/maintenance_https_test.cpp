@@ -182,6 +182,40 @@ TEST_F(MaintenanceCommands, ConfigPrintsEverySettingWithSecretsMasked) {
     EXPECT_EQ(json["ElasticURL"], index.url());
 }
 
+TEST_F(MaintenanceCommands, ConfigPrintsUrlsWithoutTheirUserInformation) {
+    struct Case {
+        const char* setting;
+        const char* printedAs;
+        std::string stored;
+        std::string printed;
+    };
+    const std::string password = kPassword;
+    const Case cases[] = {
+        // The log index's query could only carry a key: it goes too.
+        {"ELK_URL", "ElasticURL", "https://tester:" + password + "@127.0.0.1:9/logs?key=t0ken",
+         "https://127.0.0.1:9/logs"},
+        {"ELK_URL", "ElasticURL", "https://tester:" + password + "@127.0.0.1:9",
+         "https://127.0.0.1:9"},
+        {"Link_app_android", "LinkAppAndroid",
+         "https://tester:" + password + "@play.example/details?id=com.melorix.game",
+         "https://play.example/details?id=com.melorix.game"},
+        {"Link_app_ios", "LinkAppIos", "https://apps.example/app/melorix@id6",
+         "https://apps.example/app/melorix@id6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const auto file = temp_.path() / "remote.json";
+        std::ofstream(file) << nlohmann::json{{c.setting, c.stored}}.dump();
+        const auto result = melorix("config --remote-config " + file.string());
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(nlohmann::json::parse(result.out)[c.printedAs], c.printed);
+        for (const char* secret : {kPassword, "t0ken"}) {
+            EXPECT_EQ(result.out.find(secret), std::string::npos) << result.out;
+            EXPECT_EQ(result.err.find(secret), std::string::npos) << result.err;
+        }
+    }
+}
+
 TEST_F(MaintenanceCommands, ADamagedStoreIsMovedAsideAndTheCommandsStillWork) {
     std::filesystem::create_directories(data());
     std::ofstream(data() / "prefs.sqlite3") << "this is not a database, just words";
