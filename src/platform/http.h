@@ -20,8 +20,10 @@ struct HttpRequest {
     std::string body;
     long timeoutMs = 5000;
     // The most body bytes taken from the answer; a longer answer is abandoned with an error
-    // and no body. 0: no limit.
+    // and no body. 0 takes kDefaultMaxBodyBytes: no answer is read without a bound.
     std::size_t maxBodyBytes = 0;
+
+    static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{16} << 20;
 };
 
 struct HttpResponse {
