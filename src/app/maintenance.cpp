@@ -84,8 +84,11 @@ std::optional<int> MaintenanceCommands::run() {
     });
     if (prefsDelete_->parsed()) {
         return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
-            Savings::Delete(deleteKey_);
-            return 0;
+            if (Savings::Delete(deleteKey_))
+                return 0;
+            engine::console::error("melorix: prefs delete: " + deleteKey_ +
+                                   " could not be removed from the saved state");
+            return 1;
         });
     }
     if (prefs_->parsed())
@@ -126,8 +129,10 @@ int MaintenanceCommands::runLevels() {
                 std::printf("%s\n", stats.ToString().c_str());
             }
         }
-        if (levelsSave_)
-            catalogue.Save();
+        if (levelsSave_ && !catalogue.Save()) {
+            engine::console::error("melorix: levels: the catalogue could not be saved");
+            return 1;
+        }
         return 0;
     });
 }

@@ -2,6 +2,7 @@
 // a damaged and a configured data folder, with a local HTTPS log index.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -180,6 +181,48 @@ TEST_F(MaintenanceCommands, ConfigPrintsEverySettingWithSecretsMasked) {
     EXPECT_EQ(json["status"], "Failed");
     EXPECT_EQ(json["ADS_Integration"], "house");
     EXPECT_EQ(json["ElasticURL"], index.url());
+}
+
+// A command whose change was not saved says so and fails, whatever else it printed.
+TEST_F(MaintenanceCommands, ACommandWhoseSaveFailedExitsWithOne) {
+    // A data folder that is a file: the store can only keep the session's changes in memory.
+    const auto plainFile = temp_.path() / "plain-file";
+    std::ofstream(plainFile) << "x";
+    // A store that refuses every change, as a full or failing disk would.
+    const auto refusing = temp_.path() / "refusing";
+    {
+        engine::PreferenceStore store(refusing);
+        store.setInt("wallet", 250);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((refusing / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+        const std::string trigger = std::string("CREATE TRIGGER refuse_") + change + " BEFORE " +
+                                    change +
+                                    " ON preferences BEGIN SELECT RAISE(ABORT, 'disk refused'); "
+                                    "END;";
+        EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+
+    struct Case {
+        const std::filesystem::path& folder;
+        const char* command;
+        const char* says;
+    };
+    const Case cases[] = {
+        {plainFile, "prefs delete wallet", "melorix: prefs delete: wallet could not be removed"},
+        {plainFile, "levels --save", "melorix: levels: the catalogue could not be saved"},
+        {refusing, "prefs delete wallet", "melorix: prefs delete: wallet could not be removed"},
+        {refusing, "levels --save", "melorix: levels: the catalogue could not be saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.filename().string() + ": " + c.command);
+        const auto result = run(std::string(c.command) + " --data-dir " + c.folder.string());
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(engine::PreferenceStore(refusing).getInt("wallet"), 250);
 }
 
 TEST_F(MaintenanceCommands, ConfigPrintsUrlsWithoutTheirUserInformation) {

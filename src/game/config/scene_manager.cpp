@@ -292,13 +292,14 @@ std::string SceneManager::ToJson() const {
     return out.dump(4);
 }
 
-void SceneManager::Save() const {
+bool SceneManager::Save() const {
     try {
-        Savings::LevelsConfiguration(ToJson());
+        return Savings::LevelsConfiguration(ToJson());
     } catch (const std::exception& e) {
         KelvoLogger::ErrorLog(std::string("kelvo-script: LevelConfiguration.SaveLevels ") +
                               e.what());
     }
+    return false;
 }
 
 void SceneManager::ResetLevels() {

@@ -79,8 +79,8 @@ class SceneManager {
 
     void BuildLevels();
     void BuildStats();
-    // Writes the catalogue under "LevelsConfiguration".
-    void Save() const;
+    // Writes the catalogue under "LevelsConfiguration"; true when it is saved to disk.
+    bool Save() const;
     void ResetLevels();
 
     // The stored form: indented JSON, members named and ordered as stored.
