@@ -70,13 +70,26 @@ MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataD
 
     config_ = cli.add_subcommand("config", "Fetch the remote configuration and print every setting")
                   ->fallthrough();
+
+    for (CLI::App* command : {prefs_, prefsDelete_, levels_, config_}) {
+        command->add_flag("-v,--verbose", verbose_,
+                          "Print the debug log lines too (by default only warnings and errors "
+                          "reach standard error)");
+    }
+    cli.footer(
+        "The commands prefs, levels and config print their answer on standard output and only "
+        "warnings and errors on standard error; -v/--verbose adds the debug lines. See melorix "
+        "COMMAND --help.");
 }
 
 std::optional<int> MaintenanceCommands::run() {
     if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed())
         return std::nullopt;
-    // Standard output carries the command's answer; the game's log lines go to stderr.
-    engine::console::setSink([](engine::Channel channel, std::string_view text) {
+    // Standard output carries the command's answer; the game's warnings and errors go to
+    // stderr, its debug lines (the plain channel) only when asked for.
+    engine::console::setSink([verbose = verbose_](engine::Channel channel, std::string_view text) {
+        if (channel == engine::Channel::Plain && !verbose)
+            return;
         const char* prefix = channel == engine::Channel::Error     ? "error: "
                              : channel == engine::Channel::Warning ? "warning: "
                                                                    : "";

@@ -183,6 +183,48 @@ TEST_F(MaintenanceCommands, ConfigPrintsEverySettingWithSecretsMasked) {
     EXPECT_EQ(json["ElasticURL"], index.url());
 }
 
+TEST_F(MaintenanceCommands, DebugLinesReachStandardErrorOnlyWhenVerbose) {
+    struct Case {
+        std::string args;
+        bool verbose;
+    };
+    const std::string missing = (temp_.path() / "missing.json").string();
+    const Case cases[] = {
+        {"prefs", false},
+        {"prefs -v", true},
+        {"prefs delete wallet", false},
+        {"prefs delete wallet --verbose", true},
+        {"prefs -v delete wallet", true},
+        {"levels", false},
+        {"levels --json -v", true},
+        {"config --remote-config " + missing, false},
+        {"config --verbose --remote-config " + missing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto result = melorix(c.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("Dispatcher started") != std::string::npos, c.verbose)
+            << result.err;
+        std::istringstream lines(result.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (!c.verbose) {
+                EXPECT_TRUE(line.starts_with("error: ") || line.starts_with("warning: ")) << line;
+            }
+        }
+        if (c.args.starts_with("config")) {
+            EXPECT_NE(result.err.find("warning: remote-config: " + missing), std::string::npos)
+                << "warnings show either way\n"
+                << result.err;
+        }
+    }
+    for (const char* command : {"prefs", "prefs delete", "levels", "config"}) {
+        const auto help = run(std::string(command) + " --help");
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("-v,--verbose"), std::string::npos) << command << help.out;
+    }
+}
+
 // A command whose change was not saved says so and fails, whatever else it printed.
 TEST_F(MaintenanceCommands, ACommandWhoseSaveFailedExitsWithOne) {
     // A data folder that is a file: the store can only keep the session's changes in memory.
@@ -249,7 +291,7 @@ TEST_F(MaintenanceCommands, ConfigPrintsUrlsWithoutTheirUserInformation) {
         SCOPED_TRACE(c.stored);
         const auto file = temp_.path() / "remote.json";
         std::ofstream(file) << nlohmann::json{{c.setting, c.stored}}.dump();
-        const auto result = melorix("config --remote-config " + file.string());
+        const auto result = melorix("config --verbose --remote-config " + file.string());
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(nlohmann::json::parse(result.out)[c.printedAs], c.printed);
         for (const char* secret : {kPassword, "t0ken"}) {
