@@ -1,6 +1,7 @@
 #include "app/desktop.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/console.h"
 #include "engine/sdl/desktop_loop.h"
@@ -17,19 +18,20 @@ namespace sdl = engine::sdl;
 
 // Presses and releases each scripted button before its frame, so that its click lands in that
 // frame as in a headless run; the touch sees the press in that frame and the release in the next.
-void pressScripted(engine::Engine& engine, const sdl::InputPump& input,
-                   const std::vector<ScriptedClick>& clicks, std::int64_t frame) {
+// Returns the first click whose button is not there.
+std::optional<ScriptedClick> pressScripted(engine::Engine& engine, const sdl::InputPump& input,
+                                           const std::vector<ScriptedClick>& clicks,
+                                           std::int64_t frame) {
     for (const ScriptedClick& click : clicks) {
         if (frame != click.frame)
             continue;
         const auto point = buttonScreenPoint(engine, click.button);
-        if (!point) {
-            engine::console::error("melorix: no button named " + click.button + " to click");
-            continue;
-        }
+        if (!point)
+            return click;
         input.queueMouseButton(*point, true);
         input.queueMouseButton(*point, false);
     }
+    return std::nullopt;
 }
 
 // Takes the backends out of the engine before the SDL objects behind them go.
@@ -75,12 +77,18 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     engine.screenSize({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
     engine.random().reseed(options.seed);
     engine.start(options.scene);
+    std::optional<ScriptedClick> missed;
     sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, [&](std::int64_t frame) {
-                                                       pressScripted(engine, input, desktop.clicks,
-                                                                     frame);
+                                                       if (missed)
+                                                           return;
+                                                       missed = pressScripted(
+                                                           engine, input, desktop.clicks, frame);
+                                                       if (missed)
+                                                           engine.requestQuit();
                                                    }});
 
     DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine)};
+    outcome.summary.missedClick = std::move(missed);
     if (desktop.screenshot && !engine.captureScreen(*desktop.screenshot)) {
         outcome.status = DesktopStatus::Failed;
         outcome.error = "the screenshot could not be saved to " + desktop.screenshot->string();

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "game/config/savings.h"
 #include "game/config/scene_manager.h"
+#include "platform/http.h"
 
 namespace app {
 namespace {
@@ -69,13 +70,26 @@ MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataD
 
     config_ = cli.add_subcommand("config", "Fetch the remote configuration and print every setting")
                   ->fallthrough();
+
+    for (CLI::App* command : {prefs_, prefsDelete_, levels_, config_}) {
+        command->add_flag("-v,--verbose", verbose_,
+                          "Print the debug log lines too (by default only warnings and errors "
+                          "reach standard error)");
+    }
+    cli.footer(
+        "The commands prefs, levels and config print their answer on standard output and only "
+        "warnings and errors on standard error; -v/--verbose adds the debug lines. See melorix "
+        "COMMAND --help.");
 }
 
 std::optional<int> MaintenanceCommands::run() {
     if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed())
         return std::nullopt;
-    // Standard output carries the command's answer; the game's log lines go to stderr.
-    engine::console::setSink([](engine::Channel channel, std::string_view text) {
+    // Standard output carries the command's answer; the game's warnings and errors go to
+    // stderr, its debug lines (the plain channel) only when asked for.
+    engine::console::setSink([verbose = verbose_](engine::Channel channel, std::string_view text) {
+        if (channel == engine::Channel::Plain && !verbose)
+            return;
         const char* prefix = channel == engine::Channel::Error     ? "error: "
                              : channel == engine::Channel::Warning ? "warning: "
                                                                    : "";
@@ -83,8 +97,11 @@ std::optional<int> MaintenanceCommands::run() {
     });
     if (prefsDelete_->parsed()) {
         return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
-            Savings::Delete(deleteKey_);
-            return 0;
+            if (Savings::Delete(deleteKey_))
+                return 0;
+            engine::console::error("melorix: prefs delete: " + deleteKey_ +
+                                   " could not be removed from the saved state");
+            return 1;
         });
     }
     if (prefs_->parsed())
@@ -125,8 +142,10 @@ int MaintenanceCommands::runLevels() {
                 std::printf("%s\n", stats.ToString().c_str());
             }
         }
-        if (levelsSave_)
-            catalogue.Save();
+        if (levelsSave_ && !catalogue.Save()) {
+            engine::console::error("melorix: levels: the catalogue could not be saved");
+            return 1;
+        }
         return 0;
     });
 }
@@ -143,11 +162,12 @@ int MaintenanceCommands::runConfig() {
         out["ELK_RequestTimeout"] = Savings::ELK_RequestTimeout();
         out["ElasticUser"] = masked(Savings::ElasticUser());
         out["ElasticPwd"] = masked(Savings::ElasticPwd());
-        out["ElasticURL"] = Savings::ElasticURL();
+        // URLs print without their user information; the log index's also without a query.
+        out["ElasticURL"] = platform::shownUrl(Savings::ElasticURL());
         out["FreezeAppOnNetworkError"] = Savings::FreezeAppOnNetworkError();
         out["PayedAppPackage"] = Savings::PayedAppPackage();
-        out["LinkAppAndroid"] = Savings::LinkAppAndroid();
-        out["LinkAppIos"] = Savings::LinkAppIos();
+        out["LinkAppAndroid"] = platform::urlWithoutUserInfo(Savings::LinkAppAndroid());
+        out["LinkAppIos"] = platform::urlWithoutUserInfo(Savings::LinkAppIos());
         out["ADS_Integration"] = Savings::ADS_Integration();
         out["InterstitialPlacement"] = Savings::InterstitialPlacement();
         out["InterstitialMinigamePlacement"] = Savings::InterstitialMinigamePlacement();

@@ -6,6 +6,8 @@
 //   melorix prefs delete KEY      removes one key
 //   melorix levels [--json] [--save]
 //   melorix config                fetches the remote configuration and prints every setting
+//
+// Each prints warnings and errors on stderr; -v/--verbose prints the debug lines too.
 
 #include <optional>
 #include <string>
@@ -37,6 +39,7 @@ class MaintenanceCommands {
     std::string deleteKey_;
     bool levelsJson_ = false;
     bool levelsSave_ = false;
+    bool verbose_ = false;
 };
 
 }  // namespace app

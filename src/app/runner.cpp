@@ -1,9 +1,12 @@
 #include "app/runner.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/desktop.h"
 #include "app/game_services.h"
@@ -15,6 +18,36 @@
 #include "scenes/testbed.h"
 
 namespace app {
+namespace {
+
+// A number option's first check, so that a word is not called "not in range" (CLI11's range
+// check says so of anything it cannot read). A signed option's range is left to its range
+// check; an unsigned one's is the type's.
+template <class Number>
+CLI::Validator wholeNumber() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            std::string_view digits = text;
+            if (digits.starts_with('+'))  // from_chars takes a '-' only
+                digits.remove_prefix(1);
+            Number value{};
+            const char* last = digits.data() + digits.size();
+            const auto [end, error] = std::from_chars(digits.data(), last, value);
+            const bool tooLarge = error == std::errc::result_out_of_range;
+            const bool sign = digits.starts_with('-') && digits.size() != text.size();
+            if (digits.empty() || sign || end != last || (error != std::errc() && !tooLarge)) {
+                return text + (std::is_signed_v<Number> ? " is not a whole number"
+                                                        : " is not a whole number of 0 or more");
+            }
+            if (tooLarge && !std::is_signed_v<Number>)
+                return text + " is more than " + std::to_string(std::numeric_limits<Number>::max());
+            return std::string();
+        },
+        "");
+}
+
+}  // namespace
+
 std::string RunSummary::toJson() const {
     nlohmann::ordered_json j;
     j["scene"] = scene;
@@ -58,7 +91,8 @@ RunSummary summarise(const engine::Engine& engine) {
                        engine.time().frameCount,
                        engine.time().time,
                        engine.objectCount(),
-                       {}};
+                       {},
+                       std::nullopt};
     if (const auto report = melorix::scenes::testbedReport(engine)) {
         summary.counters = {{"clicks", report->clicks},
                             {"contacts", report->contacts},
@@ -72,18 +106,24 @@ RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
     engine.random().reseed(options.seed);
     if (engine.hasScene(options.scene))
         engine.start(options.scene);
-    for (std::int64_t i = 0; i < options.frames && !engine.quitRequested(); ++i) {
+    std::optional<ScriptedClick> missed;
+    for (std::int64_t i = 0; i < options.frames && !engine.quitRequested() && !missed; ++i) {
         for (const ScriptedClick& click : clicks) {
             if (click.frame != engine.time().frameCount + 1)
                 continue;
-            if (const auto point = buttonScreenPoint(engine, click.button))
-                engine.input().inject({{}, {}, {}, {*point}});
-            else
-                engine::console::error("melorix: no button named " + click.button + " to click");
+            const auto point = buttonScreenPoint(engine, click.button);
+            if (!point) {
+                missed = click;
+                break;
+            }
+            engine.input().inject({{}, {}, {}, {*point}});
         }
-        engine.step();
+        if (!missed)
+            engine.step();
     }
-    return summarise(engine);
+    RunSummary summary = summarise(engine);
+    summary.missedClick = std::move(missed);
+    return summary;
 }
 
 int runCommandLine(int argc, char** argv, const GameSetup& setup) {
@@ -98,6 +138,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                  "Run without a window or sound and print a JSON summary when done");
     cli.add_option("--scene", options.scene,
                    "Index of the scene to start (0 start-up, 1 menu, 2-9 levels)")
+        ->check(wholeNumber<int>())
         ->check(CLI::Range(0, 9));
     cli.add_flag("--testbed", testbed,
                  "Start the engine's testbed: every renderable, an animator, a button, physics");
@@ -105,9 +146,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         cli.add_option(
                "--frames", options.frames,
                "Frames to run, 1/60 s each (default: 600 headless, until closed in a window)")
+            ->check(wholeNumber<std::int64_t>())
             ->check(CLI::Range(std::int64_t{0}, std::int64_t{100'000'000}));
     cli.add_option("--seed", options.seed,
-                   "Seed of the random generator; the same seed gives the same run");
+                   "Seed of the random generator; the same seed gives the same run")
+        ->check(wholeNumber<std::uint64_t>());
     cli.add_option("--data-dir", dataDir,
                    "Folder for saved progress (default: $MELORIX_DATA_DIR, else "
                    "$XDG_DATA_HOME/melorix, else ~/.local/share/melorix)");
@@ -191,6 +234,12 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         } else {
             summary = outcome.summary;
         }
+    }
+    if (const auto& missed = summary.missedClick) {
+        engine::console::error("melorix: --click-button " + missed->button + "@" +
+                               std::to_string(missed->frame) + ": no button named " +
+                               missed->button + " in frame " + std::to_string(missed->frame));
+        return 2;
     }
     std::printf("%s\n", summary.toJson().c_str());
     return 0;

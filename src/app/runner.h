@@ -35,6 +35,8 @@ struct RunSummary {
     double time = 0.0;
     std::size_t objects = 0;
     std::vector<std::pair<std::string, std::int64_t>> counters;
+    // A scripted click that found no button of its name in its frame; the run stopped there.
+    std::optional<ScriptedClick> missedClick;
 
     std::string toJson() const;
 };
@@ -53,12 +55,13 @@ std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
 RunSummary summarise(const engine::Engine& engine);
 
 // Starts the scene and runs that many frames at 1/60 s each, as fast as the machine allows;
-// scripted clicks are injected before their frames.
+// scripted clicks are injected before their frames. A click whose button is not there stops
+// the run before that frame (see RunSummary::missedClick).
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::vector<ScriptedClick>& clicks = {});
 
 // The whole command line: parses argv, runs, prints, and returns the process exit code
-// (0 success, 2 bad options, 1 failure).
+// (0 success, 2 bad options or a scripted click with no button to click, 1 failure).
 int runCommandLine(int argc, char** argv, const GameSetup& setup);
 
 }  // namespace app

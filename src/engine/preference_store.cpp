@@ -340,12 +340,12 @@ std::string PreferenceStore::getString(std::string_view key, std::string_view fa
     return value ? *value : std::string(fallback);
 }
 
-void PreferenceStore::setInt(std::string_view key, std::int64_t value) {
-    store(key, value);
+bool PreferenceStore::setInt(std::string_view key, std::int64_t value) {
+    return store(key, value);
 }
 
-void PreferenceStore::setString(std::string_view key, std::string_view value) {
-    store(key, std::string(value));
+bool PreferenceStore::setString(std::string_view key, std::string_view value) {
+    return store(key, std::string(value));
 }
 
 namespace {
@@ -369,12 +369,14 @@ std::string runWrite(sqlite3* db, sqlite3_stmt* statement, std::string_view key,
 
 }  // namespace
 
-void PreferenceStore::store(std::string_view key, Value value) {
+bool PreferenceStore::store(std::string_view key, Value value) {
     std::string failure;
+    bool saved = false;
     {
         std::lock_guard write(writeMutex_);
         if (connection_)
             failure = runWrite(connection_->db.get(), connection_->upsert.get(), key, &value);
+        saved = connection_ && failure.empty();
         if (failure.empty()) {
             std::unique_lock mirror(mirrorMutex_);
             mirror_.insert_or_assign(std::string(key), std::move(value));
@@ -383,14 +385,17 @@ void PreferenceStore::store(std::string_view key, Value value) {
     if (!failure.empty())
         console::error("preference store " + file_.string() + ": cannot save \"" +
                        std::string(key) + "\" (" + failure + ")");
+    return saved;
 }
 
-void PreferenceStore::remove(std::string_view key) {
+bool PreferenceStore::remove(std::string_view key) {
     std::string failure;
+    bool saved = false;
     {
         std::lock_guard write(writeMutex_);
         if (connection_)
             failure = runWrite(connection_->db.get(), connection_->erase.get(), key, nullptr);
+        saved = connection_ && failure.empty();
         if (failure.empty()) {
             std::unique_lock mirror(mirrorMutex_);
             if (auto found = mirror_.find(key); found != mirror_.end())
@@ -400,6 +405,7 @@ void PreferenceStore::remove(std::string_view key) {
     if (!failure.empty())
         console::error("preference store " + file_.string() + ": cannot remove \"" +
                        std::string(key) + "\" (" + failure + ")");
+    return saved;
 }
 
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::entries() const {

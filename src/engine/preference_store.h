@@ -38,10 +38,11 @@ class PreferenceStore {
     std::int64_t getInt(std::string_view key, std::int64_t fallback = 0) const;
     std::string getString(std::string_view key, std::string_view fallback = "") const;
 
-    // Committed to disk before returning; a failed write is logged and changes nothing.
-    void setInt(std::string_view key, std::int64_t value);
-    void setString(std::string_view key, std::string_view value);
-    void remove(std::string_view key);
+    // Committed to disk before returning; a failed write is logged and changes nothing. True
+    // when the change is in the file: false when it failed, or when the store runs in memory.
+    bool setInt(std::string_view key, std::int64_t value);
+    bool setString(std::string_view key, std::string_view value);
+    bool remove(std::string_view key);
 
     // Every entry, sorted by key.
     std::vector<std::pair<std::string, Value>> entries() const;
@@ -51,7 +52,7 @@ class PreferenceStore {
     bool persistent() const;
 
   private:
-    void store(std::string_view key, Value value);
+    bool store(std::string_view key, Value value);
 
     std::filesystem::path file_;
     std::mutex writeMutex_;  // serialises statements; taken before mirrorMutex_

@@ -376,13 +376,15 @@ bool ProtectedStorage::save(const Values& values, std::string& failure) {
     return replaceFile(dataFile_, sealed, failure);
 }
 
-void ProtectedStorage::update(std::string_view key, const std::function<void(Values&)>& change) {
+bool ProtectedStorage::update(std::string_view key, const std::function<void(Values&)>& change) {
     std::string failure;
+    bool saved = false;
     {
         std::lock_guard lock(mutex_);
         Values next = values_;
         change(next);
-        if (!writable_ || save(next, failure)) {
+        saved = writable_ && save(next, failure);
+        if (!writable_ || saved) {
             for (auto& entry : values_)
                 sodium_memzero(entry.second.data(), entry.second.size());
             values_ = std::move(next);
@@ -394,14 +396,15 @@ void ProtectedStorage::update(std::string_view key, const std::function<void(Val
     if (!failure.empty())
         console::error("protected storage " + dataFile_.string() + ": cannot save \"" +
                        std::string(key) + "\" (" + failure + ")");
+    return saved;
 }
 
-void ProtectedStorage::set(std::string_view key, std::string_view value) {
-    update(key, [&](Values& values) { values.insert_or_assign(std::string(key), value); });
+bool ProtectedStorage::set(std::string_view key, std::string_view value) {
+    return update(key, [&](Values& values) { values.insert_or_assign(std::string(key), value); });
 }
 
-void ProtectedStorage::remove(std::string_view key) {
-    update(key, [&](Values& values) {
+bool ProtectedStorage::remove(std::string_view key) {
+    return update(key, [&](Values& values) {
         if (auto found = values.find(key); found != values.end())
             values.erase(found);
     });

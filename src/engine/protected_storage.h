@@ -31,9 +31,11 @@ class ProtectedStorage {
     bool has(std::string_view key) const;
     std::vector<std::string> keys() const;  // sorted
 
-    // Saved before returning; a failed save is logged and changes nothing.
-    void set(std::string_view key, std::string_view value);
-    void remove(std::string_view key);
+    // Saved before returning; a failed save is logged and changes nothing. True when the
+    // change is in the file: false when the save failed, or the files could not be read at
+    // start (changes then live in memory).
+    bool set(std::string_view key, std::string_view value);
+    bool remove(std::string_view key);
 
     const std::filesystem::path& dataFile() const { return dataFile_; }
     const std::filesystem::path& keyFile() const { return keyFile_; }
@@ -48,7 +50,7 @@ class ProtectedStorage {
     void keepKeyOwnerOnly();
     bool ensureKey(std::string& failure);
     bool save(const Values& values, std::string& failure);
-    void update(std::string_view key, const std::function<void(Values&)>& change);
+    bool update(std::string_view key, const std::function<void(Values&)>& change);
 
     std::filesystem::path directory_;
     std::filesystem::path dataFile_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,10 @@ struct HttpRequest {
     std::string body;
     long timeoutMs = 5000;
     // The most body bytes taken from the answer; a longer answer is abandoned with an error
-    // and no body. 0: no limit.
+    // and no body. 0 takes kDefaultMaxBodyBytes: no answer is read without a bound.
     std::size_t maxBodyBytes = 0;
+
+    static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{16} << 20;
 };
 
 struct HttpResponse {
@@ -37,5 +40,11 @@ class HttpClient {
 
 // The desktop client (libcurl), shared by every caller.
 std::shared_ptr<HttpClient> defaultHttpClient();
+
+// A URL as a printout may show it: without the user name and password before the host.
+std::string urlWithoutUserInfo(std::string_view url);
+// A URL as a log line may show it: without the user name and password, the query and the
+// fragment, which can all carry credentials.
+std::string shownUrl(std::string_view url);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // a damaged and a configured data folder, with a local HTTPS log index.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -180,6 +181,124 @@ TEST_F(MaintenanceCommands, ConfigPrintsEverySettingWithSecretsMasked) {
     EXPECT_EQ(json["status"], "Failed");
     EXPECT_EQ(json["ADS_Integration"], "house");
     EXPECT_EQ(json["ElasticURL"], index.url());
+}
+
+TEST_F(MaintenanceCommands, DebugLinesReachStandardErrorOnlyWhenVerbose) {
+    struct Case {
+        std::string args;
+        bool verbose;
+    };
+    const std::string missing = (temp_.path() / "missing.json").string();
+    const Case cases[] = {
+        {"prefs", false},
+        {"prefs -v", true},
+        {"prefs delete wallet", false},
+        {"prefs delete wallet --verbose", true},
+        {"prefs -v delete wallet", true},
+        {"levels", false},
+        {"levels --json -v", true},
+        {"config --remote-config " + missing, false},
+        {"config --verbose --remote-config " + missing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto result = melorix(c.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("Dispatcher started") != std::string::npos, c.verbose)
+            << result.err;
+        std::istringstream lines(result.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (!c.verbose) {
+                EXPECT_TRUE(line.starts_with("error: ") || line.starts_with("warning: ")) << line;
+            }
+        }
+        if (c.args.starts_with("config")) {
+            EXPECT_NE(result.err.find("warning: remote-config: " + missing), std::string::npos)
+                << "warnings show either way\n"
+                << result.err;
+        }
+    }
+    for (const char* command : {"prefs", "prefs delete", "levels", "config"}) {
+        const auto help = run(std::string(command) + " --help");
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("-v,--verbose"), std::string::npos) << command << help.out;
+    }
+}
+
+// A command whose change was not saved says so and fails, whatever else it printed.
+TEST_F(MaintenanceCommands, ACommandWhoseSaveFailedExitsWithOne) {
+    // A data folder that is a file: the store can only keep the session's changes in memory.
+    const auto plainFile = temp_.path() / "plain-file";
+    std::ofstream(plainFile) << "x";
+    // A store that refuses every change, as a full or failing disk would.
+    const auto refusing = temp_.path() / "refusing";
+    {
+        engine::PreferenceStore store(refusing);
+        store.setInt("wallet", 250);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((refusing / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+        const std::string trigger = std::string("CREATE TRIGGER refuse_") + change + " BEFORE " +
+                                    change +
+                                    " ON preferences BEGIN SELECT RAISE(ABORT, 'disk refused'); "
+                                    "END;";
+        EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+
+    struct Case {
+        const std::filesystem::path& folder;
+        const char* command;
+        const char* says;
+    };
+    const Case cases[] = {
+        {plainFile, "prefs delete wallet", "melorix: prefs delete: wallet could not be removed"},
+        {plainFile, "levels --save", "melorix: levels: the catalogue could not be saved"},
+        {refusing, "prefs delete wallet", "melorix: prefs delete: wallet could not be removed"},
+        {refusing, "levels --save", "melorix: levels: the catalogue could not be saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.filename().string() + ": " + c.command);
+        const auto result = run(std::string(c.command) + " --data-dir " + c.folder.string());
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(engine::PreferenceStore(refusing).getInt("wallet"), 250);
+}
+
+TEST_F(MaintenanceCommands, ConfigPrintsUrlsWithoutTheirUserInformation) {
+    struct Case {
+        const char* setting;
+        const char* printedAs;
+        std::string stored;
+        std::string printed;
+    };
+    const std::string password = kPassword;
+    const Case cases[] = {
+        // The log index's query could only carry a key: it goes too.
+        {"ELK_URL", "ElasticURL", "https://tester:" + password + "@127.0.0.1:9/logs?key=t0ken",
+         "https://127.0.0.1:9/logs"},
+        {"ELK_URL", "ElasticURL", "https://tester:" + password + "@127.0.0.1:9",
+         "https://127.0.0.1:9"},
+        {"Link_app_android", "LinkAppAndroid",
+         "https://tester:" + password + "@play.example/details?id=com.melorix.game",
+         "https://play.example/details?id=com.melorix.game"},
+        {"Link_app_ios", "LinkAppIos", "https://apps.example/app/melorix@id6",
+         "https://apps.example/app/melorix@id6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const auto file = temp_.path() / "remote.json";
+        std::ofstream(file) << nlohmann::json{{c.setting, c.stored}}.dump();
+        const auto result = melorix("config --verbose --remote-config " + file.string());
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(nlohmann::json::parse(result.out)[c.printedAs], c.printed);
+        for (const char* secret : {kPassword, "t0ken"}) {
+            EXPECT_EQ(result.out.find(secret), std::string::npos) << result.out;
+            EXPECT_EQ(result.err.find(secret), std::string::npos) << result.err;
+        }
+    }
 }
 
 TEST_F(MaintenanceCommands, ADamagedStoreIsMovedAsideAndTheCommandsStillWork) {

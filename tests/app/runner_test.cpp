@@ -39,8 +39,10 @@ struct CommandResult {
     std::string out;
 };
 
-CommandResult run(const std::string& arguments) {
-    const std::string command = std::string(MELORIX_BINARY) + " " + arguments + " 2>/dev/null";
+// Standard output only, unless `withErrors`: then standard error too.
+CommandResult run(const std::string& arguments, bool withErrors = false) {
+    const std::string command =
+        std::string(MELORIX_BINARY) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     std::array<char, 256> buffer{};
@@ -68,6 +70,48 @@ TEST(CommandLine, BadOptionsExitWithTwo) {
     for (const char* option : {"--headless", "--scene", "--frames", "--seed", "--data-dir"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+}
+
+TEST(CommandLine, ANumberOptionSaysWhatIsWrongWithItsValue) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames abc", "--frames: abc is not a whole number"},
+        {"--frames 1.5", "--frames: 1.5 is not a whole number"},
+        {"--frames 12abc", "--frames: 12abc is not a whole number"},
+        {"--frames -1", "--frames: Value -1 not in range 0 to 100000000"},
+        {"--scene x", "--scene: x is not a whole number"},
+        {"--scene 12", "--scene: Value 12 not in range 0 to 9"},
+        {"--seed -1", "--seed: -1 is not a whole number of 0 or more"},
+        {"--seed 99999999999999999999",
+         "--seed: 99999999999999999999 is more than "
+         "18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = run(c.args, true);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+    testsupport::TempDir data;
+    const auto signedNumber =
+        run("--headless --frames +7 --seed +3 --data-dir " + data.path().string());
+    ASSERT_EQ(signedNumber.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(signedNumber.out)["frames"], 7);
+}
+
+TEST(CommandLine, AScriptedClickWithNoButtonToClickExitsWithTwo) {
+    testsupport::TempDir data;
+    const auto r = run(
+        "--headless --testbed --frames 30 --click-button Nope@5 --data-dir " + data.path().string(),
+        true);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("melorix: --click-button Nope@5: no button named Nope in frame 5"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("{\"scene\""), std::string::npos) << "no summary of a broken run";
 }
 
 }  // namespace

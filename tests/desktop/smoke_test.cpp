@@ -139,6 +139,20 @@ TEST(DesktopSmoke, AClickScriptedForTheLastFrameCounts) {
     }
 }
 
+// A click scripted for a button that is not there ends a window run with status 2 as well.
+TEST(DesktopSmoke, AScriptedClickWithNoButtonToClickExitsWithTwo) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    const auto r =
+        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
+            MELORIX_BINARY + " --testbed --frames 30 --click-button Nope@5");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("melorix: --click-button Nope@5: no button named Nope in frame 5"),
+              std::string::npos)
+        << r.out;
+}
+
 // Without a display an explicit window run fails clearly; a bare start falls back to headless.
 TEST(DesktopSmoke, MissingDisplayIsExplained) {
     testsupport::TempDir dir;

@@ -74,4 +74,24 @@ TEST(Testbed, CountsClicksContactsAndAnimationEvents) {
     }
 }
 
+// A scripted click whose button is not there is a broken script: the run stops before its
+// frame, having done the clicks before it.
+TEST(Testbed, AClickWithNoSuchButtonStopsTheRunBeforeItsFrame) {
+    engine::Engine e;
+    melorix::scenes::registerTestbed(e);
+    const auto summary =
+        app::runHeadless(e,
+                         {.headless = true,
+                          .scene = melorix::scenes::kTestbedScene,
+                          .frames = 120,
+                          .seed = 1,
+                          .dataDir = {}},
+                         {{"ClickButton", 10}, {"NoSuchButton", 30}, {"ClickButton", 50}});
+    ASSERT_TRUE(summary.missedClick.has_value());
+    EXPECT_EQ(summary.missedClick->button, "NoSuchButton");
+    EXPECT_EQ(summary.missedClick->frame, 30);
+    EXPECT_EQ(summary.frames, 29);
+    EXPECT_EQ(melorix::scenes::testbedReport(e)->clicks, 1);
+}
+
 }  // namespace

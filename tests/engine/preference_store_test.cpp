@@ -337,16 +337,16 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsLoggedAndLeavesTheCommittedValue) {
         "CREATE TRIGGER no_delete BEFORE DELETE ON preferences BEGIN SELECT RAISE(ABORT, "
         "'disk refused'); END;");
 
-    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
-        {"update", [&] { store.setInt("coins", 6); }},
-        {"type change", [&] { store.setString("coins", "six"); }},
-        {"insert", [&] { store.setInt("fresh", 1); }},
-        {"remove", [&] { store.remove("name"); }},
+    const std::vector<std::pair<const char*, std::function<bool()>>> writes = {
+        {"update", [&] { return store.setInt("coins", 6); }},
+        {"type change", [&] { return store.setString("coins", "six"); }},
+        {"insert", [&] { return store.setInt("fresh", 1); }},
+        {"remove", [&] { return store.remove("name"); }},
     };
     for (const auto& [name, write] : writes) {
         SCOPED_TRACE(name);
         ConsoleCapture console;
-        write();
+        EXPECT_FALSE(write()) << "a failed write says so";
         const auto errors = console.texts(Channel::Error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("disk refused"), std::string::npos) << errors[0];
@@ -356,7 +356,7 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsLoggedAndLeavesTheCommittedValue) {
     }
 
     raw.exec("DROP TRIGGER no_insert; DROP TRIGGER no_update; DROP TRIGGER no_delete;");
-    store.setInt("coins", 7);
+    EXPECT_TRUE(store.setInt("coins", 7));
     EXPECT_EQ(store.getInt("coins"), 7);
     EXPECT_EQ(raw.text("SELECT value FROM preferences WHERE key = ?1", "coins"), "7");
 }
@@ -368,8 +368,10 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotHoldAFileGivesAMemoryOnlyStore) {
     PreferenceStore store(impossible);
     EXPECT_EQ(console.texts(Channel::Error).size(), 1u);
     EXPECT_FALSE(store.persistent());
-    store.setInt("coins", 3);
-    store.setString("name", "ada");
+    // Kept for the session, but not saved: the writes say so.
+    EXPECT_FALSE(store.setInt("coins", 3));
+    EXPECT_FALSE(store.setString("name", "ada"));
+    EXPECT_FALSE(store.remove("other"));
     EXPECT_EQ(store.getInt("coins"), 3);
     EXPECT_EQ(store.getString("name"), "ada");
     EXPECT_EQ(console.lines().size(), 1u) << "memory-only writes do not log again";

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -124,13 +126,17 @@ struct SeenRequest {
 };
 
 // Listens on `host` (a loopback address). Answers every path: "/fail" with 500, "/slow" only once
-// the test ends, anything else with 201 and the body "created". Records every request it answers.
+// the test ends, paths under "/endless" with a body that never ends (in chunks, no length
+// announced) and under "/vast" with one that announces 1 GiB, both sent until the client goes
+// away; anything else with 201 and the body "created". Records every request it answers.
 class HttpsServer {
   public:
     explicit HttpsServer(const TestCertificates& certificates, std::string host = "127.0.0.1")
         : host_(std::move(host)), server_(certificates.cert.c_str(), certificates.key.c_str()) {
         if (!server_.is_valid())
             throw std::runtime_error("test HTTPS server: bad certificate");
+        // A client that hangs up on an endless answer must not end the test with SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
         const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mutex_);
@@ -143,6 +149,18 @@ class HttpsServer {
                 std::unique_lock lock(mutex_);
                 released_.wait_for(lock, std::chrono::seconds(5), [this] { return stopping_; });
                 response.set_content("late", "text/plain");
+            } else if (request.path.starts_with("/endless")) {
+                response.set_chunked_content_provider(
+                    "text/plain",
+                    [this](std::size_t, httplib::DataSink& sink) { return stream(sink); },
+                    [this](bool) { streamEnded(); });
+            } else if (request.path.starts_with("/vast")) {
+                response.set_content_provider(
+                    std::size_t{1} << 30, "text/plain",
+                    [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                        return stream(sink);
+                    },
+                    [this](bool) { streamEnded(); });
             } else {
                 response.status = 201;
                 response.set_content("created", "text/plain");
@@ -180,7 +198,39 @@ class HttpsServer {
         return seen_;
     }
 
+    // Waits until `count` endless answers have stopped (their client went away); then gives
+    // how many body bytes all of them sent.
+    std::optional<std::size_t> bytesStreamedOnceEnded(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        if (!released_.wait_for(lock, std::chrono::seconds(30),
+                                [&] { return streamsEnded_ >= count; }))
+            return std::nullopt;
+        return bytesStreamed_;
+    }
+
   private:
+    // One more piece of an endless answer; false once the client is gone or the test ends.
+    bool stream(httplib::DataSink& sink) {
+        static const std::string piece(16 * 1024, 'x');
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return false;
+        }
+        if (!sink.write(piece.data(), piece.size()))
+            return false;
+        std::lock_guard lock(mutex_);
+        bytesStreamed_ += piece.size();
+        return true;
+    }
+    void streamEnded() {
+        {
+            std::lock_guard lock(mutex_);
+            ++streamsEnded_;
+        }
+        released_.notify_all();
+    }
+
     std::string host_;
     httplib::SSLServer server_;
     int port_ = 0;
@@ -189,6 +239,8 @@ class HttpsServer {
     std::condition_variable released_;
     bool stopping_ = false;
     std::vector<SeenRequest> seen_;
+    std::size_t bytesStreamed_ = 0;
+    std::size_t streamsEnded_ = 0;
 };
 
 }  // namespace diagtest

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
 
 #include "engine/console.h"
 
@@ -28,13 +31,14 @@ int wrappedAlign(ui::TextAlign align) {
 
 }  // namespace
 
-std::filesystem::path fontPath() {
+FontFile fontFile() {
     if (const char* custom = std::getenv("MELORIX_FONT"); custom != nullptr && *custom != '\0')
-        return custom;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        return {custom, true};
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false};
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), fontFile_(fontPath()) {}
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontFile font)
+    : renderer_(renderer), fontFile_(std::move(font)) {}
 
 TextRenderer::~TextRenderer() {
     texts_.clear();
@@ -47,10 +51,20 @@ TTF_Font* TextRenderer::font(int pixelSize) {
         return nullptr;
     if (const auto it = fonts_.find(pixelSize); it != fonts_.end())
         return it->second;
-    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    const std::filesystem::path& file = fontFile_.path;
+    std::error_code error;
+    const bool found = std::filesystem::is_regular_file(file, error);
+    TTF_Font* font = found ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
     if (font == nullptr) {
-        console::error("sdl: cannot open the font " + fontFile_.string() + " (" + TTF_GetError() +
-                       "); texts are not drawn. Install fonts-dejavu-core or set MELORIX_FONT.");
+        const std::string named =
+            "the font file " + file.string() + (fontFile_.fromSetting ? " (MELORIX_FONT)" : "");
+        const std::string problem =
+            found ? "cannot open " + named + ": " + TTF_GetError() : named + " does not exist";
+        const std::string remedy = fontFile_.fromSetting
+                                       ? "."
+                                       : ". Install fonts-dejavu-core, or set MELORIX_FONT to a "
+                                         "font file.";
+        console::error("sdl: " + problem + "; texts are not drawn" + remedy);
         fontMissing_ = true;
         return nullptr;
     }

@@ -18,7 +18,11 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine::sdl {
 
 // Where the font is looked for: $MELORIX_FONT, else the system's DejaVu Sans.
-std::filesystem::path fontPath();
+struct FontFile {
+    std::filesystem::path path;
+    bool fromSetting = false;  // named by $MELORIX_FONT
+};
+FontFile fontFile();
 
 // A rendered text: its texture (white glyphs) and size in pixels.
 struct TextImage {
@@ -30,7 +34,8 @@ struct TextImage {
 // Renders texts into textures for one renderer.
 class TextRenderer {
   public:
-    explicit TextRenderer(SDL_Renderer* renderer);
+    // A font that cannot be opened is told once, naming the file; texts are then not drawn.
+    explicit TextRenderer(SDL_Renderer* renderer, FontFile font = fontFile());
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -53,7 +58,7 @@ class TextRenderer {
     TTF_Font* font(int pixelSize);
 
     SDL_Renderer* renderer_;
-    std::filesystem::path fontFile_;
+    FontFile fontFile_;
     bool fontMissing_ = false;
     std::map<int, TTF_Font*> fonts_;
     std::map<Key, Entry> texts_;

@@ -92,9 +92,9 @@ std::string text(std::string_view key) {
     return store != nullptr ? store->getString(key) : std::string();
 }
 
-void setText(std::string_view key, std::string_view value) {
-    if (auto* store = preferences())
-        store->setString(key, value);
+bool setText(std::string_view key, std::string_view value) {
+    auto* store = preferences();
+    return store != nullptr && store->setString(key, value);
 }
 
 // A clear-text cache left by an earlier version moves to protected storage, once, byte for byte.
@@ -259,8 +259,8 @@ std::string Savings::UserID() {
 std::string Savings::LevelsConfiguration() {
     return text("LevelsConfiguration");
 }
-void Savings::LevelsConfiguration(std::string_view json) {
-    setText("LevelsConfiguration", json);
+bool Savings::LevelsConfiguration(std::string_view json) {
+    return setText("LevelsConfiguration", json);
 }
 std::string Savings::RewardsConfiguration() {
     return text("RewardsConfiguration");
@@ -292,14 +292,14 @@ void Savings::RemoteConfiguration(std::string_view json) {
         b->preferences->remove(kRemoteConfiguration);
 }
 
-void Savings::Delete(std::string_view key) {
+bool Savings::Delete(std::string_view key) {
     const auto b = backend();
     if (!b)
-        return;
-    if (b->preferences != nullptr)
-        b->preferences->remove(key);
+        return false;
+    bool saved = b->preferences != nullptr && b->preferences->remove(key);
     if (key == kRemoteConfiguration && b->secrets != nullptr)
-        b->secrets->remove(key);
+        saved = b->secrets->remove(key) && saved;
+    return saved;
 }
 
 std::string Savings::KeepAside(std::string_view key, std::string_view text) {
@@ -311,8 +311,7 @@ std::string Savings::KeepAside(std::string_view key, std::string_view text) {
     std::string aside = base;
     for (int n = 1; store->has(aside); ++n)
         aside = base + "-" + std::to_string(n);
-    store->setString(aside, text);
-    if (!store->has(aside)) {
+    if (!store->setString(aside, text)) {
         KelvoLogger::ErrorLog("kelvo-script: Savings could not keep the unreadable \"" +
                               std::string(key) + "\" aside");
         return {};

@@ -52,7 +52,8 @@ class Savings {
     static void ADSEnabled(bool value);
     static std::string UserID();
     static std::string LevelsConfiguration();
-    static void LevelsConfiguration(std::string_view json);
+    // True when the value is saved to disk.
+    static bool LevelsConfiguration(std::string_view json);
     static std::string RewardsConfiguration();
     static void RewardsConfiguration(std::string_view json);
     static std::string ProductsConfiguration();
@@ -60,7 +61,8 @@ class Savings {
     // The cached remote configuration, kept in protected storage.
     static std::string RemoteConfiguration();
     static void RemoteConfiguration(std::string_view json);
-    static void Delete(std::string_view key);
+    // True when the key is gone from disk (and from protected storage, for the cache).
+    static bool Delete(std::string_view key);
     // Keeps a stored document that could not be read under "<key>.corrupt-<UTC time>" before it
     // is replaced, so that nothing is lost for good; returns the key it was kept under, or an
     // empty text when nothing could be stored.

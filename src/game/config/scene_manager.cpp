@@ -312,16 +312,19 @@ std::string SceneManager::ToJson() const {
     return out.dump(4);
 }
 
-void SceneManager::Save() const {
+bool SceneManager::Save() const {
     try {
-        // A stored text that could not be read whole is kept aside once, before it is replaced.
-        if (damagedText_ && Savings::LevelsConfiguration() == *damagedText_)
-            Savings::KeepAside("LevelsConfiguration", *damagedText_);
-        Savings::LevelsConfiguration(ToJson());
+        // A stored text that could not be read whole is kept aside once, before it is replaced;
+        // when it cannot be kept, it is not replaced either.
+        if (damagedText_ && Savings::LevelsConfiguration() == *damagedText_ &&
+            Savings::KeepAside("LevelsConfiguration", *damagedText_).empty())
+            return false;
+        return Savings::LevelsConfiguration(ToJson());
     } catch (const std::exception& e) {
         KelvoLogger::ErrorLog(std::string("kelvo-script: LevelConfiguration.SaveLevels ") +
                               e.what());
     }
+    return false;
 }
 
 void SceneManager::ResetLevels() {

@@ -81,10 +81,10 @@ class SceneManager {
 
     void BuildLevels();
     void BuildStats();
-    // Writes the catalogue under "LevelsConfiguration". A stored text that could not be read
-    // whole when this catalogue was loaded is first kept under "LevelsConfiguration.corrupt-<UTC
-    // time>", so that no statistics are lost for good.
-    void Save() const;
+    // Writes the catalogue under "LevelsConfiguration"; true when it is saved to disk. A stored
+    // text that could not be read whole when this catalogue was loaded is first kept under
+    // "LevelsConfiguration.corrupt-<UTC time>", so that no statistics are lost for good.
+    bool Save() const;
     void ResetLevels();
 
     // The stored form: indented JSON, members named and ordered as stored.

@@ -43,13 +43,14 @@ std::string withoutSecret(std::string text, std::string_view password) {
 
 std::string send(std::string_view method, std::string_view url, std::string_view username,
                  std::string_view password, std::string_view body, bool json,
-                 const ApiCall::Headers* headers, std::string& error) {
+                 const ApiCall::Headers* headers, std::string& error, std::size_t maxAnswerBytes) {
     error.clear();
     try {
         platform::HttpRequest request;
         request.method = std::string(method);
         request.url = std::string(url);
         request.timeoutMs = ApiCall::RequestTimeout();
+        request.maxBodyBytes = maxAnswerBytes;
         if (json)
             request.headers.emplace_back("Content-Type", "application/json");
         if (!username.empty() && !password.empty()) {
@@ -89,19 +90,19 @@ void ApiCall::RequestTimeout(std::int32_t milliseconds) {
 
 std::string ApiCall::POST(std::string_view pURL, std::string_view username,
                           std::string_view password, std::string_view pData, const Headers* headers,
-                          std::string& error) {
-    return send("POST", pURL, username, password, pData, true, headers, error);
+                          std::string& error, std::size_t maxAnswerBytes) {
+    return send("POST", pURL, username, password, pData, true, headers, error, maxAnswerBytes);
 }
 
 std::string ApiCall::PUT(std::string_view pURL, std::string_view username,
                          std::string_view password, std::string_view pData, const Headers* headers,
-                         std::string& error) {
-    return send("PUT", pURL, username, password, pData, true, headers, error);
+                         std::string& error, std::size_t maxAnswerBytes) {
+    return send("PUT", pURL, username, password, pData, true, headers, error, maxAnswerBytes);
 }
 
 std::string ApiCall::GET(std::string_view pURL, std::string_view user, std::string_view password,
-                         std::string& error) {
-    return send("GET", pURL, user, password, {}, false, nullptr, error);
+                         std::string& error, std::size_t maxAnswerBytes) {
+    return send("GET", pURL, user, password, {}, false, nullptr, error, maxAnswerBytes);
 }
 
 void ApiCall::SetHttpClient(std::shared_ptr<platform::HttpClient> client) {

@@ -2,6 +2,7 @@
 // One blocking HTTP request with an optional basic sign-in, for worker threads only. Never
 // throws: a failure leaves its message in `error` and an empty result.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,15 +22,18 @@ class ApiCall {
     static std::int32_t RequestTimeout();
     static void RequestTimeout(std::int32_t milliseconds);
 
-    // JSON body (may be empty); `headers` may be null; returns the response body.
+    // JSON body (may be empty); `headers` may be null; returns the response body. An answer
+    // longer than maxAnswerBytes (0: the HTTP client's default bound) fails the call.
     static std::string POST(std::string_view pURL, std::string_view username,
                             std::string_view password, std::string_view pData,
-                            const Headers* headers, std::string& error);
+                            const Headers* headers, std::string& error,
+                            std::size_t maxAnswerBytes = 0);
     static std::string PUT(std::string_view pURL, std::string_view username,
                            std::string_view password, std::string_view pData,
-                           const Headers* headers, std::string& error);
+                           const Headers* headers, std::string& error,
+                           std::size_t maxAnswerBytes = 0);
     static std::string GET(std::string_view pURL, std::string_view user, std::string_view password,
-                           std::string& error);
+                           std::string& error, std::size_t maxAnswerBytes = 0);
 
     // The client every call goes through; null restores the desktop client.
     static void SetHttpClient(std::shared_ptr<platform::HttpClient> client);

@@ -65,7 +65,8 @@ void ELKAPI::SendAll(const ShipmentControl* control) {
 
 void ELKAPI::SendData(const ELKData& data) {
     std::string error;
-    ApiCall::POST(elkIndexUrl(url_, data), user_, password_, data.ToJson(), nullptr, error);
+    ApiCall::POST(elkIndexUrl(url_, data), user_, password_, data.ToJson(), nullptr, error,
+                  kMaxAnswerBytes);
     if (!ShippingPool::Instance().Quiet())
         engine::console::plain("kelvo-script: POST ELK log " + error);
 }

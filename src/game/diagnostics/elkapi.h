@@ -3,6 +3,7 @@
 // index of the record's universal-time day, sent in order by one shipping worker.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class ELKAPI {
     static bool WaitForShipments(std::chrono::milliseconds grace = std::chrono::seconds(2));
 
     const std::vector<ELKData>& Records() const { return _remote_logs; }
+
+    // The log index's answer is read for its status only; a longer one fails the request.
+    static constexpr std::size_t kMaxAnswerBytes = std::size_t{64} << 10;
 
   private:
     void SendAll(const ShipmentControl* control);

@@ -32,6 +32,8 @@ struct ShippingPool::State {
     std::array<std::optional<std::uint64_t>, kWorkers> running;  // epoch of each worker's job
     std::atomic<std::uint64_t> cancelEpoch{0};
     std::size_t dropped = 0;
+    std::size_t droppedTold = 0;  // the count the last queue-full line gave
+    RateLimiter dropNotice{kDropNoticeInterval};
     std::atomic<bool> quiet{false};
 
     // Running jobs that have not been given up. Called with the mutex held.
@@ -44,6 +46,11 @@ struct ShippingPool::State {
 };
 
 namespace {
+
+void tellDropped(std::size_t dropped) {
+    engine::console::plain("kelvo-script: Log shipping queue full, dropped the oldest shipment (" +
+                           std::to_string(dropped) + " dropped so far)");
+}
 
 class Control : public ShipmentControl {
   public:
@@ -83,7 +90,7 @@ bool ShippingPool::Submit(Shipment shipment) {
         return false;
     std::string failure;
     bool accepted = false;
-    std::size_t droppedSoFar = 0;
+    std::optional<std::size_t> tell;  // the running count, when a queue-full line is due
     std::optional<State::Job> oldest;
     {
         std::lock_guard lock(state_->mutex);
@@ -100,7 +107,11 @@ bool ShippingPool::Submit(Shipment shipment) {
             if (state_->queue.size() >= kQueueCapacity) {
                 oldest = std::move(state_->queue.front());
                 state_->queue.pop_front();
-                droppedSoFar = ++state_->dropped;
+                ++state_->dropped;
+                if (state_->dropNotice.allow()) {
+                    tell = state_->dropped;
+                    state_->droppedTold = state_->dropped;
+                }
             }
             state_->queue.push_back({std::move(shipment), state_->cancelEpoch.load()});
         }
@@ -108,27 +119,39 @@ bool ShippingPool::Submit(Shipment shipment) {
     state_->wake.notify_one();
     if (!failure.empty())
         engine::console::error("kelvo-script: " + failure);
-    if (oldest) {
-        engine::console::plain(
-            "kelvo-script: Log shipping queue full, dropped the oldest shipment (" +
-            std::to_string(droppedSoFar) + " dropped so far)");
-    }
+    if (tell)
+        tellDropped(*tell);
     return accepted;
+}
+
+void ShippingPool::DropNoticeClock(RateLimiter::Clock clock) {
+    std::lock_guard lock(state_->mutex);
+    state_->dropNotice = RateLimiter(kDropNoticeInterval, std::move(clock));
 }
 
 bool ShippingPool::Drain(std::chrono::milliseconds grace) {
     std::deque<State::Job> givenUp;
     std::size_t pending = 0;
+    std::optional<std::size_t> tell;  // drops the rate limit kept quiet
+    bool finished = false;
     {
         std::unique_lock lock(state_->mutex);
-        const bool finished = state_->idle.wait_for(
+        finished = state_->idle.wait_for(
             lock, grace, [this] { return state_->queue.empty() && state_->liveRunning() == 0; });
-        if (finished)
-            return true;
-        pending = state_->queue.size() + state_->liveRunning();
-        givenUp.swap(state_->queue);
-        ++state_->cancelEpoch;
+        if (state_->dropped != state_->droppedTold) {
+            tell = state_->dropped;
+            state_->droppedTold = state_->dropped;
+        }
+        if (!finished) {
+            pending = state_->queue.size() + state_->liveRunning();
+            givenUp.swap(state_->queue);
+            ++state_->cancelEpoch;
+        }
     }
+    if (tell)
+        tellDropped(*tell);
+    if (finished)
+        return true;
     engine::console::plain("kelvo-script: Log shipping stopped waiting, dropped " +
                            std::to_string(pending) + " pending shipments");
     return false;

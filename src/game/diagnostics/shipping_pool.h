@@ -1,11 +1,14 @@
 #pragma once
 // The log shipping workers: a fixed pool of two threads fed by a bounded queue of shipments.
 // Each shipment runs whole on one worker; when the queue is full the oldest waiting shipment
-// is dropped and counted on the console.
+// is dropped and counted on the console, at most once a second (and once more when the pool
+// is drained, if drops have not been told yet).
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+
+#include "game/util/rate_limiter.h"
 
 namespace melorix {
 
@@ -39,6 +42,11 @@ class ShippingPool {
 
     // After the exit drain: workers write nothing more and new shipments are refused.
     bool Quiet() const;
+
+    // The clock the queue-full line is rate-limited on, from now on and afresh (tests); an
+    // empty one restores the steady clock.
+    void DropNoticeClock(RateLimiter::Clock clock);
+    static constexpr std::chrono::seconds kDropNoticeInterval{1};
 
   private:
     struct State;

@@ -38,15 +38,15 @@ struct UrlDeleter {
 // What the transfer callbacks fill in.
 struct Transfer {
     std::string body;
-    std::string reason;        // reason phrase of the last status line
-    std::size_t maxBytes = 0;  // 0: no limit
-    bool tooLarge = false;     // the answer passed maxBytes and was abandoned
+    std::string reason;  // reason phrase of the last status line
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;  // the answer passed maxBytes and was abandoned
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
-    if (transfer.maxBytes != 0 && bytes > transfer.maxBytes - transfer.body.size()) {
+    if (bytes > transfer.maxBytes - transfer.body.size()) {
         transfer.tooLarge = true;
         return CURL_WRITEFUNC_ERROR;  // anything but `bytes` aborts the transfer
     }
@@ -132,13 +132,12 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
         }
         curl_easy_setopt(handle, CURLOPT_CAINFO, bundle);
     }
-    transfer.maxBytes = request.maxBodyBytes;
-    if (request.maxBodyBytes != 0) {
-        // Refuses an answer whose announced length is over the limit before it is read; one
-        // of unknown length is stopped by onBody.
-        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(request.maxBodyBytes));
-    }
+    const std::size_t maxBytes =
+        request.maxBodyBytes != 0 ? request.maxBodyBytes : HttpRequest::kDefaultMaxBodyBytes;
+    transfer.maxBytes = maxBytes;
+    // Refuses an answer whose announced length is over the limit before it is read; one of
+    // unknown length is stopped by onBody.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
@@ -180,7 +179,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        response.error = tooLargeText(request.maxBodyBytes);
+        response.error = tooLargeText(maxBytes);
         return response;
     }
     response.body = std::move(transfer.body);

@@ -38,22 +38,6 @@ bool isUrl(std::string_view source) {
     return startsWithNoCase(source, "http://") || startsWithNoCase(source, "https://");
 }
 
-// A URL as a warning may show it: without the user name and password, the query and the
-// fragment, which can carry credentials.
-std::string shownUrl(std::string_view url) {
-    std::string shown;
-    if (const auto scheme = url.find("://"); scheme != std::string_view::npos) {
-        shown = url.substr(0, scheme + 3);
-        url.remove_prefix(scheme + 3);
-    }
-    url = url.substr(0, url.find_first_of("?#"));
-    const std::string_view authority = url.substr(0, url.find('/'));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-        url.remove_prefix(at + 1);
-    shown += url;
-    return shown;
-}
-
 // Never the text itself: a configuration holds credentials.
 void warn(const std::string& message) {
     engine::console::warning("remote-config: " + message);

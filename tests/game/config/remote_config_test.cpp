@@ -307,6 +307,7 @@ TEST_F(RemoteConfigTest, WarningsShowTheUrlWithoutCredentialsQueryOrFragment) {
         {"https://config.example/c.json?sig=t0ken", "https://config.example/c.json"},
         {"https://config.example/c.json#fr4g", "https://config.example/c.json"},
         {"https://alice:p@s3cret@config.example?token=t0ken", "https://config.example"},
+        {"https://alice:s3cret?#@config.example/c.json", "https://config.example/c.json"},
         {"HTTPS://alice:s3cret@[::1]:8443/c.json", "HTTPS://[::1]:8443/c.json"},
         {"https://config.example/a@b/c.json", "https://config.example/a@b/c.json"},
         {"https://config.example/c.json", "https://config.example/c.json"},

@@ -17,6 +17,7 @@
 
 #include "diagnostics_fixture.h"
 #include "engine/console.h"
+#include "game/diagnostics/elkapi.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "support/https_server.h"
 #include "support/temp_dir.h"
@@ -56,6 +57,9 @@ class HttpsTest : public ::testing::Test {
 };
 
 using ApiCallHttps = HttpsTest;
+
+// What loopback sockets and TLS may hold beyond what the client read before it hung up.
+constexpr std::size_t kSocketSlack = std::size_t{32} << 20;
 using LogShippingHttps = HttpsTest;
 
 TEST_F(ApiCallHttps, BasicSignInHeaderOnlyWithBothUserAndPassword) {
@@ -139,6 +143,34 @@ TEST_F(ApiCallHttps, AServerSlowerThanTheTimeoutGivesATimeoutMessage) {
     EXPECT_NE(error.find("timed out"), std::string::npos) << error;
 }
 
+// An answer that never ends, or announces more than the bound, is abandoned with an error and
+// no body; the server, sending as fast as it can, finds its client gone soon after.
+TEST_F(ApiCallHttps, AnAnswerOverItsBoundIsAbandoned) {
+    struct Case {
+        const char* path;
+        std::size_t bound;  // 0: the HTTP client's default
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"/endless", 0, platform::HttpRequest::kDefaultMaxBodyBytes},
+        {"/endless", 64 * 1024, 64 * 1024},
+        {"/vast", 64 * 1024, 64 * 1024},
+    };
+    std::size_t ended = 0;
+    std::size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.bound));
+        std::string error;
+        EXPECT_EQ(ApiCall::POST(server.url(c.path), "", "", "{}", nullptr, error, c.bound), "");
+        EXPECT_EQ(error, "answer larger than " + std::to_string(c.expected) + " bytes");
+        const auto streamed = server.bytesStreamedOnceEnded(++ended);
+        ASSERT_TRUE(streamed.has_value()) << "the server is still sending";
+        // Sent before the client hung up: the bound and what the sockets buffer.
+        EXPECT_LT(*streamed - before, c.expected + kSocketSlack) << *streamed - before;
+        before = *streamed;
+    }
+}
+
 TEST_F(ApiCallHttps, AnUntrustedCertificateIsRefusedUntilItsCaIsAdded) {
     trustTestCa(false);
     std::string error;
@@ -215,6 +247,20 @@ TEST_F(LogShippingHttps, RecordsArriveAsDocumentsInTheirDaysIndexAndThePasswordS
     EXPECT_EQ(std::count(plain.begin(), plain.end(), "kelvo-script: POST ELK log "), 2);
     for (const auto& line : console.lines())
         EXPECT_EQ(line.text.find(password), std::string::npos) << line.text;
+    KelvoLogger::ClearBuffer();
+}
+
+TEST_F(LogShippingHttps, AnIndexAnsweringWithoutEndFailsTheRequestAtItsBound) {
+    ConsoleCapture console;
+    diagtest::RemoteSettings remote(nlohmann::json{{"ELK_URL", server.url("/endless")}});
+    KelvoLogger::ClearBuffer();
+    KelvoLogger::ErrorLog("boom");
+    ASSERT_TRUE(KelvoLogger::WaitForShipments(std::chrono::seconds(30)));
+    EXPECT_TRUE(console.contains("kelvo-script: POST ELK log answer larger than " +
+                                 std::to_string(melorix::ELKAPI::kMaxAnswerBytes) + " bytes"));
+    const auto streamed = server.bytesStreamedOnceEnded(1);
+    ASSERT_TRUE(streamed.has_value()) << "the server is still sending";
+    EXPECT_LT(*streamed, melorix::ELKAPI::kMaxAnswerBytes + kSocketSlack) << *streamed;
     KelvoLogger::ClearBuffer();
 }
 

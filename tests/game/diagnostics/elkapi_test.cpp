@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,73 @@ TEST_F(ELKAPIThreads, AFullQueueDropsTheOldestWaitingShipmentAndCountsIt) {
     std::sort(sent.begin(), sent.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sent, expected);
+}
+
+// The queue-full line's clock, moved by hand; the steady clock again afterwards.
+class DropNoticeClock {
+  public:
+    DropNoticeClock() {
+        melorix::ShippingPool::Instance().DropNoticeClock([this] { return now; });
+    }
+    ~DropNoticeClock() { melorix::ShippingPool::Instance().DropNoticeClock({}); }
+    DropNoticeClock(const DropNoticeClock&) = delete;
+    DropNoticeClock& operator=(const DropNoticeClock&) = delete;
+
+    std::chrono::steady_clock::time_point now{};
+};
+
+// The running counts the queue-full lines give, in order.
+std::vector<std::size_t> dropCounts(const ConsoleCapture& console) {
+    const std::regex line(
+        R"(kelvo-script: Log shipping queue full, dropped the oldest shipment \((\d+) dropped so far\))");
+    std::vector<std::size_t> counts;
+    for (const std::string& text : console.texts(Channel::Plain)) {
+        std::smatch match;
+        if (std::regex_match(text, match, line))
+            counts.push_back(std::stoul(match[1]));
+    }
+    return counts;
+}
+
+TEST_F(ELKAPIThreads, AFullQueueSaysSoAtMostOnceASecondWithTheRunningCount) {
+    using std::chrono::milliseconds;
+    diagtest::RemoteSettings remote(indexSettings());
+    shipping.client->hold();
+    ELKAPI(records({"busy 1"})).SendAsync();
+    ELKAPI(records({"busy 2"})).SendAsync();
+    ASSERT_TRUE(shipping.client->waitForParked(2));
+    DropNoticeClock clock;
+    ConsoleCapture console;
+    const auto ship = [](std::size_t shipments) {
+        for (std::size_t i = 0; i < shipments; ++i)
+            ELKAPI(records({"queued"})).SendAsync();
+    };
+    ship(melorix::ShippingPool::kQueueCapacity);  // full, nothing dropped yet
+    EXPECT_TRUE(dropCounts(console).empty());
+
+    ship(500);  // a burst: one line
+    auto counts = dropCounts(console);
+    ASSERT_EQ(counts.size(), 1u);
+    const std::size_t first = counts[0];  // the process's own count
+
+    clock.now += milliseconds(999);
+    ship(1);
+    EXPECT_EQ(dropCounts(console).size(), 1u);
+    clock.now += milliseconds(1);
+    ship(1);
+    ship(5);
+    counts = dropCounts(console);
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[1], first + 501);  // the burst's 499 more, then two
+
+    // Drops the limit kept quiet are told when the queue drains.
+    shipping.client->release();
+    shipping.settle();
+    counts = dropCounts(console);
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[2], first + 506);
+    ELKAPI::WaitForShipments(milliseconds(0));
+    EXPECT_EQ(dropCounts(console).size(), 3u) << "told once";
 }
 
 TEST_F(ELKAPIThreads, FlushGivesUpWhatIsStillPendingAfterTheGraceTime) {
