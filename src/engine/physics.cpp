@@ -3,10 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -19,6 +21,12 @@ constexpr double kStepSlack = 1e-6;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr float kMinExtent = 0.001f;
+constexpr std::uint16_t kAllLayers = 0xFFFF;
+static_assert(PhysicsWorld::kLayerCount == 16, "layers are Box2D's 16 category bits");
+
+bool validLayer(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount;
+}
 
 b2Vec2 toB2(Vec2 v) {
     return {v.x, v.y};
@@ -83,6 +91,8 @@ class PhysicsScene : public b2ContactListener {
   public:
     explicit PhysicsScene(Engine& engine) : engine_(engine), world_(b2Vec2(0.0f, -9.81f)) {
         world_.SetContactListener(this);
+        masks_.fill(kAllLayers);
+        layerNames_[PhysicsWorld::kDefaultLayer] = "Default";
     }
 
     ~PhysicsScene() override {
@@ -98,6 +108,42 @@ class PhysicsScene : public b2ContactListener {
 
     b2World& world() { return world_; }
     std::int64_t stepCount() const { return steps_; }
+
+    // --- layers --------------------------------------------------------------------------------
+
+    int layer(std::string_view name) {
+        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
+            if (layerNames_[i] == name)
+                return i;
+        }
+        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
+            if (layerNames_[i].empty()) {
+                layerNames_[i] = name;
+                return i;
+            }
+        }
+        console::error("physics: no free layer for \"" + std::string(name) +
+                       "\", it stays on the default layer");
+        return PhysicsWorld::kDefaultLayer;
+    }
+
+    std::string layerName(int layer) const { return validLayer(layer) ? layerNames_[layer] : ""; }
+
+    bool layersTouch(int a, int b) const {
+        return validLayer(a) && validLayer(b) && (masks_[a] & (1u << b)) != 0;
+    }
+
+    void layersTouch(int a, int b, bool touch) {
+        if (!validLayer(a) || !validLayer(b))
+            return;
+        const auto set = [touch](std::uint16_t& mask, int bit) {
+            mask = touch ? mask | (1u << bit) : mask & ~(1u << bit);
+        };
+        set(masks_[a], b);
+        set(masks_[b], a);
+        for (Collider* c : colliders_)
+            c->filterDirty_ = true;
+    }
 
     void simulate(float scaledDeltaTime) {
         if (!(scaledDeltaTime > 0.0f))
@@ -196,7 +242,23 @@ class PhysicsScene : public b2ContactListener {
                 attachFixture(*c, rb, scale);
             else if (rb == nullptr)
                 followObject(c->own_, c->object());
+            if (c->filterDirty_) {
+                // Box2D drops the contacts that no longer pass the filter at once, but looks for
+                // the pairs that now do only after the next step; placing the body where it is
+                // makes it look at the start of this one, as for a new fixture.
+                c->fixture_->SetFilterData(filterOf(*c));
+                b2Body* body = c->fixture_->GetBody();
+                body->SetTransform(body->GetPosition(), body->GetAngle());
+                c->filterDirty_ = false;
+            }
         }
+    }
+
+    b2Filter filterOf(const Collider& c) const {
+        b2Filter filter;
+        filter.categoryBits = static_cast<std::uint16_t>(1u << c.layer_);
+        filter.maskBits = masks_[c.layer_];
+        return filter;
     }
 
     static Rigidbody2D* carrierOf(const Object& object) {
@@ -255,12 +317,14 @@ class PhysicsScene : public b2ContactListener {
             def.shape = &box;
         }
         def.isSensor = c.isTrigger_;
+        def.filter = filterOf(c);
         def.density = 1.0f;
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
         c.fixture_ = body->CreateFixture(&def);
         c.attached_ = rb;
         c.builtScale_ = scale;
         c.dirty_ = false;
+        c.filterDirty_ = false;
     }
 
     void detachFixture(Collider& c) {
@@ -296,6 +360,8 @@ class PhysicsScene : public b2ContactListener {
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Touch> touches_;
+    std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks_{};  // row a: layers a touches
+    std::array<std::string, PhysicsWorld::kLayerCount> layerNames_;
     double accumulator_ = 0.0;
     std::int64_t steps_ = 0;
 };
@@ -324,6 +390,22 @@ void PhysicsWorld::gravity(Vec2 value) {
 
 std::int64_t PhysicsWorld::stepCount() const {
     return scene_->stepCount();
+}
+
+int PhysicsWorld::layer(std::string_view name) {
+    return scene_->layer(name);
+}
+
+std::string PhysicsWorld::layerName(int layer) const {
+    return scene_->layerName(layer);
+}
+
+bool PhysicsWorld::layersTouch(int a, int b) const {
+    return scene_->layersTouch(a, b);
+}
+
+void PhysicsWorld::layersTouch(int a, int b, bool touch) {
+    scene_->layersTouch(a, b, touch);
 }
 
 // --- Rigidbody2D ---------------------------------------------------------------------------------
@@ -396,6 +478,15 @@ void Collider::offset(Vec2 value) {
 void Collider::extent(Vec2 value) {
     dirty_ = dirty_ || value != extent_;
     extent_ = value;
+}
+
+void Collider::layer(int value) {
+    if (!detail::validLayer(value)) {
+        console::error("physics: layer " + std::to_string(value) + " does not exist");
+        return;
+    }
+    filterDirty_ = filterDirty_ || value != layer_;
+    layer_ = value;
 }
 
 void Collider::onEnable() {

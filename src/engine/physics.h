@@ -1,6 +1,7 @@
 #pragma once
-// 2D physics on Box2D: bodies moved by velocity and gravity, circle and box colliders, and
-// trigger-enter contacts delivered after each fixed step of 0.02 s of scaled time.
+// 2D physics on Box2D: bodies moved by velocity and gravity, circle and box colliders on
+// collision layers, and trigger-enter contacts delivered after each fixed step of 0.02 s of
+// scaled time.
 //
 // Box2D makes contacts only when one of the two bodies is dynamic, and a pair of sleeping bodies
 // never updates its contacts. A body moved by its transform that must touch something is
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -38,9 +41,15 @@ struct BodyLink {
 
 // The physics world of an engine: runs fixed steps of scaled time and delivers the trigger-enter
 // contacts of each step after it.
+//
+// Every collider sits on one of kLayerCount layers (Box2D's category bits); the layer matrix says
+// which pairs of layers touch. Two colliders whose layers do not touch never make a contact, so
+// they neither collide nor report trigger-enter. By default every layer touches every layer.
 class PhysicsWorld {
   public:
     static constexpr int kMaxStepsPerFrame = 8;
+    static constexpr int kLayerCount = 16;
+    static constexpr int kDefaultLayer = 0;  // named "Default"
 
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
@@ -55,6 +64,17 @@ class PhysicsWorld {
     void gravity(Vec2 value);
     // Fixed steps taken since the world was made.
     std::int64_t stepCount() const;
+
+    // The layer of a name; a new name takes the next free layer. When all layers are named, a
+    // new name gets the default layer, with one error line.
+    int layer(std::string_view name);
+    // The name of a layer, empty while it has none.
+    std::string layerName(int layer) const;
+    // Whether colliders on the two layers touch (the matrix is symmetric). Changing it applies
+    // to the colliders already in the world at the next step; a pair that stops touching while
+    // it overlaps reports a fresh enter when it touches again.
+    bool layersTouch(int a, int b) const;
+    void layersTouch(int a, int b, bool touch);
 
   private:
     friend class Rigidbody2D;
@@ -113,6 +133,9 @@ class Collider : public Component {
     void isTrigger(bool value);
     Vec2 offset() const { return offset_; }
     void offset(Vec2 value);
+    // The collision layer (see PhysicsWorld); a layer out of range is refused with one error line.
+    int layer() const { return layer_; }
+    void layer(int value);
     // The Rigidbody2D whose body carries this collider now, or none.
     Rigidbody2D* attachedRigidbody() const { return attached_; }
 
@@ -135,6 +158,8 @@ class Collider : public Component {
     Vec2 extent_;
     bool isTrigger_ = false;
     Vec2 offset_{};
+    int layer_ = PhysicsWorld::kDefaultLayer;
+    bool filterDirty_ = false;  // layer changed since the fixture was made
     b2Fixture* fixture_ = nullptr;
     Rigidbody2D* attached_ = nullptr;
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider

@@ -9,8 +9,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/engine.h"
 
 namespace {
@@ -203,6 +205,102 @@ TEST_F(Physics, ColliderGrowsWithItsObjectsScale) {
         target.object.destroy();
         nextStep();
     }
+}
+
+// --- collision layers --------------------------------------------------------------------------
+
+struct LayerCase {
+    const char* name;
+    const char* moverLayer;
+    const char* targetLayer;
+    std::vector<std::pair<const char*, const char*>> apart;  // layer pairs that never touch
+    bool setWhileBuilt;  // layers and matrix set after the fixtures exist
+    bool reports;
+};
+
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Layers : public Physics, public ::testing::WithParamInterface<LayerCase> {};
+
+// Two dynamic sensors, like two falling balls, one moved into the other.
+TEST_P(Layers, DecideWhichPairsReportEnter) {
+    const LayerCase& c = GetParam();
+    Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
+    Thing target = spawn("target", {0, 0}, BodyType::Dynamic, true);
+    auto& world = e.physics();
+    const auto setUp = [&] {
+        mover.collider.layer(world.layer(c.moverLayer));
+        target.collider.layer(world.layer(c.targetLayer));
+        for (const auto& [a, b] : c.apart)
+            world.layersTouch(world.layer(a), world.layer(b), false);
+    };
+    if (c.setWhileBuilt)
+        frames(3);
+    setUp();
+    mover.body->velocity({5, 0});
+
+    frames(120);
+
+    const Names none;
+    EXPECT_EQ(mover.log.entered, c.reports ? Names{"target"} : none);
+    EXPECT_EQ(target.log.entered, c.reports ? Names{"mover"} : none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Layers,
+    ::testing::Values(
+        LayerCase{"DefaultLayersTouch", "Default", "Default", {}, false, true},
+        LayerCase{"BallNeverTouchesBall", "Ball", "Ball", {{"Ball", "Ball"}}, false, false},
+        LayerCase{"BallTouchesSegment", "Ball", "Segment", {{"Ball", "Ball"}}, false, true},
+        LayerCase{"BallApartFromSegmentEitherOrder",
+                  "Segment",
+                  "Ball",
+                  {{"Ball", "Segment"}},
+                  false,
+                  false},
+        LayerCase{"SetAfterTheFixturesExist", "Ball", "Ball", {{"Ball", "Ball"}}, true, false}),
+    caseName<LayerCase>);
+
+TEST_F(Physics, PairsTouchAgainWhenTheirLayersDoAgain) {
+    Thing mover = spawn("mover", {0, 0}, BodyType::Dynamic, true);
+    Thing target = spawn("target", {0, 0}, BodyType::Dynamic, true);
+    auto& world = e.physics();
+    const int ball = world.layer("Ball");
+    mover.collider.layer(ball);
+    target.collider.layer(ball);
+    world.layersTouch(ball, ball, false);
+    frames(10);
+    EXPECT_TRUE(journal.empty());
+
+    world.layersTouch(ball, ball, true);
+    nextStep();
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ(journal, (Names{"mover<-target", "target<-mover"}));
+    EXPECT_TRUE(world.layersTouch(ball, world.layer("Default")));
+}
+
+TEST_F(Physics, LayerNamesTakeTheNextFreeLayerUntilAllAreNamed) {
+    auto& world = e.physics();
+    EXPECT_EQ(world.layer("Default"), 0);
+    const int ball = world.layer("Ball");
+    EXPECT_EQ(ball, 1);
+    EXPECT_EQ(world.layer("Ball"), ball);
+    EXPECT_EQ(world.layerName(ball), "Ball");
+    for (int i = 2; i < engine::PhysicsWorld::kLayerCount; ++i)
+        EXPECT_EQ(world.layer("layer" + std::to_string(i)), i);
+
+    engine::ConsoleCapture console;
+    EXPECT_EQ(world.layer("one too many"), 0);
+    EXPECT_EQ(console.texts(engine::Channel::Error).size(), 1u);
+
+    Thing thing = spawn("thing", {0, 0}, std::nullopt, true);
+    thing.collider.layer(ball);
+    thing.collider.layer(engine::PhysicsWorld::kLayerCount);
+    thing.collider.layer(-1);
+    EXPECT_EQ(thing.collider.layer(), ball);
+    EXPECT_EQ(console.texts(engine::Channel::Error).size(), 3u);
 }
 
 // --- delivery after the step -----------------------------------------------------------------
