@@ -54,22 +54,28 @@ void remember(BodyLink& link, const Object& object) {
     link.bodyAngle = link.body->GetAngle();
 }
 
-// Moves the body to its object when game code moved the object since the last look.
-void followObject(BodyLink& link, const Object& object) {
-    const Vec2 position = object.worldPosition();
-    const float rotation = object.worldRotation();
-    if (position == link.objectPosition && rotation == link.objectRotation)
-        return;
-    link.body->SetTransform(toB2(position), toRadians(rotation));
+// Places the body at its object's pose; unitsPerMetre converts game units to Box2D's.
+void place(BodyLink& link, const Object& object, float unitsPerMetre) {
+    link.body->SetTransform(toB2(object.worldPosition() / unitsPerMetre),
+                            toRadians(object.worldRotation()));
     remember(link, object);
 }
 
+// Moves the body to its object when game code moved the object since the last look.
+void followObject(BodyLink& link, const Object& object, float unitsPerMetre) {
+    if (object.worldPosition() == link.objectPosition &&
+        object.worldRotation() == link.objectRotation) {
+        return;
+    }
+    place(link, object, unitsPerMetre);
+}
+
 // Moves the object to its body when the step moved the body.
-void followBody(BodyLink& link, Object& object) {
+void followBody(BodyLink& link, Object& object, float unitsPerMetre) {
     const b2Vec2 position = link.body->GetPosition();
     const float angle = link.body->GetAngle();
     if (position != toB2(link.bodyPosition))
-        object.worldPosition(fromB2(position));
+        object.worldPosition(fromB2(position) * unitsPerMetre);
     if (angle != link.bodyAngle)
         object.worldRotation(toDegrees(angle));
     remember(link, object);
@@ -89,7 +95,7 @@ struct Touch {
 // and released when their component leaves; Box2D's callbacks only queue.
 class PhysicsScene : public b2ContactListener {
   public:
-    explicit PhysicsScene(Engine& engine) : engine_(engine), world_(b2Vec2(0.0f, -9.81f)) {
+    explicit PhysicsScene(Engine& engine) : engine_(engine), world_(toB2(gravity_)) {
         world_.SetContactListener(this);
         masks_.fill(kAllLayers);
         layerNames_[PhysicsWorld::kDefaultLayer] = "Default";
@@ -106,8 +112,48 @@ class PhysicsScene : public b2ContactListener {
         }
     }
 
-    b2World& world() { return world_; }
     std::int64_t stepCount() const { return steps_; }
+
+    // --- units ---------------------------------------------------------------------------------
+
+    float unitsPerMetre() const { return unitsPerMetre_; }
+
+    // Re-places every body, velocity and shape in the new Box2D units; the game sees no change.
+    void unitsPerMetre(float value) {
+        if (!(value > 0.0f) || !std::isfinite(value)) {
+            console::error("physics: units per metre must be a positive number");
+            return;
+        }
+        if (value == unitsPerMetre_)
+            return;
+        const float old = std::exchange(unitsPerMetre_, value);
+        world_.SetGravity(toB2(gravity_ / value));
+        for (Rigidbody2D* rb : bodies_) {
+            if (rb->link_.body == nullptr)
+                continue;
+            const Vec2 velocity = fromB2(rb->link_.body->GetLinearVelocity()) * old;
+            place(rb->link_, rb->object(), value);
+            rb->link_.body->SetLinearVelocity(toB2(velocity / value));
+        }
+        for (Collider* c : colliders_) {
+            if (c->own_.body != nullptr)
+                place(c->own_, c->object(), value);
+            c->dirty_ = true;
+        }
+    }
+
+    Vec2 gravity() const { return gravity_; }
+    void gravity(Vec2 value) {
+        gravity_ = value;
+        world_.SetGravity(toB2(value / unitsPerMetre_));
+    }
+
+    Vec2 velocityOf(const Rigidbody2D& rb) const {
+        return fromB2(rb.link_.body->GetLinearVelocity()) * unitsPerMetre_;
+    }
+    void velocityOf(Rigidbody2D& rb, Vec2 value) {
+        rb.link_.body->SetLinearVelocity(toB2(value / unitsPerMetre_));
+    }
 
     // --- layers --------------------------------------------------------------------------------
 
@@ -169,7 +215,7 @@ class PhysicsScene : public b2ContactListener {
         b2Body* body = rb.link_.body;
         if (body == nullptr)
             return;
-        rb.velocity_ = fromB2(body->GetLinearVelocity());
+        rb.velocity_ = velocityOf(rb);
         rb.angularVelocity_ = toDegrees(body->GetAngularVelocity());
         for (Collider* c : colliders_) {
             if (c->attached_ == &rb) {
@@ -218,7 +264,7 @@ class PhysicsScene : public b2ContactListener {
         ++steps_;
         for (Rigidbody2D* rb : bodies_) {
             if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
-                followBody(rb->link_, rb->object());
+                followBody(rb->link_, rb->object(), unitsPerMetre_);
         }
         deliver();
     }
@@ -229,7 +275,7 @@ class PhysicsScene : public b2ContactListener {
             if (rb->link_.body == nullptr)
                 createBody(*rb);
             else
-                followObject(rb->link_, rb->object());
+                followObject(rb->link_, rb->object(), unitsPerMetre_);
         }
         for (Collider* c : colliders_) {
             Rigidbody2D* rb = carrierOf(c->object());
@@ -241,7 +287,7 @@ class PhysicsScene : public b2ContactListener {
             if (c->fixture_ == nullptr)
                 attachFixture(*c, rb, scale);
             else if (rb == nullptr)
-                followObject(c->own_, c->object());
+                followObject(c->own_, c->object(), unitsPerMetre_);
             if (c->filterDirty_) {
                 // Box2D drops the contacts that no longer pass the filter at once, but looks for
                 // the pairs that now do only after the next step; placing the body where it is
@@ -273,7 +319,7 @@ class PhysicsScene : public b2ContactListener {
     b2Body* makeBody(const Object& object, b2BodyType type) {
         b2BodyDef def;
         def.type = type;
-        def.position = toB2(object.worldPosition());
+        def.position = toB2(object.worldPosition() / unitsPerMetre_);
         def.angle = toRadians(object.worldRotation());
         def.allowSleep = false;
         return world_.CreateBody(&def);
@@ -283,7 +329,7 @@ class PhysicsScene : public b2ContactListener {
         b2Body* body = makeBody(rb.object(), toB2(rb.type_));
         body->SetSleepingAllowed(rb.allowSleep_);
         body->SetGravityScale(rb.gravityScale_);
-        body->SetLinearVelocity(toB2(rb.velocity_));
+        body->SetLinearVelocity(toB2(rb.velocity_ / unitsPerMetre_));
         body->SetAngularVelocity(toRadians(rb.angularVelocity_));
         rb.link_.body = body;
         remember(rb.link_, rb.object());
@@ -300,9 +346,10 @@ class PhysicsScene : public b2ContactListener {
             }
             body = c.own_.body;
         }
-        const Vec2 center{c.offset_.x * scale.x, c.offset_.y * scale.y};
-        const float sx = std::abs(scale.x);
-        const float sy = std::abs(scale.y);
+        const float metres = 1.0f / unitsPerMetre_;
+        const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
+        const float sx = std::abs(scale.x) * metres;
+        const float sy = std::abs(scale.y) * metres;
 
         b2CircleShape circle;
         b2PolygonShape box;
@@ -356,6 +403,8 @@ class PhysicsScene : public b2ContactListener {
     }
 
     Engine& engine_;
+    float unitsPerMetre_ = 1.0f;
+    Vec2 gravity_{0.0f, -9.81f};  // game units per second²
     b2World world_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider*> colliders_;
@@ -380,12 +429,19 @@ void PhysicsWorld::simulate(float scaledDeltaTime) {
 }
 
 Vec2 PhysicsWorld::gravity() const {
-    const b2Vec2 g = scene_->world().GetGravity();
-    return {g.x, g.y};
+    return scene_->gravity();
 }
 
 void PhysicsWorld::gravity(Vec2 value) {
-    scene_->world().SetGravity({value.x, value.y});
+    scene_->gravity(value);
+}
+
+float PhysicsWorld::unitsPerMetre() const {
+    return scene_->unitsPerMetre();
+}
+
+void PhysicsWorld::unitsPerMetre(float value) {
+    scene_->unitsPerMetre(value);
 }
 
 std::int64_t PhysicsWorld::stepCount() const {
@@ -417,16 +473,13 @@ void Rigidbody2D::bodyType(BodyType type) {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    if (link_.body == nullptr)
-        return velocity_;
-    const b2Vec2 v = link_.body->GetLinearVelocity();
-    return {v.x, v.y};
+    return link_.body == nullptr ? velocity_ : engine().physics().scene().velocityOf(*this);
 }
 
 void Rigidbody2D::velocity(Vec2 value) {
     velocity_ = value;
     if (link_.body != nullptr)
-        link_.body->SetLinearVelocity({value.x, value.y});
+        engine().physics().scene().velocityOf(*this, value);
 }
 
 float Rigidbody2D::angularVelocity() const {

@@ -60,8 +60,16 @@ class PhysicsWorld {
     // trigger-enter after each step.
     void simulate(float scaledDeltaTime);
 
+    // Game units per second², (0, -9.81) by default whatever the units.
     Vec2 gravity() const;
     void gravity(Vec2 value);
+    // How many game units make one of Box2D's metres; 1 by default. Positions, sizes, velocities
+    // and gravity are converted where they meet Box2D, so the game works in its own units
+    // (canvas pixels, say) while Box2D sees bodies of 0.1 to 10 metres moving less than its
+    // limit of 2 metres a step. Changing it keeps every pose and velocity as the game sees it.
+    // A value that is not a positive number is refused with one error line.
+    float unitsPerMetre() const;
+    void unitsPerMetre(float value);
     // Fixed steps taken since the world was made.
     std::int64_t stepCount() const;
 
@@ -80,7 +88,7 @@ class PhysicsWorld {
     friend class Rigidbody2D;
     friend class Collider;
 
-    detail::PhysicsScene& scene() { return *scene_; }
+    detail::PhysicsScene& scene() const { return *scene_; }
 
     std::unique_ptr<detail::PhysicsScene> scene_;
 };

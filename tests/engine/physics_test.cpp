@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -503,5 +504,86 @@ INSTANTIATE_TEST_SUITE_P(
         MotionCase{"KinematicIgnoresGravity", BodyType::Kinematic, 1, {0, -9.81f}, {1, 0}, {1, 0}},
         MotionCase{"StaticStays", BodyType::Static, 1, {0, -9.81f}, {1, 1}, {0, 0}}),
     caseName<MotionCase>);
+
+// --- world units -------------------------------------------------------------------------------
+
+struct UnitsCase {
+    const char* name;
+    float unitsPerMetre;
+    bool scaleSetLate;  // set after the body exists and has moved a step
+    float gravityScale;
+    Vec2 worldGravity;  // game units per second²
+    Vec2 velocity;      // game units per second
+    Vec2 moved;         // after one second (50 steps)
+};
+
+void PrintTo(const UnitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorldUnits : public Physics, public ::testing::WithParamInterface<UnitsCase> {};
+
+// Box2D moves a body at most 2 of its units a step; canvas pixels need a scale to stay under it.
+TEST_P(WorldUnits, BodiesMoveInGameUnits) {
+    const UnitsCase& c = GetParam();
+    if (!c.scaleSetLate)
+        e.physics().unitsPerMetre(c.unitsPerMetre);
+    Thing mover = spawn("mover", {300, 200}, BodyType::Dynamic, true);
+    mover.body->gravityScale(c.gravityScale);
+    mover.body->velocity(c.velocity);
+    e.physics().gravity(c.worldGravity);
+    if (c.scaleSetLate) {
+        nextStep();
+        e.physics().unitsPerMetre(c.unitsPerMetre);
+        mover.object.worldPosition({300, 200});
+    }
+    const auto steps = e.physics().stepCount();
+    while (e.physics().stepCount() < steps + 50)
+        e.step();
+
+    const Vec2 p = mover.object.worldPosition() - Vec2{300, 200};
+    EXPECT_NEAR(p.x, c.moved.x, 0.01f);
+    EXPECT_NEAR(p.y, c.moved.y, 0.01f);
+    EXPECT_NEAR(mover.body->velocity().x, c.velocity.x + c.gravityScale * c.worldGravity.x, 0.01f);
+    EXPECT_EQ(e.physics().gravity(), c.worldGravity);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, WorldUnits,
+    ::testing::Values(
+        UnitsCase{"OneUnitAMetre", 1, false, 0, {}, {1.5f, -1}, {1.5f, -1}},
+        UnitsCase{"CanvasPixelsAtSpeed", 100, false, 0, {}, {400, -600}, {400, -600}},
+        UnitsCase{
+            "CanvasPixelsUnderGravity", 100, false, 1, {-500, 0}, {}, {-500 * kFallFactor, 0}},
+        UnitsCase{"ScaleSetWhileMoving", 100, true, 0, {}, {50, 0}, {50, 0}}),
+    caseName<UnitsCase>);
+
+TEST_F(Physics, CanvasSizedCollidersTouchAtTheirOwnSize) {
+    e.physics().unitsPerMetre(100);
+    Thing mover = spawn("mover", {-400, 0}, BodyType::Dynamic, true);
+    Thing near = spawn("near", {0, 99}, BodyType::Kinematic, true);  // radii 50 + 50 reach it
+    Thing far = spawn("far", {0, -101}, BodyType::Kinematic, true);  // just out of reach
+    for (Thing* t : {&mover, &near, &far})
+        t->object.localScale({100, 100});
+    mover.body->velocity({800, 0});
+
+    frames(60);
+
+    EXPECT_EQ(mover.log.entered, Names{"near"});
+    EXPECT_EQ(near.log.entered, Names{"mover"});
+    EXPECT_TRUE(far.log.entered.empty());
+    EXPECT_NEAR(mover.object.worldPosition().x, 400.0f, 0.05f);  // 50 steps of 16 units
+}
+
+TEST_F(Physics, UnitsPerMetreRefusesWhatIsNotAPositiveNumber) {
+    e.physics().unitsPerMetre(100);
+    engine::ConsoleCapture console;
+    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity()}) {
+        e.physics().unitsPerMetre(bad);
+    }
+    EXPECT_EQ(e.physics().unitsPerMetre(), 100.0f);
+    EXPECT_EQ(console.texts(engine::Channel::Error).size(), 4u);
+}
 
 }  // namespace
