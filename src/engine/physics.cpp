@@ -138,7 +138,7 @@ class PhysicsScene : public b2ContactListener {
         for (Collider* c : colliders_) {
             if (c->own_.body != nullptr)
                 place(c->own_, c->object(), value);
-            c->dirty_ = true;
+            c->shapeDirty_ = true;
         }
     }
 
@@ -280,14 +280,16 @@ class PhysicsScene : public b2ContactListener {
         for (Collider* c : colliders_) {
             Rigidbody2D* rb = carrierOf(c->object());
             const Vec2 scale = c->object().worldScale();
-            if (c->fixture_ != nullptr &&
-                (c->attached_ != rb || c->dirty_ || scale != c->builtScale_)) {
+            if (c->fixture_ != nullptr && (c->attached_ != rb || c->dirty_))
                 detachFixture(*c);
-            }
-            if (c->fixture_ == nullptr)
+            if (c->fixture_ == nullptr) {
                 attachFixture(*c, rb, scale);
-            else if (rb == nullptr)
-                followObject(c->own_, c->object(), unitsPerMetre_);
+            } else {
+                if (rb == nullptr)
+                    followObject(c->own_, c->object(), unitsPerMetre_);
+                if (c->shapeDirty_ || scale != c->builtScale_)
+                    reshape(*c, scale);
+            }
             if (c->filterDirty_) {
                 // Box2D drops the contacts that no longer pass the filter at once, but looks for
                 // the pairs that now do only after the next step; placing the body where it is
@@ -346,23 +348,12 @@ class PhysicsScene : public b2ContactListener {
             }
             body = c.own_.body;
         }
-        const float metres = 1.0f / unitsPerMetre_;
-        const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
-        const float sx = std::abs(scale.x) * metres;
-        const float sy = std::abs(scale.y) * metres;
-
         b2CircleShape circle;
         b2PolygonShape box;
+        b2Shape& shape = c.shape_ == Collider::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
+        shapeInto(shape, c, scale);
         b2FixtureDef def;
-        if (c.shape_ == Collider::Shape::Circle) {
-            circle.m_p = toB2(center);
-            circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
-            def.shape = &circle;
-        } else {
-            box.SetAsBox(std::max(kMinExtent, 0.5f * c.extent_.x * sx),
-                         std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
-            def.shape = &box;
-        }
+        def.shape = &shape;
         def.isSensor = c.isTrigger_;
         def.filter = filterOf(c);
         def.density = 1.0f;
@@ -371,7 +362,37 @@ class PhysicsScene : public b2ContactListener {
         c.attached_ = rb;
         c.builtScale_ = scale;
         c.dirty_ = false;
+        c.shapeDirty_ = false;
         c.filterDirty_ = false;
+    }
+
+    // Writes the collider's shape in Box2D units: its size and offset scaled by its object's
+    // world scale.
+    void shapeInto(b2Shape& shape, const Collider& c, Vec2 scale) const {
+        const float metres = 1.0f / unitsPerMetre_;
+        const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
+        const float sx = std::abs(scale.x) * metres;
+        const float sy = std::abs(scale.y) * metres;
+        if (c.shape_ == Collider::Shape::Circle) {
+            auto& circle = static_cast<b2CircleShape&>(shape);
+            circle.m_p = toB2(center);
+            circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
+        } else {
+            static_cast<b2PolygonShape&>(shape).SetAsBox(
+                std::max(kMinExtent, 0.5f * c.extent_.x * sx),
+                std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
+        }
+    }
+
+    // Resizes the fixture's shape where it is. A new fixture would make new contacts, and every
+    // pair still overlapping it would report a fresh enter; the old contacts simply carry on.
+    void reshape(Collider& c, Vec2 scale) {
+        shapeInto(*c.fixture_->GetShape(), c, scale);
+        b2Body* body = c.fixture_->GetBody();
+        body->ResetMassData();
+        body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase box
+        c.builtScale_ = scale;
+        c.shapeDirty_ = false;
     }
 
     void detachFixture(Collider& c) {
@@ -524,12 +545,12 @@ void Collider::isTrigger(bool value) {
 }
 
 void Collider::offset(Vec2 value) {
-    dirty_ = dirty_ || value != offset_;
+    shapeDirty_ = shapeDirty_ || value != offset_;
     offset_ = value;
 }
 
 void Collider::extent(Vec2 value) {
-    dirty_ = dirty_ || value != extent_;
+    shapeDirty_ = shapeDirty_ || value != extent_;
     extent_ = value;
 }
 

@@ -135,6 +135,10 @@ class Rigidbody2D : public Component {
 // A shape on its object, scaled by the object's world scale. A trigger (sensor) passes through
 // other colliders and reports the ones entering it through onTriggerEnter on both objects.
 // Without a Rigidbody2D on the same object the collider has a static body of its own.
+//
+// A change of size, offset or world scale (a pulsing parent, say) resizes the shape in place, so
+// a pair that keeps overlapping through it reports no second enter; one that is pulled apart and
+// touches again does.
 class Collider : public Component {
   public:
     bool isTrigger() const { return isTrigger_; }
@@ -172,7 +176,8 @@ class Collider : public Component {
     Rigidbody2D* attached_ = nullptr;
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
-    bool dirty_ = true;  // shape settings changed since the fixture was made
+    bool dirty_ = true;        // changed so that the fixture must be made anew (trigger flag)
+    bool shapeDirty_ = false;  // size or offset changed: the fixture is resized where it is
 };
 
 // A circle collider.
