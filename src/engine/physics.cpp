@@ -406,21 +406,36 @@ class PhysicsScene : public b2ContactListener {
         c.attached_ = nullptr;
     }
 
-    // Still in the world: neither destroyed, deactivated nor disabled since the step.
-    static bool present(const Collider* c) {
-        return c != nullptr && c->fixture_ != nullptr && c->isActiveAndEnabled() &&
-               !c->object().destroyRequested();
+    // In the world: its fixture is there, and it is neither deactivated nor disabled.
+    static bool inWorld(const Collider* c) {
+        return c != nullptr && c->fixture_ != nullptr && c->isActiveAndEnabled();
     }
+    // In the world and not marked for destruction: able to hear of a contact.
+    static bool present(const Collider* c) { return inWorld(c) && !c->object().destroyRequested(); }
 
+    // A pair with a side that left before the delivery is dropped. During it, a side that a
+    // handler deactivates or disables leaves at once, and one marked for destruction hears
+    // nothing more; but an object destroyed inside a handler stays until the end of the frame,
+    // so its partners of this step still hear of it (a ball that goes when it meets its segment
+    // does not rob the segment).
     void deliver() {
         const auto touches = std::exchange(touches_, {});
-        for (const Touch& t : touches) {
-            if (present(t.a.get()) && present(t.b.get()))
-                engine_.deliverTriggerEnter(t.a->object(), *t.b);
-            // The first call may have removed either side.
-            if (present(t.a.get()) && present(t.b.get()))
-                engine_.deliverTriggerEnter(t.b->object(), *t.a);
+        std::vector<bool> live;
+        live.reserve(touches.size());
+        for (const Touch& t : touches)
+            live.push_back(present(t.a.get()) && present(t.b.get()));
+        for (std::size_t i = 0; i < touches.size(); ++i) {
+            if (!live[i])
+                continue;
+            const Touch& t = touches[i];
+            tell(t.a.get(), t.b.get());
+            tell(t.b.get(), t.a.get());
         }
+    }
+
+    void tell(Collider* target, Collider* other) {
+        if (present(target) && inWorld(other))
+            engine_.deliverTriggerEnter(target->object(), *other);
     }
 
     Engine& engine_;

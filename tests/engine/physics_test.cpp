@@ -406,6 +406,66 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"ColliderDisabled", [](Collider& other) { other.enabled(false); }}),
     caseName<RemoveCase>);
 
+struct SelfDestroyCase {
+    const char* name;
+    bool moverDestroysItself;
+    bool targetDestroysItself;
+};
+
+void PrintTo(const SelfDestroyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DestroyedInsideItsHandler : public Physics,
+                                  public ::testing::WithParamInterface<SelfDestroyCase> {};
+
+// A ball that destroys itself when it meets its segment must not rob the segment of the news:
+// destruction waits for the end of the frame, so both sides still hear.
+TEST_P(DestroyedInsideItsHandler, TheOtherSideStillHears) {
+    Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
+    Thing target = spawn("target", {0, 0}, BodyType::Kinematic, true);
+    const auto destroySelf = [](Thing& t) {
+        t.log.reaction = [&t](Collider&) { t.object.destroy(); };
+    };
+    if (GetParam().moverDestroysItself)
+        destroySelf(mover);
+    if (GetParam().targetDestroysItself)
+        destroySelf(target);
+    mover.body->velocity({5, 0});
+
+    const auto before = e.physics().stepCount();
+    while (journal.empty() && e.physics().stepCount() < before + 100)
+        e.step();
+
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ(journal, (Names{"mover<-target", "target<-mover"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, DestroyedInsideItsHandler,
+                         ::testing::Values(SelfDestroyCase{"Mover", true, false},
+                                           SelfDestroyCase{"Target", false, true},
+                                           SelfDestroyCase{"Both", true, true}),
+                         caseName<SelfDestroyCase>);
+
+// The ball lands on two segments in one step and goes at the first: both segments hear of it.
+TEST_F(Physics, EveryPartnerOfTheStepHearsAnObjectThatDestroyedItself) {
+    Thing ball = spawn("ball", {0, 3}, BodyType::Dynamic, true);
+    spawn("left", {-0.4f, 0}, std::nullopt, true);
+    spawn("right", {0.4f, 0}, std::nullopt, true);
+    ball.log.reaction = [&ball](Collider&) { ball.object.destroy(); };
+    frames(2);
+
+    ball.object.worldPosition({0, 0});
+    nextStep();
+
+    // The ball itself hears only the first: it is gone for the rest of the delivery.
+    std::sort(journal.begin(), journal.end());
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_TRUE(journal[0] == "ball<-left" || journal[0] == "ball<-right") << journal[0];
+    EXPECT_EQ(journal[1], "left<-ball");
+    EXPECT_EQ(journal[2], "right<-ball");
+}
+
 TEST_F(Physics, CollidersMadeInsideTriggerEnterJoinTheNextStep) {
     Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
     Thing gate = spawn("gate", {0, 0}, BodyType::Kinematic, true);
