@@ -113,6 +113,7 @@ class PhysicsScene : public b2ContactListener {
     }
 
     std::int64_t stepCount() const { return steps_; }
+    std::int64_t solvedStepCount() const { return solvedSteps_; }
 
     // --- units ---------------------------------------------------------------------------------
 
@@ -260,8 +261,11 @@ class PhysicsScene : public b2ContactListener {
   private:
     void stepOnce() {
         prepare();
-        world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
         ++steps_;
+        if (world_.GetBodyCount() == 0)
+            return;  // nothing to move or touch: Box2D's timers alone would cost the step
+        world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
+        ++solvedSteps_;
         for (Rigidbody2D* rb : bodies_) {
             if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
                 followBody(rb->link_, rb->object(), unitsPerMetre_);
@@ -449,6 +453,7 @@ class PhysicsScene : public b2ContactListener {
     std::array<std::string, PhysicsWorld::kLayerCount> layerNames_;
     double accumulator_ = 0.0;
     std::int64_t steps_ = 0;
+    std::int64_t solvedSteps_ = 0;
 };
 
 }  // namespace detail
@@ -482,6 +487,10 @@ void PhysicsWorld::unitsPerMetre(float value) {
 
 std::int64_t PhysicsWorld::stepCount() const {
     return scene_->stepCount();
+}
+
+std::int64_t PhysicsWorld::solvedStepCount() const {
+    return scene_->solvedStepCount();
 }
 
 int PhysicsWorld::layer(std::string_view name) {

@@ -72,6 +72,9 @@ class PhysicsWorld {
     void unitsPerMetre(float value);
     // Fixed steps taken since the world was made.
     std::int64_t stepCount() const;
+    // Those of them in which Box2D ran: a world with no body counts its steps and keeps its time
+    // but skips Box2D's step, which costs more than the rest of an empty frame.
+    std::int64_t solvedStepCount() const;
 
     // The layer of a name; a new name takes the next free layer. When all layers are named, a
     // new name gets the default layer, with one error line.

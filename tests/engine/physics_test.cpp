@@ -568,6 +568,25 @@ INSTANTIATE_TEST_SUITE_P(Physics, TimeScaled,
                          ::testing::Values(ScaleCase{0.0f, 60, 0}, ScaleCase{1.0f, 60, 50},
                                            ScaleCase{0.5f, 60, 25}, ScaleCase{100.0f, 10, 80}));
 
+// A world with no body skips Box2D's step but keeps time exactly as one that has bodies.
+TEST_F(Physics, EmptyWorldCountsStepsWithoutRunningBox2D) {
+    frames(60);
+    EXPECT_EQ(e.physics().stepCount(), 50);
+    EXPECT_EQ(e.physics().solvedStepCount(), 0);
+
+    Thing mover = spawn("mover", {0, 0}, BodyType::Dynamic, false);
+    mover.body->velocity({1, 0});
+    frames(60);
+    EXPECT_EQ(e.physics().stepCount(), 100);
+    EXPECT_EQ(e.physics().solvedStepCount(), 50);
+    EXPECT_NEAR(mover.object.worldPosition().x, 1.0f, 1e-4f);
+
+    mover.object.destroy();  // gone at the end of the next frame, which holds no step
+    frames(60);
+    EXPECT_EQ(e.physics().stepCount(), 150);
+    EXPECT_EQ(e.physics().solvedStepCount(), 50);
+}
+
 TEST_F(Physics, PausedWorldFindsNoContactUntilTimeRuns) {
     Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
     Thing target = spawn("target", {0, 0}, BodyType::Kinematic, true);
