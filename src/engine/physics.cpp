@@ -83,10 +83,10 @@ void followBody(BodyLink& link, Object& object, float unitsPerMetre) {
 
 // Two colliders that began touching in a step; the pointers are only the key for de-duplication.
 struct Touch {
-    const Collider* keyA;
-    const Collider* keyB;
-    Ref<Collider> a;
-    Ref<Collider> b;
+    const Collider2D* keyA;
+    const Collider2D* keyB;
+    Ref<Collider2D> a;
+    Ref<Collider2D> b;
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ class PhysicsScene : public b2ContactListener {
         // The world frees every body; leave no component pointing into it.
         for (Rigidbody2D* rb : bodies_)
             rb->link_ = {};
-        for (Collider* c : colliders_) {
+        for (Collider2D* c : colliders_) {
             c->fixture_ = nullptr;
             c->attached_ = nullptr;
             c->own_ = {};
@@ -136,7 +136,7 @@ class PhysicsScene : public b2ContactListener {
             place(rb->link_, rb->object(), value);
             rb->link_.body->SetLinearVelocity(toB2(velocity / value));
         }
-        for (Collider* c : colliders_) {
+        for (Collider2D* c : colliders_) {
             if (c->own_.body != nullptr)
                 place(c->own_, c->object(), value);
             c->shapeDirty_ = true;
@@ -188,7 +188,7 @@ class PhysicsScene : public b2ContactListener {
         };
         set(masks_[a], b);
         set(masks_[b], a);
-        for (Collider* c : colliders_)
+        for (Collider2D* c : colliders_)
             c->filterDirty_ = true;
     }
 
@@ -218,7 +218,7 @@ class PhysicsScene : public b2ContactListener {
             return;
         rb.velocity_ = velocityOf(rb);
         rb.angularVelocity_ = toDegrees(body->GetAngularVelocity());
-        for (Collider* c : colliders_) {
+        for (Collider2D* c : colliders_) {
             if (c->attached_ == &rb) {
                 c->fixture_ = nullptr;  // destroyed with the body
                 c->attached_ = nullptr;
@@ -228,12 +228,12 @@ class PhysicsScene : public b2ContactListener {
         rb.link_ = {};
     }
 
-    void add(Collider& c) {
+    void add(Collider2D& c) {
         if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end())
             colliders_.push_back(&c);
     }
 
-    void remove(Collider& c) {
+    void remove(Collider2D& c) {
         std::erase(colliders_, &c);
         detachFixture(c);
     }
@@ -245,17 +245,17 @@ class PhysicsScene : public b2ContactListener {
         b2Fixture* fb = contact->GetFixtureB();
         if (!fa->IsSensor() && !fb->IsSensor())
             return;  // a collision, not a trigger
-        auto* a = reinterpret_cast<Collider*>(fa->GetUserData().pointer);
-        auto* b = reinterpret_cast<Collider*>(fb->GetUserData().pointer);
+        auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
         if (a == nullptr || b == nullptr)
             return;
-        const Collider* lo = std::min(a, b, std::less<>{});
-        const Collider* hi = std::max(a, b, std::less<>{});
+        const Collider2D* lo = std::min(a, b, std::less<>{});
+        const Collider2D* hi = std::max(a, b, std::less<>{});
         for (const Touch& t : touches_) {
             if (t.keyA == lo && t.keyB == hi)
                 return;
         }
-        touches_.push_back({lo, hi, Ref<Collider>(a), Ref<Collider>(b)});
+        touches_.push_back({lo, hi, Ref<Collider2D>(a), Ref<Collider2D>(b)});
     }
 
   private:
@@ -281,7 +281,7 @@ class PhysicsScene : public b2ContactListener {
             else
                 followObject(rb->link_, rb->object(), unitsPerMetre_);
         }
-        for (Collider* c : colliders_) {
+        for (Collider2D* c : colliders_) {
             Rigidbody2D* rb = carrierOf(c->object());
             const Vec2 scale = c->object().worldScale();
             if (c->fixture_ != nullptr && (c->attached_ != rb || c->dirty_))
@@ -306,7 +306,7 @@ class PhysicsScene : public b2ContactListener {
         }
     }
 
-    b2Filter filterOf(const Collider& c) const {
+    b2Filter filterOf(const Collider2D& c) const {
         b2Filter filter;
         filter.categoryBits = static_cast<std::uint16_t>(1u << c.layer_);
         filter.maskBits = masks_[c.layer_];
@@ -341,7 +341,7 @@ class PhysicsScene : public b2ContactListener {
         remember(rb.link_, rb.object());
     }
 
-    void attachFixture(Collider& c, Rigidbody2D* rb, Vec2 scale) {
+    void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale) {
         b2Body* body = nullptr;
         if (rb != nullptr) {
             body = rb->link_.body;
@@ -354,7 +354,8 @@ class PhysicsScene : public b2ContactListener {
         }
         b2CircleShape circle;
         b2PolygonShape box;
-        b2Shape& shape = c.shape_ == Collider::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
+        b2Shape& shape =
+            c.shape_ == Collider2D::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
         shapeInto(shape, c, scale);
         b2FixtureDef def;
         def.shape = &shape;
@@ -372,12 +373,12 @@ class PhysicsScene : public b2ContactListener {
 
     // Writes the collider's shape in Box2D units: its size and offset scaled by its object's
     // world scale.
-    void shapeInto(b2Shape& shape, const Collider& c, Vec2 scale) const {
+    void shapeInto(b2Shape& shape, const Collider2D& c, Vec2 scale) const {
         const float metres = 1.0f / unitsPerMetre_;
         const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
         const float sx = std::abs(scale.x) * metres;
         const float sy = std::abs(scale.y) * metres;
-        if (c.shape_ == Collider::Shape::Circle) {
+        if (c.shape_ == Collider2D::Shape::Circle) {
             auto& circle = static_cast<b2CircleShape&>(shape);
             circle.m_p = toB2(center);
             circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
@@ -390,7 +391,7 @@ class PhysicsScene : public b2ContactListener {
 
     // Resizes the fixture's shape where it is. A new fixture would make new contacts, and every
     // pair still overlapping it would report a fresh enter; the old contacts simply carry on.
-    void reshape(Collider& c, Vec2 scale) {
+    void reshape(Collider2D& c, Vec2 scale) {
         shapeInto(*c.fixture_->GetShape(), c, scale);
         b2Body* body = c.fixture_->GetBody();
         body->ResetMassData();
@@ -399,7 +400,7 @@ class PhysicsScene : public b2ContactListener {
         c.shapeDirty_ = false;
     }
 
-    void detachFixture(Collider& c) {
+    void detachFixture(Collider2D& c) {
         if (c.own_.body != nullptr) {
             world_.DestroyBody(c.own_.body);  // with its fixture
             c.own_ = {};
@@ -411,11 +412,13 @@ class PhysicsScene : public b2ContactListener {
     }
 
     // In the world: its fixture is there, and it is neither deactivated nor disabled.
-    static bool inWorld(const Collider* c) {
+    static bool inWorld(const Collider2D* c) {
         return c != nullptr && c->fixture_ != nullptr && c->isActiveAndEnabled();
     }
     // In the world and not marked for destruction: able to hear of a contact.
-    static bool present(const Collider* c) { return inWorld(c) && !c->object().destroyRequested(); }
+    static bool present(const Collider2D* c) {
+        return inWorld(c) && !c->object().destroyRequested();
+    }
 
     // A pair with a side that left before the delivery is dropped. During it, a side that a
     // handler deactivates or disables leaves at once, and one marked for destruction hears
@@ -437,7 +440,7 @@ class PhysicsScene : public b2ContactListener {
         }
     }
 
-    void tell(Collider* target, Collider* other) {
+    void tell(Collider2D* target, Collider2D* other) {
         if (present(target) && inWorld(other))
             engine_.deliverTriggerEnter(target->object(), *other);
     }
@@ -447,7 +450,7 @@ class PhysicsScene : public b2ContactListener {
     Vec2 gravity_{0.0f, -9.81f};  // game units per second²
     b2World world_;
     std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider*> colliders_;
+    std::vector<Collider2D*> colliders_;
     std::vector<Touch> touches_;
     std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks_{};  // row a: layers a touches
     std::array<std::string, PhysicsWorld::kLayerCount> layerNames_;
@@ -561,24 +564,25 @@ void Rigidbody2D::onDestroy() {
     engine().physics().scene().remove(*this);
 }
 
-// --- Collider ------------------------------------------------------------------------------------
+// --- Collider2D
+// ------------------------------------------------------------------------------------
 
-void Collider::isTrigger(bool value) {
+void Collider2D::isTrigger(bool value) {
     dirty_ = dirty_ || value != isTrigger_;
     isTrigger_ = value;
 }
 
-void Collider::offset(Vec2 value) {
+void Collider2D::offset(Vec2 value) {
     shapeDirty_ = shapeDirty_ || value != offset_;
     offset_ = value;
 }
 
-void Collider::extent(Vec2 value) {
+void Collider2D::extent(Vec2 value) {
     shapeDirty_ = shapeDirty_ || value != extent_;
     extent_ = value;
 }
 
-void Collider::layer(int value) {
+void Collider2D::layer(int value) {
     if (!detail::validLayer(value)) {
         console::error("physics: layer " + std::to_string(value) + " does not exist");
         return;
@@ -587,15 +591,15 @@ void Collider::layer(int value) {
     layer_ = value;
 }
 
-void Collider::onEnable() {
+void Collider2D::onEnable() {
     engine().physics().scene().add(*this);
 }
 
-void Collider::onDisable() {
+void Collider2D::onDisable() {
     engine().physics().scene().remove(*this);
 }
 
-void Collider::onDestroy() {
+void Collider2D::onDestroy() {
     engine().physics().scene().remove(*this);
 }
 

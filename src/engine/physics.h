@@ -22,7 +22,7 @@ class b2Fixture;
 namespace engine {
 
 class Rigidbody2D;
-class Collider;
+class Collider2D;
 
 namespace detail {
 
@@ -89,7 +89,7 @@ class PhysicsWorld {
 
   private:
     friend class Rigidbody2D;
-    friend class Collider;
+    friend class Collider2D;
 
     detail::PhysicsScene& scene() const { return *scene_; }
 
@@ -142,7 +142,7 @@ class Rigidbody2D : public Component {
 // A change of size, offset or world scale (a pulsing parent, say) resizes the shape in place, so
 // a pair that keeps overlapping through it reports no second enter; one that is pulled apart and
 // touches again does.
-class Collider : public Component {
+class Collider2D : public Component {
   public:
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool value);
@@ -157,7 +157,7 @@ class Collider : public Component {
   protected:
     enum class Shape { Circle, Box };
 
-    Collider(Shape shape, Vec2 extent) : shape_(shape), extent_(extent) {}
+    Collider2D(Shape shape, Vec2 extent) : shape_(shape), extent_(extent) {}
     // Circle: radius in x; box: full size.
     Vec2 extent() const { return extent_; }
     void extent(Vec2 value);
@@ -184,17 +184,17 @@ class Collider : public Component {
 };
 
 // A circle collider.
-class CircleCollider2D : public Collider {
+class CircleCollider2D : public Collider2D {
   public:
-    explicit CircleCollider2D(float radius = 0.5f) : Collider(Shape::Circle, {radius, radius}) {}
+    explicit CircleCollider2D(float radius = 0.5f) : Collider2D(Shape::Circle, {radius, radius}) {}
     float radius() const { return extent().x; }
     void radius(float value) { extent({value, value}); }
 };
 
 // An axis-aligned (in its object's frame) box collider.
-class BoxCollider2D : public Collider {
+class BoxCollider2D : public Collider2D {
   public:
-    explicit BoxCollider2D(Vec2 size = {1.0f, 1.0f}) : Collider(Shape::Box, size) {}
+    explicit BoxCollider2D(Vec2 size = {1.0f, 1.0f}) : Collider2D(Shape::Box, size) {}
     Vec2 size() const { return extent(); }
     void size(Vec2 value) { extent(value); }
 };

@@ -22,7 +22,7 @@ namespace {
 using engine::BodyType;
 using engine::BoxCollider2D;
 using engine::CircleCollider2D;
-using engine::Collider;
+using engine::Collider2D;
 using engine::Engine;
 using engine::Object;
 using engine::Rigidbody2D;
@@ -33,8 +33,8 @@ using Names = std::vector<std::string>;
 struct TriggerLog : engine::Component {
     Names entered;
     Names* journal = nullptr;  // "self<-other" for every object, kept when objects are gone
-    std::function<void(Collider&)> reaction;
-    void onTriggerEnter(Collider& other) override {
+    std::function<void(Collider2D&)> reaction;
+    void onTriggerEnter(Collider2D& other) override {
         entered.push_back(other.object().name());
         if (journal != nullptr)
             journal->push_back(object().name() + "<-" + other.object().name());
@@ -54,7 +54,7 @@ struct Thing {
     Object& object;
     TriggerLog& log;
     Rigidbody2D* body;
-    Collider& collider;
+    Collider2D& collider;
 };
 
 class Physics : public ::testing::Test {
@@ -67,8 +67,9 @@ class Physics : public ::testing::Test {
         auto& log = o.add<TriggerLog>();
         log.journal = &journal;
         Rigidbody2D* rb = type ? &addBody(o, *type) : nullptr;
-        Collider& c = shape == Shape::Circle ? static_cast<Collider&>(o.add<CircleCollider2D>(0.5f))
-                                             : o.add<BoxCollider2D>(Vec2{1.0f, 1.0f});
+        Collider2D& c = shape == Shape::Circle
+                            ? static_cast<Collider2D&>(o.add<CircleCollider2D>(0.5f))
+                            : o.add<BoxCollider2D>(Vec2{1.0f, 1.0f});
         c.isTrigger(trigger);
         return {o, log, rb, c};
     }
@@ -376,7 +377,7 @@ TEST_F(Physics, LayerNamesTakeTheNextFreeLayerUntilAllAreNamed) {
 
 struct RemoveCase {
     const char* name;
-    std::function<void(Collider& other)> remove;
+    std::function<void(Collider2D& other)> remove;
 };
 
 void PrintTo(const RemoveCase& c, std::ostream* os) {
@@ -401,9 +402,9 @@ TEST_P(RemovedInBetween, OnlyTheFirstSideHearsOfTheContact) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, RemovedInBetween,
     ::testing::Values(
-        RemoveCase{"Destroyed", [](Collider& other) { other.object().destroy(); }},
-        RemoveCase{"Deactivated", [](Collider& other) { other.object().setActive(false); }},
-        RemoveCase{"ColliderDisabled", [](Collider& other) { other.enabled(false); }}),
+        RemoveCase{"Destroyed", [](Collider2D& other) { other.object().destroy(); }},
+        RemoveCase{"Deactivated", [](Collider2D& other) { other.object().setActive(false); }},
+        RemoveCase{"ColliderDisabled", [](Collider2D& other) { other.enabled(false); }}),
     caseName<RemoveCase>);
 
 struct SelfDestroyCase {
@@ -425,7 +426,7 @@ TEST_P(DestroyedInsideItsHandler, TheOtherSideStillHears) {
     Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
     Thing target = spawn("target", {0, 0}, BodyType::Kinematic, true);
     const auto destroySelf = [](Thing& t) {
-        t.log.reaction = [&t](Collider&) { t.object.destroy(); };
+        t.log.reaction = [&t](Collider2D&) { t.object.destroy(); };
     };
     if (GetParam().moverDestroysItself)
         destroySelf(mover);
@@ -452,7 +453,7 @@ TEST_F(Physics, EveryPartnerOfTheStepHearsAnObjectThatDestroyedItself) {
     Thing ball = spawn("ball", {0, 3}, BodyType::Dynamic, true);
     spawn("left", {-0.4f, 0}, std::nullopt, true);
     spawn("right", {0.4f, 0}, std::nullopt, true);
-    ball.log.reaction = [&ball](Collider&) { ball.object.destroy(); };
+    ball.log.reaction = [&ball](Collider2D&) { ball.object.destroy(); };
     frames(2);
 
     ball.object.worldPosition({0, 0});
@@ -471,7 +472,7 @@ TEST_F(Physics, CollidersMadeInsideTriggerEnterJoinTheNextStep) {
     Thing gate = spawn("gate", {0, 0}, BodyType::Kinematic, true);
     mover.body->velocity({5, 0});
     TriggerLog* spawnedLog = nullptr;
-    gate.log.reaction = [&](Collider& other) {
+    gate.log.reaction = [&](Collider2D& other) {
         Thing made = spawn("made", other.object().worldPosition(), std::nullopt, true);
         spawnedLog = &made.log;
     };
