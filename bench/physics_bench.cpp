@@ -1,6 +1,9 @@
 // The cost of one fixed physics step with 50 dynamic sensors moved by their transforms, beside
 // the same step with the sensors at rest (its peer: the difference is the cost of carrying
 // bodies to moved objects and of the contacts that follows).
+//
+// And a whole headless frame of an empty scene, beside the same frame with one resting body (its
+// peer: the difference is what running Box2D's step costs a scene that has nothing for it).
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +55,31 @@ void BM_PhysicsStep50RestingSensors(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSensors);
 }
 
+// 60 frames hold 50 fixed steps, so a batch of 60 is one second of game time.
+constexpr int kFramesPerSecond = 60;
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+    engine::Engine e;
+    for (auto _ : state) {
+        for (int i = 0; i < kFramesPerSecond; ++i)
+            e.step();
+    }
+    state.SetItemsProcessed(state.iterations() * kFramesPerSecond);
+}
+
+void BM_OneBodySceneFrame(benchmark::State& state) {
+    engine::Engine e;
+    e.create("body").add<engine::Rigidbody2D>(engine::BodyType::Kinematic);
+    for (auto _ : state) {
+        for (int i = 0; i < kFramesPerSecond; ++i)
+            e.step();
+    }
+    state.SetItemsProcessed(state.iterations() * kFramesPerSecond);
+}
+
 }  // namespace
 
+BENCHMARK(BM_EmptySceneFrame);
+BENCHMARK(BM_OneBodySceneFrame);
 BENCHMARK(BM_PhysicsStep50Sensors);
 BENCHMARK(BM_PhysicsStep50RestingSensors);

@@ -253,7 +253,7 @@ void Engine::requestDestroy(Object& object) {
     pendingDestroy_.emplace_back(object);
 }
 
-void Engine::deliverTriggerEnter(Object& target, Collider& other) {
+void Engine::deliverTriggerEnter(Object& target, Collider2D& other) {
     if (target.destroyRequested())
         return;
     const auto& list = target.components_;

@@ -139,7 +139,7 @@ class Engine {
     Event<bool>& focusChanged() { return focusChanged_; }
 
     // Delivered by the physics world after a step.
-    void deliverTriggerEnter(Object& target, Collider& other);
+    void deliverTriggerEnter(Object& target, Collider2D& other);
 
   private:
     friend class Component;

@@ -1,5 +1,5 @@
 #pragma once
-// Small value types of the 2D engine: vectors, colours and 2D affine transforms.
+// Small value types of the 2D engine: vectors, colours, 2D affine transforms and boxes.
 
 #include <cmath>
 #include <numbers>
@@ -79,6 +79,35 @@ struct Affine2 {
             return {};
         const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+};
+
+// An axis-aligned box in world units.
+struct Bounds {
+    Vec2 min{};
+    Vec2 max{};
+
+    // The box of one point, grown to hold more with encapsulate.
+    static constexpr Bounds at(Vec2 p) { return {p, p}; }
+    static constexpr Bounds around(Vec2 center, Vec2 halfExtent) {
+        return {center - halfExtent, center + halfExtent};
+    }
+
+    constexpr Vec2 center() const { return (min + max) * 0.5f; }
+    constexpr Vec2 size() const { return max - min; }
+    constexpr bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+    constexpr bool intersects(const Bounds& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+    }
+    constexpr void encapsulate(Vec2 p) {
+        min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y};
+        max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y};
+    }
+    constexpr void encapsulate(const Bounds& o) {
+        encapsulate(o.min);
+        encapsulate(o.max);
     }
 };
 

@@ -21,7 +21,7 @@ namespace engine {
 
 class Engine;
 class Object;
-class Collider;
+class Collider2D;
 
 // Base of every behaviour attached to an object. Hooks:
 //   onCreate  — at once, when the component is added;
@@ -72,7 +72,7 @@ class Component {
     virtual void onDisable() {}
     virtual void onStart() {}
     virtual void onFrame() {}
-    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerEnter(Collider2D& /*other*/) {}
     virtual void onDestroy() {}
 
   private:

@@ -3,10 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -19,6 +21,12 @@ constexpr double kStepSlack = 1e-6;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr float kMinExtent = 0.001f;
+constexpr std::uint16_t kAllLayers = 0xFFFF;
+static_assert(PhysicsWorld::kLayerCount == 16, "layers are Box2D's 16 category bits");
+
+bool validLayer(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount;
+}
 
 b2Vec2 toB2(Vec2 v) {
     return {v.x, v.y};
@@ -46,22 +54,28 @@ void remember(BodyLink& link, const Object& object) {
     link.bodyAngle = link.body->GetAngle();
 }
 
-// Moves the body to its object when game code moved the object since the last look.
-void followObject(BodyLink& link, const Object& object) {
-    const Vec2 position = object.worldPosition();
-    const float rotation = object.worldRotation();
-    if (position == link.objectPosition && rotation == link.objectRotation)
-        return;
-    link.body->SetTransform(toB2(position), toRadians(rotation));
+// Places the body at its object's pose; unitsPerMetre converts game units to Box2D's.
+void place(BodyLink& link, const Object& object, float unitsPerMetre) {
+    link.body->SetTransform(toB2(object.worldPosition() / unitsPerMetre),
+                            toRadians(object.worldRotation()));
     remember(link, object);
 }
 
+// Moves the body to its object when game code moved the object since the last look.
+void followObject(BodyLink& link, const Object& object, float unitsPerMetre) {
+    if (object.worldPosition() == link.objectPosition &&
+        object.worldRotation() == link.objectRotation) {
+        return;
+    }
+    place(link, object, unitsPerMetre);
+}
+
 // Moves the object to its body when the step moved the body.
-void followBody(BodyLink& link, Object& object) {
+void followBody(BodyLink& link, Object& object, float unitsPerMetre) {
     const b2Vec2 position = link.body->GetPosition();
     const float angle = link.body->GetAngle();
     if (position != toB2(link.bodyPosition))
-        object.worldPosition(fromB2(position));
+        object.worldPosition(fromB2(position) * unitsPerMetre);
     if (angle != link.bodyAngle)
         object.worldRotation(toDegrees(angle));
     remember(link, object);
@@ -69,10 +83,10 @@ void followBody(BodyLink& link, Object& object) {
 
 // Two colliders that began touching in a step; the pointers are only the key for de-duplication.
 struct Touch {
-    const Collider* keyA;
-    const Collider* keyB;
-    Ref<Collider> a;
-    Ref<Collider> b;
+    const Collider2D* keyA;
+    const Collider2D* keyB;
+    Ref<Collider2D> a;
+    Ref<Collider2D> b;
 };
 
 }  // namespace
@@ -81,23 +95,102 @@ struct Touch {
 // and released when their component leaves; Box2D's callbacks only queue.
 class PhysicsScene : public b2ContactListener {
   public:
-    explicit PhysicsScene(Engine& engine) : engine_(engine), world_(b2Vec2(0.0f, -9.81f)) {
+    explicit PhysicsScene(Engine& engine) : engine_(engine), world_(toB2(gravity_)) {
         world_.SetContactListener(this);
+        masks_.fill(kAllLayers);
+        layerNames_[PhysicsWorld::kDefaultLayer] = "Default";
     }
 
     ~PhysicsScene() override {
         // The world frees every body; leave no component pointing into it.
         for (Rigidbody2D* rb : bodies_)
             rb->link_ = {};
-        for (Collider* c : colliders_) {
+        for (Collider2D* c : colliders_) {
             c->fixture_ = nullptr;
             c->attached_ = nullptr;
             c->own_ = {};
         }
     }
 
-    b2World& world() { return world_; }
     std::int64_t stepCount() const { return steps_; }
+    std::int64_t solvedStepCount() const { return solvedSteps_; }
+
+    // --- units ---------------------------------------------------------------------------------
+
+    float unitsPerMetre() const { return unitsPerMetre_; }
+
+    // Re-places every body, velocity and shape in the new Box2D units; the game sees no change.
+    void unitsPerMetre(float value) {
+        if (!(value > 0.0f) || !std::isfinite(value)) {
+            console::error("physics: units per metre must be a positive number");
+            return;
+        }
+        if (value == unitsPerMetre_)
+            return;
+        const float old = std::exchange(unitsPerMetre_, value);
+        world_.SetGravity(toB2(gravity_ / value));
+        for (Rigidbody2D* rb : bodies_) {
+            if (rb->link_.body == nullptr)
+                continue;
+            const Vec2 velocity = fromB2(rb->link_.body->GetLinearVelocity()) * old;
+            place(rb->link_, rb->object(), value);
+            rb->link_.body->SetLinearVelocity(toB2(velocity / value));
+        }
+        for (Collider2D* c : colliders_) {
+            if (c->own_.body != nullptr)
+                place(c->own_, c->object(), value);
+            c->shapeDirty_ = true;
+        }
+    }
+
+    Vec2 gravity() const { return gravity_; }
+    void gravity(Vec2 value) {
+        gravity_ = value;
+        world_.SetGravity(toB2(value / unitsPerMetre_));
+    }
+
+    Vec2 velocityOf(const Rigidbody2D& rb) const {
+        return fromB2(rb.link_.body->GetLinearVelocity()) * unitsPerMetre_;
+    }
+    void velocityOf(Rigidbody2D& rb, Vec2 value) {
+        rb.link_.body->SetLinearVelocity(toB2(value / unitsPerMetre_));
+    }
+
+    // --- layers --------------------------------------------------------------------------------
+
+    int layer(std::string_view name) {
+        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
+            if (layerNames_[i] == name)
+                return i;
+        }
+        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
+            if (layerNames_[i].empty()) {
+                layerNames_[i] = name;
+                return i;
+            }
+        }
+        console::error("physics: no free layer for \"" + std::string(name) +
+                       "\", it stays on the default layer");
+        return PhysicsWorld::kDefaultLayer;
+    }
+
+    std::string layerName(int layer) const { return validLayer(layer) ? layerNames_[layer] : ""; }
+
+    bool layersTouch(int a, int b) const {
+        return validLayer(a) && validLayer(b) && (masks_[a] & (1u << b)) != 0;
+    }
+
+    void layersTouch(int a, int b, bool touch) {
+        if (!validLayer(a) || !validLayer(b))
+            return;
+        const auto set = [touch](std::uint16_t& mask, int bit) {
+            mask = touch ? mask | (1u << bit) : mask & ~(1u << bit);
+        };
+        set(masks_[a], b);
+        set(masks_[b], a);
+        for (Collider2D* c : colliders_)
+            c->filterDirty_ = true;
+    }
 
     void simulate(float scaledDeltaTime) {
         if (!(scaledDeltaTime > 0.0f))
@@ -123,9 +216,9 @@ class PhysicsScene : public b2ContactListener {
         b2Body* body = rb.link_.body;
         if (body == nullptr)
             return;
-        rb.velocity_ = fromB2(body->GetLinearVelocity());
+        rb.velocity_ = velocityOf(rb);
         rb.angularVelocity_ = toDegrees(body->GetAngularVelocity());
-        for (Collider* c : colliders_) {
+        for (Collider2D* c : colliders_) {
             if (c->attached_ == &rb) {
                 c->fixture_ = nullptr;  // destroyed with the body
                 c->attached_ = nullptr;
@@ -135,12 +228,12 @@ class PhysicsScene : public b2ContactListener {
         rb.link_ = {};
     }
 
-    void add(Collider& c) {
+    void add(Collider2D& c) {
         if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end())
             colliders_.push_back(&c);
     }
 
-    void remove(Collider& c) {
+    void remove(Collider2D& c) {
         std::erase(colliders_, &c);
         detachFixture(c);
     }
@@ -152,27 +245,30 @@ class PhysicsScene : public b2ContactListener {
         b2Fixture* fb = contact->GetFixtureB();
         if (!fa->IsSensor() && !fb->IsSensor())
             return;  // a collision, not a trigger
-        auto* a = reinterpret_cast<Collider*>(fa->GetUserData().pointer);
-        auto* b = reinterpret_cast<Collider*>(fb->GetUserData().pointer);
+        auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
         if (a == nullptr || b == nullptr)
             return;
-        const Collider* lo = std::min(a, b, std::less<>{});
-        const Collider* hi = std::max(a, b, std::less<>{});
+        const Collider2D* lo = std::min(a, b, std::less<>{});
+        const Collider2D* hi = std::max(a, b, std::less<>{});
         for (const Touch& t : touches_) {
             if (t.keyA == lo && t.keyB == hi)
                 return;
         }
-        touches_.push_back({lo, hi, Ref<Collider>(a), Ref<Collider>(b)});
+        touches_.push_back({lo, hi, Ref<Collider2D>(a), Ref<Collider2D>(b)});
     }
 
   private:
     void stepOnce() {
         prepare();
-        world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
         ++steps_;
+        if (world_.GetBodyCount() == 0)
+            return;  // nothing to move or touch: Box2D's timers alone would cost the step
+        world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
+        ++solvedSteps_;
         for (Rigidbody2D* rb : bodies_) {
             if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
-                followBody(rb->link_, rb->object());
+                followBody(rb->link_, rb->object(), unitsPerMetre_);
         }
         deliver();
     }
@@ -183,20 +279,38 @@ class PhysicsScene : public b2ContactListener {
             if (rb->link_.body == nullptr)
                 createBody(*rb);
             else
-                followObject(rb->link_, rb->object());
+                followObject(rb->link_, rb->object(), unitsPerMetre_);
         }
-        for (Collider* c : colliders_) {
+        for (Collider2D* c : colliders_) {
             Rigidbody2D* rb = carrierOf(c->object());
             const Vec2 scale = c->object().worldScale();
-            if (c->fixture_ != nullptr &&
-                (c->attached_ != rb || c->dirty_ || scale != c->builtScale_)) {
+            if (c->fixture_ != nullptr && (c->attached_ != rb || c->dirty_))
                 detachFixture(*c);
-            }
-            if (c->fixture_ == nullptr)
+            if (c->fixture_ == nullptr) {
                 attachFixture(*c, rb, scale);
-            else if (rb == nullptr)
-                followObject(c->own_, c->object());
+            } else {
+                if (rb == nullptr)
+                    followObject(c->own_, c->object(), unitsPerMetre_);
+                if (c->shapeDirty_ || scale != c->builtScale_)
+                    reshape(*c, scale);
+            }
+            if (c->filterDirty_) {
+                // Box2D drops the contacts that no longer pass the filter at once, but looks for
+                // the pairs that now do only after the next step; placing the body where it is
+                // makes it look at the start of this one, as for a new fixture.
+                c->fixture_->SetFilterData(filterOf(*c));
+                b2Body* body = c->fixture_->GetBody();
+                body->SetTransform(body->GetPosition(), body->GetAngle());
+                c->filterDirty_ = false;
+            }
         }
+    }
+
+    b2Filter filterOf(const Collider2D& c) const {
+        b2Filter filter;
+        filter.categoryBits = static_cast<std::uint16_t>(1u << c.layer_);
+        filter.maskBits = masks_[c.layer_];
+        return filter;
     }
 
     static Rigidbody2D* carrierOf(const Object& object) {
@@ -211,7 +325,7 @@ class PhysicsScene : public b2ContactListener {
     b2Body* makeBody(const Object& object, b2BodyType type) {
         b2BodyDef def;
         def.type = type;
-        def.position = toB2(object.worldPosition());
+        def.position = toB2(object.worldPosition() / unitsPerMetre_);
         def.angle = toRadians(object.worldRotation());
         def.allowSleep = false;
         return world_.CreateBody(&def);
@@ -221,13 +335,13 @@ class PhysicsScene : public b2ContactListener {
         b2Body* body = makeBody(rb.object(), toB2(rb.type_));
         body->SetSleepingAllowed(rb.allowSleep_);
         body->SetGravityScale(rb.gravityScale_);
-        body->SetLinearVelocity(toB2(rb.velocity_));
+        body->SetLinearVelocity(toB2(rb.velocity_ / unitsPerMetre_));
         body->SetAngularVelocity(toRadians(rb.angularVelocity_));
         rb.link_.body = body;
         remember(rb.link_, rb.object());
     }
 
-    void attachFixture(Collider& c, Rigidbody2D* rb, Vec2 scale) {
+    void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale) {
         b2Body* body = nullptr;
         if (rb != nullptr) {
             body = rb->link_.body;
@@ -238,32 +352,55 @@ class PhysicsScene : public b2ContactListener {
             }
             body = c.own_.body;
         }
-        const Vec2 center{c.offset_.x * scale.x, c.offset_.y * scale.y};
-        const float sx = std::abs(scale.x);
-        const float sy = std::abs(scale.y);
-
         b2CircleShape circle;
         b2PolygonShape box;
+        b2Shape& shape =
+            c.shape_ == Collider2D::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
+        shapeInto(shape, c, scale);
         b2FixtureDef def;
-        if (c.shape_ == Collider::Shape::Circle) {
-            circle.m_p = toB2(center);
-            circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
-            def.shape = &circle;
-        } else {
-            box.SetAsBox(std::max(kMinExtent, 0.5f * c.extent_.x * sx),
-                         std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
-            def.shape = &box;
-        }
+        def.shape = &shape;
         def.isSensor = c.isTrigger_;
+        def.filter = filterOf(c);
         def.density = 1.0f;
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
         c.fixture_ = body->CreateFixture(&def);
         c.attached_ = rb;
         c.builtScale_ = scale;
         c.dirty_ = false;
+        c.shapeDirty_ = false;
+        c.filterDirty_ = false;
     }
 
-    void detachFixture(Collider& c) {
+    // Writes the collider's shape in Box2D units: its size and offset scaled by its object's
+    // world scale.
+    void shapeInto(b2Shape& shape, const Collider2D& c, Vec2 scale) const {
+        const float metres = 1.0f / unitsPerMetre_;
+        const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
+        const float sx = std::abs(scale.x) * metres;
+        const float sy = std::abs(scale.y) * metres;
+        if (c.shape_ == Collider2D::Shape::Circle) {
+            auto& circle = static_cast<b2CircleShape&>(shape);
+            circle.m_p = toB2(center);
+            circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
+        } else {
+            static_cast<b2PolygonShape&>(shape).SetAsBox(
+                std::max(kMinExtent, 0.5f * c.extent_.x * sx),
+                std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
+        }
+    }
+
+    // Resizes the fixture's shape where it is. A new fixture would make new contacts, and every
+    // pair still overlapping it would report a fresh enter; the old contacts simply carry on.
+    void reshape(Collider2D& c, Vec2 scale) {
+        shapeInto(*c.fixture_->GetShape(), c, scale);
+        b2Body* body = c.fixture_->GetBody();
+        body->ResetMassData();
+        body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase box
+        c.builtScale_ = scale;
+        c.shapeDirty_ = false;
+    }
+
+    void detachFixture(Collider2D& c) {
         if (c.own_.body != nullptr) {
             world_.DestroyBody(c.own_.body);  // with its fixture
             c.own_ = {};
@@ -274,30 +411,52 @@ class PhysicsScene : public b2ContactListener {
         c.attached_ = nullptr;
     }
 
-    // Still in the world: neither destroyed, deactivated nor disabled since the step.
-    static bool present(const Collider* c) {
-        return c != nullptr && c->fixture_ != nullptr && c->isActiveAndEnabled() &&
-               !c->object().destroyRequested();
+    // In the world: its fixture is there, and it is neither deactivated nor disabled.
+    static bool inWorld(const Collider2D* c) {
+        return c != nullptr && c->fixture_ != nullptr && c->isActiveAndEnabled();
+    }
+    // In the world and not marked for destruction: able to hear of a contact.
+    static bool present(const Collider2D* c) {
+        return inWorld(c) && !c->object().destroyRequested();
     }
 
+    // A pair with a side that left before the delivery is dropped. During it, a side that a
+    // handler deactivates or disables leaves at once, and one marked for destruction hears
+    // nothing more; but an object destroyed inside a handler stays until the end of the frame,
+    // so its partners of this step still hear of it (a ball that goes when it meets its segment
+    // does not rob the segment).
     void deliver() {
         const auto touches = std::exchange(touches_, {});
-        for (const Touch& t : touches) {
-            if (present(t.a.get()) && present(t.b.get()))
-                engine_.deliverTriggerEnter(t.a->object(), *t.b);
-            // The first call may have removed either side.
-            if (present(t.a.get()) && present(t.b.get()))
-                engine_.deliverTriggerEnter(t.b->object(), *t.a);
+        std::vector<bool> live;
+        live.reserve(touches.size());
+        for (const Touch& t : touches)
+            live.push_back(present(t.a.get()) && present(t.b.get()));
+        for (std::size_t i = 0; i < touches.size(); ++i) {
+            if (!live[i])
+                continue;
+            const Touch& t = touches[i];
+            tell(t.a.get(), t.b.get());
+            tell(t.b.get(), t.a.get());
         }
     }
 
+    void tell(Collider2D* target, Collider2D* other) {
+        if (present(target) && inWorld(other))
+            engine_.deliverTriggerEnter(target->object(), *other);
+    }
+
     Engine& engine_;
+    float unitsPerMetre_ = 1.0f;
+    Vec2 gravity_{0.0f, -9.81f};  // game units per second²
     b2World world_;
     std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider*> colliders_;
+    std::vector<Collider2D*> colliders_;
     std::vector<Touch> touches_;
+    std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks_{};  // row a: layers a touches
+    std::array<std::string, PhysicsWorld::kLayerCount> layerNames_;
     double accumulator_ = 0.0;
     std::int64_t steps_ = 0;
+    std::int64_t solvedSteps_ = 0;
 };
 
 }  // namespace detail
@@ -314,16 +473,43 @@ void PhysicsWorld::simulate(float scaledDeltaTime) {
 }
 
 Vec2 PhysicsWorld::gravity() const {
-    const b2Vec2 g = scene_->world().GetGravity();
-    return {g.x, g.y};
+    return scene_->gravity();
 }
 
 void PhysicsWorld::gravity(Vec2 value) {
-    scene_->world().SetGravity({value.x, value.y});
+    scene_->gravity(value);
+}
+
+float PhysicsWorld::unitsPerMetre() const {
+    return scene_->unitsPerMetre();
+}
+
+void PhysicsWorld::unitsPerMetre(float value) {
+    scene_->unitsPerMetre(value);
 }
 
 std::int64_t PhysicsWorld::stepCount() const {
     return scene_->stepCount();
+}
+
+std::int64_t PhysicsWorld::solvedStepCount() const {
+    return scene_->solvedStepCount();
+}
+
+int PhysicsWorld::layer(std::string_view name) {
+    return scene_->layer(name);
+}
+
+std::string PhysicsWorld::layerName(int layer) const {
+    return scene_->layerName(layer);
+}
+
+bool PhysicsWorld::layersTouch(int a, int b) const {
+    return scene_->layersTouch(a, b);
+}
+
+void PhysicsWorld::layersTouch(int a, int b, bool touch) {
+    scene_->layersTouch(a, b, touch);
 }
 
 // --- Rigidbody2D ---------------------------------------------------------------------------------
@@ -335,16 +521,13 @@ void Rigidbody2D::bodyType(BodyType type) {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    if (link_.body == nullptr)
-        return velocity_;
-    const b2Vec2 v = link_.body->GetLinearVelocity();
-    return {v.x, v.y};
+    return link_.body == nullptr ? velocity_ : engine().physics().scene().velocityOf(*this);
 }
 
 void Rigidbody2D::velocity(Vec2 value) {
     velocity_ = value;
     if (link_.body != nullptr)
-        link_.body->SetLinearVelocity({value.x, value.y});
+        engine().physics().scene().velocityOf(*this, value);
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -381,32 +564,42 @@ void Rigidbody2D::onDestroy() {
     engine().physics().scene().remove(*this);
 }
 
-// --- Collider ------------------------------------------------------------------------------------
+// --- Collider2D
+// ------------------------------------------------------------------------------------
 
-void Collider::isTrigger(bool value) {
+void Collider2D::isTrigger(bool value) {
     dirty_ = dirty_ || value != isTrigger_;
     isTrigger_ = value;
 }
 
-void Collider::offset(Vec2 value) {
-    dirty_ = dirty_ || value != offset_;
+void Collider2D::offset(Vec2 value) {
+    shapeDirty_ = shapeDirty_ || value != offset_;
     offset_ = value;
 }
 
-void Collider::extent(Vec2 value) {
-    dirty_ = dirty_ || value != extent_;
+void Collider2D::extent(Vec2 value) {
+    shapeDirty_ = shapeDirty_ || value != extent_;
     extent_ = value;
 }
 
-void Collider::onEnable() {
+void Collider2D::layer(int value) {
+    if (!detail::validLayer(value)) {
+        console::error("physics: layer " + std::to_string(value) + " does not exist");
+        return;
+    }
+    filterDirty_ = filterDirty_ || value != layer_;
+    layer_ = value;
+}
+
+void Collider2D::onEnable() {
     engine().physics().scene().add(*this);
 }
 
-void Collider::onDisable() {
+void Collider2D::onDisable() {
     engine().physics().scene().remove(*this);
 }
 
-void Collider::onDestroy() {
+void Collider2D::onDestroy() {
     engine().physics().scene().remove(*this);
 }
 

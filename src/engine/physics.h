@@ -1,6 +1,7 @@
 #pragma once
-// 2D physics on Box2D: bodies moved by velocity and gravity, circle and box colliders, and
-// trigger-enter contacts delivered after each fixed step of 0.02 s of scaled time.
+// 2D physics on Box2D: bodies moved by velocity and gravity, circle and box colliders on
+// collision layers, and trigger-enter contacts delivered after each fixed step of 0.02 s of
+// scaled time.
 //
 // Box2D makes contacts only when one of the two bodies is dynamic, and a pair of sleeping bodies
 // never updates its contacts. A body moved by its transform that must touch something is
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -19,7 +22,7 @@ class b2Fixture;
 namespace engine {
 
 class Rigidbody2D;
-class Collider;
+class Collider2D;
 
 namespace detail {
 
@@ -38,9 +41,15 @@ struct BodyLink {
 
 // The physics world of an engine: runs fixed steps of scaled time and delivers the trigger-enter
 // contacts of each step after it.
+//
+// Every collider sits on one of kLayerCount layers (Box2D's category bits); the layer matrix says
+// which pairs of layers touch. Two colliders whose layers do not touch never make a contact, so
+// they neither collide nor report trigger-enter. By default every layer touches every layer.
 class PhysicsWorld {
   public:
     static constexpr int kMaxStepsPerFrame = 8;
+    static constexpr int kLayerCount = 16;
+    static constexpr int kDefaultLayer = 0;  // named "Default"
 
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
@@ -51,16 +60,38 @@ class PhysicsWorld {
     // trigger-enter after each step.
     void simulate(float scaledDeltaTime);
 
+    // Game units per second², (0, -9.81) by default whatever the units.
     Vec2 gravity() const;
     void gravity(Vec2 value);
+    // How many game units make one of Box2D's metres; 1 by default. Positions, sizes, velocities
+    // and gravity are converted where they meet Box2D, so the game works in its own units
+    // (canvas pixels, say) while Box2D sees bodies of 0.1 to 10 metres moving less than its
+    // limit of 2 metres a step. Changing it keeps every pose and velocity as the game sees it.
+    // A value that is not a positive number is refused with one error line.
+    float unitsPerMetre() const;
+    void unitsPerMetre(float value);
     // Fixed steps taken since the world was made.
     std::int64_t stepCount() const;
+    // Those of them in which Box2D ran: a world with no body counts its steps and keeps its time
+    // but skips Box2D's step, which costs more than the rest of an empty frame.
+    std::int64_t solvedStepCount() const;
+
+    // The layer of a name; a new name takes the next free layer. When all layers are named, a
+    // new name gets the default layer, with one error line.
+    int layer(std::string_view name);
+    // The name of a layer, empty while it has none.
+    std::string layerName(int layer) const;
+    // Whether colliders on the two layers touch (the matrix is symmetric). Changing it applies
+    // to the colliders already in the world at the next step; a pair that stops touching while
+    // it overlaps reports a fresh enter when it touches again.
+    bool layersTouch(int a, int b) const;
+    void layersTouch(int a, int b, bool touch);
 
   private:
     friend class Rigidbody2D;
-    friend class Collider;
+    friend class Collider2D;
 
-    detail::PhysicsScene& scene() { return *scene_; }
+    detail::PhysicsScene& scene() const { return *scene_; }
 
     std::unique_ptr<detail::PhysicsScene> scene_;
 };
@@ -107,19 +138,26 @@ class Rigidbody2D : public Component {
 // A shape on its object, scaled by the object's world scale. A trigger (sensor) passes through
 // other colliders and reports the ones entering it through onTriggerEnter on both objects.
 // Without a Rigidbody2D on the same object the collider has a static body of its own.
-class Collider : public Component {
+//
+// A change of size, offset or world scale (a pulsing parent, say) resizes the shape in place, so
+// a pair that keeps overlapping through it reports no second enter; one that is pulled apart and
+// touches again does.
+class Collider2D : public Component {
   public:
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool value);
     Vec2 offset() const { return offset_; }
     void offset(Vec2 value);
+    // The collision layer (see PhysicsWorld); a layer out of range is refused with one error line.
+    int layer() const { return layer_; }
+    void layer(int value);
     // The Rigidbody2D whose body carries this collider now, or none.
     Rigidbody2D* attachedRigidbody() const { return attached_; }
 
   protected:
     enum class Shape { Circle, Box };
 
-    Collider(Shape shape, Vec2 extent) : shape_(shape), extent_(extent) {}
+    Collider2D(Shape shape, Vec2 extent) : shape_(shape), extent_(extent) {}
     // Circle: radius in x; box: full size.
     Vec2 extent() const { return extent_; }
     void extent(Vec2 value);
@@ -135,25 +173,28 @@ class Collider : public Component {
     Vec2 extent_;
     bool isTrigger_ = false;
     Vec2 offset_{};
+    int layer_ = PhysicsWorld::kDefaultLayer;
+    bool filterDirty_ = false;  // layer changed since the fixture was made
     b2Fixture* fixture_ = nullptr;
     Rigidbody2D* attached_ = nullptr;
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
-    bool dirty_ = true;  // shape settings changed since the fixture was made
+    bool dirty_ = true;        // changed so that the fixture must be made anew (trigger flag)
+    bool shapeDirty_ = false;  // size or offset changed: the fixture is resized where it is
 };
 
 // A circle collider.
-class CircleCollider2D : public Collider {
+class CircleCollider2D : public Collider2D {
   public:
-    explicit CircleCollider2D(float radius = 0.5f) : Collider(Shape::Circle, {radius, radius}) {}
+    explicit CircleCollider2D(float radius = 0.5f) : Collider2D(Shape::Circle, {radius, radius}) {}
     float radius() const { return extent().x; }
     void radius(float value) { extent({value, value}); }
 };
 
 // An axis-aligned (in its object's frame) box collider.
-class BoxCollider2D : public Collider {
+class BoxCollider2D : public Collider2D {
   public:
-    explicit BoxCollider2D(Vec2 size = {1.0f, 1.0f}) : Collider(Shape::Box, size) {}
+    explicit BoxCollider2D(Vec2 size = {1.0f, 1.0f}) : Collider2D(Shape::Box, size) {}
     Vec2 size() const { return extent(); }
     void size(Vec2 value) { extent(value); }
 };

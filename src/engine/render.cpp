@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -28,7 +30,60 @@ Value sampleKeys(const std::vector<Key>& keys, float t, Value fallback, Get valu
     return value(keys.back());
 }
 
+// Half extents of the box around an ellipse (half axes h) or a box (half size h) mapped by m.
+Vec2 ellipseExtent(const Affine2& m, Vec2 h) {
+    return {std::hypot(m.a * h.x, m.c * h.y), std::hypot(m.b * h.x, m.d * h.y)};
+}
+Vec2 boxExtent(const Affine2& m, Vec2 h) {
+    return {std::abs(m.a) * h.x + std::abs(m.c) * h.y, std::abs(m.b) * h.x + std::abs(m.d) * h.y};
+}
+
+// A line's world x or y is linear in the radius and a cos/sin wave in the angle, so over the
+// ring segment it peaks at an end of the sweep or where the wave does, at the inner or outer
+// radius: the box is the box of those points.
+Bounds ringSegmentBounds(const Affine2& m, float outer, float thickness, float sweepDegrees) {
+    constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+    const float sweep = toRadians(std::clamp(sweepDegrees, 0.0f, 360.0f));
+    const float inner = outer * (1.0f - std::clamp(thickness, 0.0f, 1.0f));
+    std::vector<float> angles{0.0f, sweep};
+    for (const float peak : {std::atan2(m.c, m.a), std::atan2(m.d, m.b)}) {
+        for (const float a : {peak, peak + std::numbers::pi_v<float>}) {
+            const float turned = std::fmod(a + 2.0f * kTau, kTau);
+            if (turned <= sweep)
+                angles.push_back(turned);
+        }
+    }
+    Bounds box = Bounds::at(m.apply({outer, 0.0f}));
+    for (const float a : angles) {
+        const Vec2 along{std::cos(a), std::sin(a)};
+        box.encapsulate(m.apply(along * outer));
+        box.encapsulate(m.apply(along * inner));
+    }
+    return box;
+}
+
 }  // namespace
+
+Bounds SpriteRenderer::bounds() const {
+    const Affine2 m = object().localToWorld();
+    const Vec2 center = m.apply({0.0f, 0.0f});
+    const Vec2 half = size * 0.5f;
+    switch (shape) {
+        case SpriteShape::Circle:
+            return Bounds::around(center, ellipseExtent(m, half));
+        case SpriteShape::RingSegment:
+            return ringSegmentBounds(m, half.x, thickness, sweepDegrees);
+        case SpriteShape::RoundedRect: {
+            // The inner box grown by a circle of the corner radius, each mapped on its own.
+            const float r = std::clamp(cornerRadius, 0.0f, std::min(half.x, half.y));
+            return Bounds::around(center,
+                                  boxExtent(m, half - Vec2{r, r}) + ellipseExtent(m, {r, r}));
+        }
+        case SpriteShape::Image:
+            break;
+    }
+    return Bounds::around(center, boxExtent(m, half));
+}
 
 Color Gradient::evaluate(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -52,6 +107,27 @@ void TrailRenderer::onFrame() {
         return;
     }
     points.push_back({object().worldPosition(), now});
+}
+
+Bounds TrailRenderer::bounds() const {
+    if (points.empty())
+        return Bounds::at(object().worldPosition());
+    Bounds box = Bounds::at(points.front().position);
+    for (const Point& p : points)
+        box.encapsulate(p.position);
+    const float half = 0.5f * std::abs(width);
+    return {box.min - Vec2{half, half}, box.max + Vec2{half, half}};
+}
+
+Bounds ParticleSystem::bounds() const {
+    if (particles.empty())
+        return Bounds::at(object().worldPosition());
+    Bounds box = Bounds::at(particles.front().position);
+    for (const Particle& p : particles) {
+        const float r = 0.5f * std::abs(p.size);
+        box.encapsulate(Bounds::around(p.position, {r, r}));
+    }
+    return box;
 }
 
 void ParticleSystem::play(bool children) {

@@ -1,7 +1,8 @@
 #pragma once
 // World renderables drawn under the orthographic camera: sprites, trails and particle bursts.
 // They are plain data components; the engine's render backend draws them and the headless
-// engine simply keeps them.
+// engine simply keeps them. Each tells its world bounds: the tightest axis-aligned box, in world
+// units, around what it draws now.
 
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct SpriteRenderer : Component {
     float sweepDegrees = 60.0f;
     float cornerRadius = 0.1f;  // rounded rectangles, world units
     int sortingOrder = 0;
+
+    // The drawn shape through the object's world transform: circles are ellipses of `size`,
+    // images and rounded rectangles boxes of it, ring segments the arc from the object's +x axis
+    // (outer radius half of size.x).
+    Bounds bounds() const;
 };
 
 struct GradientColorKey {
@@ -57,6 +63,10 @@ struct TrailRenderer : Component {
     };
     std::vector<Point> points;
 
+    // The remembered line widened by half the width on every side; with no points, the empty
+    // box at the object's world position.
+    Bounds bounds() const;
+
   protected:
     void onFrame() override;
 };
@@ -89,6 +99,9 @@ struct ParticleSystem : Component {
     // Stops emitting and clears live particles; with children true, below this object too.
     void stop(bool children = true);
     bool isPlaying() const { return !particles.empty(); }
+    // Every live particle (positions are in world units); with none, the empty box at the
+    // object's world position.
+    Bounds bounds() const;
 
   protected:
     void onStart() override;

@@ -31,7 +31,7 @@ void PhaseText::onCreate() {
           }));
 }
 
-void SensorReport::onTriggerEnter(engine::Collider& other) {
+void SensorReport::onTriggerEnter(engine::Collider2D& other) {
     const int contacts = stats ? ++stats->contacts : 0;
     if (label) {
         label->text = "Sensor contacts: " + std::to_string(contacts) +

@@ -41,7 +41,7 @@ struct SensorReport : engine::Component {
     engine::Ref<TestbedStats> stats;
 
   protected:
-    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerEnter(engine::Collider2D& other) override;
 };
 
 // Puts its falling body back at the start, at rest, once it drops below floorY.

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/engine.h"
 
 namespace {
@@ -18,7 +22,7 @@ namespace {
 using engine::BodyType;
 using engine::BoxCollider2D;
 using engine::CircleCollider2D;
-using engine::Collider;
+using engine::Collider2D;
 using engine::Engine;
 using engine::Object;
 using engine::Rigidbody2D;
@@ -29,8 +33,8 @@ using Names = std::vector<std::string>;
 struct TriggerLog : engine::Component {
     Names entered;
     Names* journal = nullptr;  // "self<-other" for every object, kept when objects are gone
-    std::function<void(Collider&)> reaction;
-    void onTriggerEnter(Collider& other) override {
+    std::function<void(Collider2D&)> reaction;
+    void onTriggerEnter(Collider2D& other) override {
         entered.push_back(other.object().name());
         if (journal != nullptr)
             journal->push_back(object().name() + "<-" + other.object().name());
@@ -50,7 +54,7 @@ struct Thing {
     Object& object;
     TriggerLog& log;
     Rigidbody2D* body;
-    Collider& collider;
+    Collider2D& collider;
 };
 
 class Physics : public ::testing::Test {
@@ -63,8 +67,9 @@ class Physics : public ::testing::Test {
         auto& log = o.add<TriggerLog>();
         log.journal = &journal;
         Rigidbody2D* rb = type ? &addBody(o, *type) : nullptr;
-        Collider& c = shape == Shape::Circle ? static_cast<Collider&>(o.add<CircleCollider2D>(0.5f))
-                                             : o.add<BoxCollider2D>(Vec2{1.0f, 1.0f});
+        Collider2D& c = shape == Shape::Circle
+                            ? static_cast<Collider2D&>(o.add<CircleCollider2D>(0.5f))
+                            : o.add<BoxCollider2D>(Vec2{1.0f, 1.0f});
         c.isTrigger(trigger);
         return {o, log, rb, c};
     }
@@ -205,11 +210,174 @@ TEST_F(Physics, ColliderGrowsWithItsObjectsScale) {
     }
 }
 
+struct ReshapeCase {
+    const char* name;
+    std::optional<BodyType> segmentBody;  // none: a collider with a static body of its own
+    Shape shape;
+    std::function<void(Engine& e, Object& ring, Thing& segment, float wave)> change;
+};
+
+void PrintTo(const ReshapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Reshaped : public Physics, public ::testing::WithParamInterface<ReshapeCase> {};
+
+// The segment's shape changes every frame (a pulsing ring) while a ball keeps overlapping it.
+TEST_P(Reshaped, PairThatKeepsTouchingReportsOneEnter) {
+    const ReshapeCase& c = GetParam();
+    Object& ring = e.create("ring");
+    Thing segment = spawn("segment", {0, 0}, c.segmentBody, true, &ring, c.shape);
+    Thing ball = spawn("ball", {0.3f, 0}, BodyType::Dynamic, true);
+
+    for (int i = 0; i < 30; ++i) {
+        c.change(e, ring, segment, 1.0f + 0.2f * std::sin(static_cast<float>(i)));
+        e.step();
+    }
+
+    EXPECT_EQ(segment.log.entered, Names{"ball"});
+    EXPECT_EQ(ball.log.entered, Names{"segment"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Reshaped,
+    ::testing::Values(ReshapeCase{"ParentScalePulses", BodyType::Kinematic, Shape::Box,
+                                  [](Engine&, Object& ring, Thing&, float w) {
+                                      ring.localScale({w, w});
+                                  }},
+                      ReshapeCase{"OwnScalePulsesWithoutBody", std::nullopt, Shape::Circle,
+                                  [](Engine&, Object&, Thing& s, float w) {
+                                      s.object.localScale({w, 1});
+                                  }},
+                      ReshapeCase{"SizeChanges", BodyType::Dynamic, Shape::Box,
+                                  [](Engine&, Object&, Thing& s, float w) {
+                                      dynamic_cast<BoxCollider2D&>(s.collider).size({w, w});
+                                  }},
+                      ReshapeCase{"RadiusAndOffsetChange", std::nullopt, Shape::Circle,
+                                  [](Engine&, Object&, Thing& s, float w) {
+                                      dynamic_cast<CircleCollider2D&>(s.collider).radius(0.5f * w);
+                                      s.collider.offset({w - 1.0f, 0});
+                                  }},
+                      ReshapeCase{"UnitsPerMetreChange", BodyType::Kinematic, Shape::Circle,
+                                  [](Engine& e, Object&, Thing&, float w) {
+                                      e.physics().unitsPerMetre(w);
+                                  }}),
+    caseName<ReshapeCase>);
+
+TEST_F(Physics, ShrinkingApartAndGrowingBackReportsAFreshEnter) {
+    Thing segment = spawn("segment", {0, 0}, std::nullopt, true, nullptr, Shape::Box);
+    Thing ball = spawn("ball", {1.5f, 0}, BodyType::Dynamic, true);
+    segment.object.localScale({3, 1});
+    nextStep();
+    segment.object.localScale({1, 1});
+    nextStep();
+    segment.object.localScale({3, 1});
+    nextStep();
+
+    EXPECT_EQ(ball.log.entered, (Names{"segment", "segment"}));
+}
+
+// --- collision layers --------------------------------------------------------------------------
+
+struct LayerCase {
+    const char* name;
+    const char* moverLayer;
+    const char* targetLayer;
+    std::vector<std::pair<const char*, const char*>> apart;  // layer pairs that never touch
+    bool setWhileBuilt;  // layers and matrix set after the fixtures exist
+    bool reports;
+};
+
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Layers : public Physics, public ::testing::WithParamInterface<LayerCase> {};
+
+// Two dynamic sensors, like two falling balls, one moved into the other.
+TEST_P(Layers, DecideWhichPairsReportEnter) {
+    const LayerCase& c = GetParam();
+    Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
+    Thing target = spawn("target", {0, 0}, BodyType::Dynamic, true);
+    auto& world = e.physics();
+    const auto setUp = [&] {
+        mover.collider.layer(world.layer(c.moverLayer));
+        target.collider.layer(world.layer(c.targetLayer));
+        for (const auto& [a, b] : c.apart)
+            world.layersTouch(world.layer(a), world.layer(b), false);
+    };
+    if (c.setWhileBuilt)
+        frames(3);
+    setUp();
+    mover.body->velocity({5, 0});
+
+    frames(120);
+
+    const Names none;
+    EXPECT_EQ(mover.log.entered, c.reports ? Names{"target"} : none);
+    EXPECT_EQ(target.log.entered, c.reports ? Names{"mover"} : none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Layers,
+    ::testing::Values(
+        LayerCase{"DefaultLayersTouch", "Default", "Default", {}, false, true},
+        LayerCase{"BallNeverTouchesBall", "Ball", "Ball", {{"Ball", "Ball"}}, false, false},
+        LayerCase{"BallTouchesSegment", "Ball", "Segment", {{"Ball", "Ball"}}, false, true},
+        LayerCase{"BallApartFromSegmentEitherOrder",
+                  "Segment",
+                  "Ball",
+                  {{"Ball", "Segment"}},
+                  false,
+                  false},
+        LayerCase{"SetAfterTheFixturesExist", "Ball", "Ball", {{"Ball", "Ball"}}, true, false}),
+    caseName<LayerCase>);
+
+TEST_F(Physics, PairsTouchAgainWhenTheirLayersDoAgain) {
+    Thing mover = spawn("mover", {0, 0}, BodyType::Dynamic, true);
+    Thing target = spawn("target", {0, 0}, BodyType::Dynamic, true);
+    auto& world = e.physics();
+    const int ball = world.layer("Ball");
+    mover.collider.layer(ball);
+    target.collider.layer(ball);
+    world.layersTouch(ball, ball, false);
+    frames(10);
+    EXPECT_TRUE(journal.empty());
+
+    world.layersTouch(ball, ball, true);
+    nextStep();
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ(journal, (Names{"mover<-target", "target<-mover"}));
+    EXPECT_TRUE(world.layersTouch(ball, world.layer("Default")));
+}
+
+TEST_F(Physics, LayerNamesTakeTheNextFreeLayerUntilAllAreNamed) {
+    auto& world = e.physics();
+    EXPECT_EQ(world.layer("Default"), 0);
+    const int ball = world.layer("Ball");
+    EXPECT_EQ(ball, 1);
+    EXPECT_EQ(world.layer("Ball"), ball);
+    EXPECT_EQ(world.layerName(ball), "Ball");
+    for (int i = 2; i < engine::PhysicsWorld::kLayerCount; ++i)
+        EXPECT_EQ(world.layer("layer" + std::to_string(i)), i);
+
+    engine::ConsoleCapture console;
+    EXPECT_EQ(world.layer("one too many"), 0);
+    EXPECT_EQ(console.texts(engine::Channel::Error).size(), 1u);
+
+    Thing thing = spawn("thing", {0, 0}, std::nullopt, true);
+    thing.collider.layer(ball);
+    thing.collider.layer(engine::PhysicsWorld::kLayerCount);
+    thing.collider.layer(-1);
+    EXPECT_EQ(thing.collider.layer(), ball);
+    EXPECT_EQ(console.texts(engine::Channel::Error).size(), 3u);
+}
+
 // --- delivery after the step -----------------------------------------------------------------
 
 struct RemoveCase {
     const char* name;
-    std::function<void(Collider& other)> remove;
+    std::function<void(Collider2D& other)> remove;
 };
 
 void PrintTo(const RemoveCase& c, std::ostream* os) {
@@ -234,17 +402,77 @@ TEST_P(RemovedInBetween, OnlyTheFirstSideHearsOfTheContact) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, RemovedInBetween,
     ::testing::Values(
-        RemoveCase{"Destroyed", [](Collider& other) { other.object().destroy(); }},
-        RemoveCase{"Deactivated", [](Collider& other) { other.object().setActive(false); }},
-        RemoveCase{"ColliderDisabled", [](Collider& other) { other.enabled(false); }}),
+        RemoveCase{"Destroyed", [](Collider2D& other) { other.object().destroy(); }},
+        RemoveCase{"Deactivated", [](Collider2D& other) { other.object().setActive(false); }},
+        RemoveCase{"ColliderDisabled", [](Collider2D& other) { other.enabled(false); }}),
     caseName<RemoveCase>);
+
+struct SelfDestroyCase {
+    const char* name;
+    bool moverDestroysItself;
+    bool targetDestroysItself;
+};
+
+void PrintTo(const SelfDestroyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DestroyedInsideItsHandler : public Physics,
+                                  public ::testing::WithParamInterface<SelfDestroyCase> {};
+
+// A ball that destroys itself when it meets its segment must not rob the segment of the news:
+// destruction waits for the end of the frame, so both sides still hear.
+TEST_P(DestroyedInsideItsHandler, TheOtherSideStillHears) {
+    Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
+    Thing target = spawn("target", {0, 0}, BodyType::Kinematic, true);
+    const auto destroySelf = [](Thing& t) {
+        t.log.reaction = [&t](Collider2D&) { t.object.destroy(); };
+    };
+    if (GetParam().moverDestroysItself)
+        destroySelf(mover);
+    if (GetParam().targetDestroysItself)
+        destroySelf(target);
+    mover.body->velocity({5, 0});
+
+    const auto before = e.physics().stepCount();
+    while (journal.empty() && e.physics().stepCount() < before + 100)
+        e.step();
+
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ(journal, (Names{"mover<-target", "target<-mover"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, DestroyedInsideItsHandler,
+                         ::testing::Values(SelfDestroyCase{"Mover", true, false},
+                                           SelfDestroyCase{"Target", false, true},
+                                           SelfDestroyCase{"Both", true, true}),
+                         caseName<SelfDestroyCase>);
+
+// The ball lands on two segments in one step and goes at the first: both segments hear of it.
+TEST_F(Physics, EveryPartnerOfTheStepHearsAnObjectThatDestroyedItself) {
+    Thing ball = spawn("ball", {0, 3}, BodyType::Dynamic, true);
+    spawn("left", {-0.4f, 0}, std::nullopt, true);
+    spawn("right", {0.4f, 0}, std::nullopt, true);
+    ball.log.reaction = [&ball](Collider2D&) { ball.object.destroy(); };
+    frames(2);
+
+    ball.object.worldPosition({0, 0});
+    nextStep();
+
+    // The ball itself hears only the first: it is gone for the rest of the delivery.
+    std::sort(journal.begin(), journal.end());
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_TRUE(journal[0] == "ball<-left" || journal[0] == "ball<-right") << journal[0];
+    EXPECT_EQ(journal[1], "left<-ball");
+    EXPECT_EQ(journal[2], "right<-ball");
+}
 
 TEST_F(Physics, CollidersMadeInsideTriggerEnterJoinTheNextStep) {
     Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
     Thing gate = spawn("gate", {0, 0}, BodyType::Kinematic, true);
     mover.body->velocity({5, 0});
     TriggerLog* spawnedLog = nullptr;
-    gate.log.reaction = [&](Collider& other) {
+    gate.log.reaction = [&](Collider2D& other) {
         Thing made = spawn("made", other.object().worldPosition(), std::nullopt, true);
         spawnedLog = &made.log;
     };
@@ -341,6 +569,25 @@ INSTANTIATE_TEST_SUITE_P(Physics, TimeScaled,
                          ::testing::Values(ScaleCase{0.0f, 60, 0}, ScaleCase{1.0f, 60, 50},
                                            ScaleCase{0.5f, 60, 25}, ScaleCase{100.0f, 10, 80}));
 
+// A world with no body skips Box2D's step but keeps time exactly as one that has bodies.
+TEST_F(Physics, EmptyWorldCountsStepsWithoutRunningBox2D) {
+    frames(60);
+    EXPECT_EQ(e.physics().stepCount(), 50);
+    EXPECT_EQ(e.physics().solvedStepCount(), 0);
+
+    Thing mover = spawn("mover", {0, 0}, BodyType::Dynamic, false);
+    mover.body->velocity({1, 0});
+    frames(60);
+    EXPECT_EQ(e.physics().stepCount(), 100);
+    EXPECT_EQ(e.physics().solvedStepCount(), 50);
+    EXPECT_NEAR(mover.object.worldPosition().x, 1.0f, 1e-4f);
+
+    mover.object.destroy();  // gone at the end of the next frame, which holds no step
+    frames(60);
+    EXPECT_EQ(e.physics().stepCount(), 150);
+    EXPECT_EQ(e.physics().solvedStepCount(), 50);
+}
+
 TEST_F(Physics, PausedWorldFindsNoContactUntilTimeRuns) {
     Thing mover = spawn("mover", {-3, 0}, BodyType::Dynamic, true);
     Thing target = spawn("target", {0, 0}, BodyType::Kinematic, true);
@@ -405,5 +652,86 @@ INSTANTIATE_TEST_SUITE_P(
         MotionCase{"KinematicIgnoresGravity", BodyType::Kinematic, 1, {0, -9.81f}, {1, 0}, {1, 0}},
         MotionCase{"StaticStays", BodyType::Static, 1, {0, -9.81f}, {1, 1}, {0, 0}}),
     caseName<MotionCase>);
+
+// --- world units -------------------------------------------------------------------------------
+
+struct UnitsCase {
+    const char* name;
+    float unitsPerMetre;
+    bool scaleSetLate;  // set after the body exists and has moved a step
+    float gravityScale;
+    Vec2 worldGravity;  // game units per second²
+    Vec2 velocity;      // game units per second
+    Vec2 moved;         // after one second (50 steps)
+};
+
+void PrintTo(const UnitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorldUnits : public Physics, public ::testing::WithParamInterface<UnitsCase> {};
+
+// Box2D moves a body at most 2 of its units a step; canvas pixels need a scale to stay under it.
+TEST_P(WorldUnits, BodiesMoveInGameUnits) {
+    const UnitsCase& c = GetParam();
+    if (!c.scaleSetLate)
+        e.physics().unitsPerMetre(c.unitsPerMetre);
+    Thing mover = spawn("mover", {300, 200}, BodyType::Dynamic, true);
+    mover.body->gravityScale(c.gravityScale);
+    mover.body->velocity(c.velocity);
+    e.physics().gravity(c.worldGravity);
+    if (c.scaleSetLate) {
+        nextStep();
+        e.physics().unitsPerMetre(c.unitsPerMetre);
+        mover.object.worldPosition({300, 200});
+    }
+    const auto steps = e.physics().stepCount();
+    while (e.physics().stepCount() < steps + 50)
+        e.step();
+
+    const Vec2 p = mover.object.worldPosition() - Vec2{300, 200};
+    EXPECT_NEAR(p.x, c.moved.x, 0.01f);
+    EXPECT_NEAR(p.y, c.moved.y, 0.01f);
+    EXPECT_NEAR(mover.body->velocity().x, c.velocity.x + c.gravityScale * c.worldGravity.x, 0.01f);
+    EXPECT_EQ(e.physics().gravity(), c.worldGravity);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, WorldUnits,
+    ::testing::Values(
+        UnitsCase{"OneUnitAMetre", 1, false, 0, {}, {1.5f, -1}, {1.5f, -1}},
+        UnitsCase{"CanvasPixelsAtSpeed", 100, false, 0, {}, {400, -600}, {400, -600}},
+        UnitsCase{
+            "CanvasPixelsUnderGravity", 100, false, 1, {-500, 0}, {}, {-500 * kFallFactor, 0}},
+        UnitsCase{"ScaleSetWhileMoving", 100, true, 0, {}, {50, 0}, {50, 0}}),
+    caseName<UnitsCase>);
+
+TEST_F(Physics, CanvasSizedCollidersTouchAtTheirOwnSize) {
+    e.physics().unitsPerMetre(100);
+    Thing mover = spawn("mover", {-400, 0}, BodyType::Dynamic, true);
+    Thing near = spawn("near", {0, 99}, BodyType::Kinematic, true);  // radii 50 + 50 reach it
+    Thing far = spawn("far", {0, -101}, BodyType::Kinematic, true);  // just out of reach
+    for (Thing* t : {&mover, &near, &far})
+        t->object.localScale({100, 100});
+    mover.body->velocity({800, 0});
+
+    frames(60);
+
+    EXPECT_EQ(mover.log.entered, Names{"near"});
+    EXPECT_EQ(near.log.entered, Names{"mover"});
+    EXPECT_TRUE(far.log.entered.empty());
+    EXPECT_NEAR(mover.object.worldPosition().x, 400.0f, 0.05f);  // 50 steps of 16 units
+}
+
+TEST_F(Physics, UnitsPerMetreRefusesWhatIsNotAPositiveNumber) {
+    e.physics().unitsPerMetre(100);
+    engine::ConsoleCapture console;
+    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity()}) {
+        e.physics().unitsPerMetre(bad);
+    }
+    EXPECT_EQ(e.physics().unitsPerMetre(), 100.0f);
+    EXPECT_EQ(console.texts(engine::Channel::Error).size(), 4u);
+}
 
 }  // namespace

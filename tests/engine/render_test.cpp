@@ -1,13 +1,25 @@
-// World renderables that keep state of their own: trails and gradients.
+// World renderables that keep state of their own (trails, gradients) and their world bounds.
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "engine/engine.h"
 #include "engine/render.h"
 
 namespace {
 
+using engine::Bounds;
 using engine::Color;
+using engine::SpriteShape;
+using engine::Vec2;
+
+void expectBounds(const Bounds& got, Vec2 min, Vec2 max) {
+    EXPECT_NEAR(got.min.x, min.x, 1e-4f);
+    EXPECT_NEAR(got.min.y, min.y, 1e-4f);
+    EXPECT_NEAR(got.max.x, max.x, 1e-4f);
+    EXPECT_NEAR(got.max.y, max.y, 1e-4f);
+}
 
 TEST(Gradient, InterpolatesBetweenKeysAndHoldsBeyondTheEnds) {
     engine::Gradient g;
@@ -59,6 +71,165 @@ TEST_F(TrailFixture, DoesNotGrowWhileTheGameIsPaused) {
     fall(600);
     EXPECT_EQ(trail.points.size(), before);
     EXPECT_EQ(trail.points.back().position, ball.worldPosition());
+}
+
+// --- world bounds ------------------------------------------------------------------------------
+
+struct Pose {
+    Vec2 position{};
+    float rotation = 0.0f;
+    Vec2 scale{1.0f, 1.0f};
+};
+
+struct SpriteBoundsCase {
+    const char* name;
+    SpriteShape shape;
+    Vec2 size;
+    float thickness;  // ring segments
+    float sweepDegrees;
+    Pose parent;
+    Pose own;
+    Vec2 min;
+    Vec2 max;
+};
+
+void PrintTo(const SpriteBoundsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SpriteBounds : public ::testing::TestWithParam<SpriteBoundsCase> {};
+
+// The box is the tightest one around the drawn shape after the whole transform chain.
+TEST_P(SpriteBounds, HoldTheShapeInWorldUnits) {
+    const SpriteBoundsCase& c = GetParam();
+    engine::Engine e;
+    engine::Object& parent = e.create("parent");
+    parent.localPosition(c.parent.position);
+    parent.localRotation(c.parent.rotation);
+    parent.localScale(c.parent.scale);
+    engine::Object& o = e.create("sprite", &parent);
+    o.localPosition(c.own.position);
+    o.localRotation(c.own.rotation);
+    o.localScale(c.own.scale);
+    auto& sprite = o.add<engine::SpriteRenderer>();
+    sprite.shape = c.shape;
+    sprite.size = c.size;
+    sprite.thickness = c.thickness;
+    sprite.sweepDegrees = c.sweepDegrees;
+    sprite.cornerRadius = 0.5f;
+
+    expectBounds(sprite.bounds(), c.min, c.max);
+}
+
+constexpr float kHalfRoot2 = 0.70710678f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, SpriteBounds,
+    ::testing::Values(SpriteBoundsCase{"CircleMovedAndScaled",
+                                       SpriteShape::Circle,
+                                       {2, 1},
+                                       0,
+                                       0,
+                                       {},
+                                       {{3, 4}, 0, {2, 2}},
+                                       {1, 3},
+                                       {5, 5}},
+                      SpriteBoundsCase{"EllipseTurnedAQuarter",
+                                       SpriteShape::Circle,
+                                       {4, 2},
+                                       0,
+                                       0,
+                                       {},
+                                       {{}, 90, {1, 1}},
+                                       {-1, -2},
+                                       {1, 2}},
+                      SpriteBoundsCase{"CircleUnderAStretchedParent",
+                                       SpriteShape::Circle,
+                                       {1, 1},
+                                       0,
+                                       0,
+                                       {{}, 0, {2, 1}},
+                                       {},
+                                       {-1, -0.5f},
+                                       {1, 0.5f}},
+                      SpriteBoundsCase{"ImageTurnedAnEighth",
+                                       SpriteShape::Image,
+                                       {2, 2},
+                                       0,
+                                       0,
+                                       {},
+                                       {{}, 45, {1, 1}},
+                                       {-2 * kHalfRoot2, -2 * kHalfRoot2},
+                                       {2 * kHalfRoot2, 2 * kHalfRoot2}},
+                      // Inner rect (3 × 1) turned an eighth, grown by the corner radius 0.5.
+                      SpriteBoundsCase{"RoundedRectTurnedAnEighth",
+                                       SpriteShape::RoundedRect,
+                                       {4, 2},
+                                       0,
+                                       0,
+                                       {},
+                                       {{}, 45, {1, 1}},
+                                       {-2 * kHalfRoot2 - 0.5f, -2 * kHalfRoot2 - 0.5f},
+                                       {2 * kHalfRoot2 + 0.5f, 2 * kHalfRoot2 + 0.5f}},
+                      SpriteBoundsCase{"QuarterRingSegment",
+                                       SpriteShape::RingSegment,
+                                       {2, 2},
+                                       0.5f,
+                                       90,
+                                       {},
+                                       {},
+                                       {0, 0},
+                                       {1, 1}},
+                      SpriteBoundsCase{"SixthRingSegmentKeepsItsInnerEdge",
+                                       SpriteShape::RingSegment,
+                                       {2, 2},
+                                       0.3f,
+                                       60,
+                                       {},
+                                       {},
+                                       {0.35f, 0},
+                                       {1, 0.8660254f}},
+                      SpriteBoundsCase{"HalfRingTurnedUnderAMovedParent",
+                                       SpriteShape::RingSegment,
+                                       {2, 2},
+                                       0.2f,
+                                       180,
+                                       {{10, 0}, 0, {1, 1}},
+                                       {{}, 90, {1, 1}},
+                                       {9, -1},
+                                       {10, 1}},
+                      SpriteBoundsCase{"RingSegmentStretched",
+                                       SpriteShape::RingSegment,
+                                       {2, 2},
+                                       0.5f,
+                                       180,
+                                       {},
+                                       {{}, 0, {3, 1}},
+                                       {-3, 0},
+                                       {3, 1}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(TrailBounds, HoldTheLineAndItsWidthOrSitOnTheObjectWhenEmpty) {
+    engine::Engine e;
+    engine::Object& ball = e.create("ball");
+    ball.localPosition({5, 6});
+    auto& trail = ball.add<engine::TrailRenderer>();
+    trail.width = 0.2f;
+    expectBounds(trail.bounds(), {5, 6}, {5, 6});
+
+    trail.points = {{{0, 0}, 0.0}, {{0, -1}, 0.1}, {{1, -1}, 0.2}};
+    expectBounds(trail.bounds(), {-0.1f, -1.1f}, {1.1f, 0.1f});
+}
+
+TEST(ParticleBounds, HoldEveryLiveParticle) {
+    engine::Engine e;
+    engine::Object& burst = e.create("burst");
+    burst.localPosition({5, 6});
+    auto& particles = burst.add<engine::ParticleSystem>();
+    expectBounds(particles.bounds(), {5, 6}, {5, 6});
+
+    particles.particles = {{{1, 2}, {}, 0.2f, 0.0f}, {{-1, 0}, {}, 0.4f, 0.0f}};
+    expectBounds(particles.bounds(), {-1.2f, -0.2f}, {1.1f, 2.1f});
 }
 
 }  // namespace
