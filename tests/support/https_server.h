@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "support/patience.h"
 
 namespace diagtest {
 
@@ -202,7 +203,7 @@ class HttpsServer {
     // how many body bytes all of them sent.
     std::optional<std::size_t> bytesStreamedOnceEnded(std::size_t count) {
         std::unique_lock lock(mutex_);
-        if (!released_.wait_for(lock, std::chrono::seconds(30),
+        if (!released_.wait_for(lock, testsupport::kPatience,
                                 [&] { return streamsEnded_ >= count; }))
             return std::nullopt;
         return bytesStreamed_;

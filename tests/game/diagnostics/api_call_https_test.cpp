@@ -20,6 +20,7 @@
 #include "game/diagnostics/elkapi.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "support/https_server.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -208,7 +209,7 @@ TEST_F(LogShippingHttps, RecordsArriveAsDocumentsInTheirDaysIndexAndThePasswordS
         KelvoLogger::ClearBuffer();
         KelvoLogger::DebugLog("first UTCDateTime");
         KelvoLogger::ErrorLog("second");
-        ASSERT_TRUE(KelvoLogger::WaitForShipments(std::chrono::seconds(10)));
+        ASSERT_TRUE(KelvoLogger::WaitForShipments(testsupport::kPatience));
 
         const auto seen = server.seen();
         ASSERT_EQ(seen.size(), 2u);
@@ -255,7 +256,7 @@ TEST_F(LogShippingHttps, AnIndexAnsweringWithoutEndFailsTheRequestAtItsBound) {
     diagtest::RemoteSettings remote(nlohmann::json{{"ELK_URL", server.url("/endless")}});
     KelvoLogger::ClearBuffer();
     KelvoLogger::ErrorLog("boom");
-    ASSERT_TRUE(KelvoLogger::WaitForShipments(std::chrono::seconds(30)));
+    ASSERT_TRUE(KelvoLogger::WaitForShipments(testsupport::kPatience));
     EXPECT_TRUE(console.contains("kelvo-script: POST ELK log answer larger than " +
                                  std::to_string(melorix::ELKAPI::kMaxAnswerBytes) + " bytes"));
     const auto streamed = server.bytesStreamedOnceEnded(1);

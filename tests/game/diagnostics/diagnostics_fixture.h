@@ -24,6 +24,7 @@
 #include "game/diagnostics/kelvo_logger.h"
 #include "platform/http.h"
 #include "platform/remote_config.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 namespace diagtest {
@@ -58,7 +59,7 @@ class RecordingHttpClient : public platform::HttpClient {
     // Waits until `count` sends are parked behind hold().
     bool waitForParked(std::size_t count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return waiting_ >= count; });
+        return changed_.wait_for(lock, testsupport::kPatience, [&] { return waiting_ >= count; });
     }
     std::vector<platform::HttpRequest> requests() const {
         std::lock_guard lock(mutex_);
@@ -135,7 +136,7 @@ class RecordedShipping {
     }
     ~RecordedShipping() {
         client->release();
-        melorix::KelvoLogger::WaitForShipments(std::chrono::seconds(10));
+        melorix::KelvoLogger::WaitForShipments(testsupport::kPatience);
         melorix::ApiCall::SetHttpClient(nullptr);
         melorix::ApiCall::RequestTimeout(5000);
         melorix::KelvoLogger::ClearBuffer();
@@ -143,9 +144,9 @@ class RecordedShipping {
     RecordedShipping(const RecordedShipping&) = delete;
     RecordedShipping& operator=(const RecordedShipping&) = delete;
 
-    // Waits for every pending shipment (a bound for a broken build, not a speed goal).
+    // Waits for every pending shipment.
     void settle() const {
-        ASSERT_TRUE(melorix::KelvoLogger::WaitForShipments(std::chrono::seconds(10)));
+        ASSERT_TRUE(melorix::KelvoLogger::WaitForShipments(testsupport::kPatience));
     }
 
     std::shared_ptr<RecordingHttpClient> client;

@@ -1,0 +1,11 @@
+#pragma once
+// How long a test waits for something that is sure to happen: far longer than any loaded
+// machine needs, and short of the test runner's own time-out (300 s), which ends a real hang.
+
+#include <chrono>
+
+namespace testsupport {
+
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::minutes(4);
+
+}  // namespace testsupport
