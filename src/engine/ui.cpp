@@ -12,64 +12,35 @@ namespace engine::ui {
 
 namespace {
 
-// Maps an element's local coordinates (pivot at the origin) to canvas coordinates.
-struct LocalToCanvas {
-    Vec2 scale{1.0f, 1.0f};
-    Vec2 offset{};
-
-    Vec2 apply(Vec2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
-};
-
-const RectTransform* parentRectTransform(const RectTransform& rt) {
-    const Object* parent = rt.object().parent();
-    return parent != nullptr ? parent->get<RectTransform>() : nullptr;
-}
-
 Vec2 mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
-}
-
-Vec2 elementSize(const RectTransform& rt, Vec2 parentSize) {
-    return {parentSize.x * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x,
-            parentSize.y * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
-}
-
-// The element's size: one walk up the chain of parent elements, sizes only.
-Vec2 sizeOf(const RectTransform& rt) {
-    const RectTransform* parent = parentRectTransform(rt);
-    return elementSize(rt, parent != nullptr ? sizeOf(*parent) : kReferenceResolution);
 }
 
 Rect rectAroundPivot(Vec2 pivot, Vec2 size) {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-// An element's rectangle in its own local coordinates and the map from there to the canvas.
-struct Frame {
-    Rect rect;
-    LocalToCanvas toCanvas;
-};
-
-// Places an element in its parent's frame.
-Frame placeIn(const RectTransform& rt, const Frame& parent) {
-    const Rect& p = parent.rect;
-    const Vec2 anchorLow{p.x + p.width * rt.anchorMin.x, p.y + p.height * rt.anchorMin.y};
-    const Vec2 anchorHigh{p.x + p.width * rt.anchorMax.x, p.y + p.height * rt.anchorMax.y};
-    // The pivot sits at the pivot fraction of the anchored span, moved by the anchored position.
-    const Vec2 pivotInParent{lerp(anchorLow.x, anchorHigh.x, rt.pivot.x) + rt.anchoredPosition.x,
-                             lerp(anchorLow.y, anchorHigh.y, rt.pivot.y) + rt.anchoredPosition.y};
-    return {rectAroundPivot(rt.pivot, elementSize(rt, {p.width, p.height})),
-            {mul(parent.toCanvas.scale, rt.object().localScale()),
-             parent.toCanvas.apply(pivotInParent)}};
+// The rectangle an object's element children are placed in, in its local coordinates.
+Rect childFrame(const Object& parent) {
+    if (const RectTransform* rt = parent.get<RectTransform>())
+        return rt->localRect();
+    if (const Canvas* canvas = parent.get<Canvas>())
+        return canvas->rect();
+    return {};
 }
 
-// The frame of elements without a parent element: the whole reference canvas.
-constexpr Frame kCanvasFrame{{0.0f, 0.0f, kReferenceResolution.x, kReferenceResolution.y}, {}};
+Rect parentFrame(const RectTransform& rt) {
+    const Object* parent = rt.object().parent();
+    return parent != nullptr ? childFrame(*parent) : Rect{};
+}
 
-// The element's frame, composed once per level from the outermost element down.
-Frame frameOf(const RectTransform& rt) {
-    const RectTransform* parent = parentRectTransform(rt);
-    return placeIn(rt, parent != nullptr ? frameOf(*parent) : kCanvasFrame);
+Vec2 elementSize(const RectTransform& rt, const Rect& parent) {
+    return {parent.width * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x,
+            parent.height * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
+}
+
+bool invertible(const Affine2& m) {
+    return m.a * m.d - m.b * m.c != 0.0f;
 }
 
 // A button met in a depth-first walk, in drawing order.
@@ -110,17 +81,54 @@ CanvasFit canvasFit(const Engine& engine) {
     return {scale, (screen - kReferenceResolution * scale) * 0.5f};
 }
 
+Rect Canvas::rect() const {
+    return {0.0f, 0.0f, kReferenceResolution.x, kReferenceResolution.y};
+}
+
 Rect RectTransform::localRect() const {
-    return rectAroundPivot(pivot, sizeOf(*this));
+    return rectAroundPivot(pivot, elementSize(*this, parentFrame(*this)));
+}
+
+Vec2 RectTransform::anchorPoint() const {
+    const Rect p = parentFrame(*this);
+    const Vec2 low{p.x + p.width * anchorMin.x, p.y + p.height * anchorMin.y};
+    const Vec2 high{p.x + p.width * anchorMax.x, p.y + p.height * anchorMax.y};
+    return {lerp(low.x, high.x, pivot.x), lerp(low.y, high.y, pivot.y)};
+}
+
+const Object* outermostCanvas(const Object& object) {
+    const Object* found = nullptr;
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        if (o->get<Canvas>() != nullptr)
+            found = o;
+    }
+    return found;
+}
+
+Affine2 RectTransform::localToCanvas() const {
+    const Object* canvas = outermostCanvas(object());
+    Affine2 m;
+    for (const Object* o = &object(); o != nullptr && o != canvas; o = o->parent())
+        m = o->localToParent() * m;
+    return m;
+}
+
+std::array<Vec2, 4> RectTransform::canvasCorners() const {
+    const Affine2 m = localToCanvas();
+    const Rect r = localRect();
+    return {m.apply({r.x, r.y}), m.apply({r.x, r.y + r.height}),
+            m.apply({r.x + r.width, r.y + r.height}), m.apply({r.x + r.width, r.y})};
 }
 
 Rect RectTransform::canvasRect() const {
-    const Frame frame = frameOf(*this);
-    const Rect& local = frame.rect;
-    const Vec2 a = frame.toCanvas.apply({local.x, local.y});
-    const Vec2 b = frame.toCanvas.apply({local.x + local.width, local.y + local.height});
-    // A negative scale mirrors the rectangle; keep it with a positive size.
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    const auto corners = canvasCorners();
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (const Vec2 c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
 Color32 toColor32(const Color& c) {
@@ -183,10 +191,10 @@ void LayoutGroup::layout() {
             rt->sizeDelta = cellSize;
             const int column = index % cols;
             const int row = index / cols;
-            rt->anchoredPosition = {padding + static_cast<float>(column) * (cellSize.x + spacing),
-                                    -(padding + static_cast<float>(row) * (cellSize.y + spacing))};
+            rt->anchoredPosition({padding + static_cast<float>(column) * (cellSize.x + spacing),
+                                  -(padding + static_cast<float>(row) * (cellSize.y + spacing))});
         } else {
-            rt->anchoredPosition = {x, -y};
+            rt->anchoredPosition({x, -y});
             const Vec2 extent = mul(rt->sizeDelta, child->localScale());
             if (direction == LayoutDirection::Vertical)
                 y += extent.y + spacing;
@@ -211,14 +219,29 @@ Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint) {
     return canvasPoint * fit.scale + fit.offset;
 }
 
+Affine2 canvasToScreenMap(const Engine& engine, const Object& /*canvasObject*/) {
+    const CanvasFit fit = canvasFit(engine);
+    return {fit.scale, 0.0f, 0.0f, fit.scale, fit.offset.x, fit.offset.y};
+}
+
+Affine2 localToScreen(const RectTransform& element) {
+    const Object* canvas = outermostCanvas(element.object());
+    const Affine2 toScreen = canvas != nullptr
+                                 ? canvasToScreenMap(element.engine(), *canvas)
+                                 : canvasToScreenMap(element.engine(), element.object());
+    return toScreen * element.localToCanvas();
+}
+
 Button* buttonAt(Engine& engine, Vec2 screenPoint) {
-    const Vec2 point = screenToCanvas(engine, screenPoint);
     std::vector<Hit> hits;
     for (const auto& root : engine.roots())
         collectButtons(*root, 0, hits);
     const Hit* top = nullptr;
     for (const Hit& hit : hits) {
-        if (!hit.button->object().get<RectTransform>()->canvasRect().contains(point))
+        const auto* rt = hit.button->object().get<RectTransform>();
+        const Affine2 toScreen = localToScreen(*rt);
+        if (!invertible(toScreen) ||
+            !rt->localRect().contains(toScreen.inverse().apply(screenPoint)))
             continue;
         if (top == nullptr || above(hit, *top))
             top = &hit;

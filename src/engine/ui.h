@@ -4,6 +4,7 @@
 // coordinates are reference pixels of a 1080 × 1920 portrait screen, origin at the bottom left;
 // the window scales them.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,28 +32,48 @@ struct Rect {
 };
 
 // A root of interface elements; higher sorting orders draw (and take clicks) on top.
+// Canvas coordinates are the canvas object's local coordinates.
 struct Canvas : Component {
     int sortingOrder = 0;
+
+    // The rectangle the elements directly under the canvas are placed in, in canvas coordinates.
+    Rect rect() const;
 };
 
 // Placement of an element inside its parent's rectangle: anchors (fractions of the parent),
 // pivot (fraction of the element), anchored position of the pivot relative to the anchors,
-// and size added to the anchored span. Rotation and scale come from the object's transform.
+// and size added to the anchored span.
 //
-// The parent's rectangle is the nearest parent's rect transform; an element whose parent has
-// none (for example one directly under a Canvas object) is placed in the whole reference
-// canvas. The object's local scale (and every parent element's) scales the element around its
-// pivot; rotation is ignored.
+// The object's transform and the rect transform are one: the anchored position IS the object's
+// local position, counted from the anchor point in the parent's rectangle (lerp of the two
+// anchor corners by the pivot). Rotation and scale are the object's, about the pivot. So
+// whatever moves the object (an animator's position and rotation tracks, a physics body,
+// instantiate at a world position) moves the element, and an element's world position is its
+// pivot in world coordinates (for a canvas at the origin: canvas coordinates).
+//
+// The parent's rectangle is the parent's rect transform's; for a Canvas object without one it
+// is the canvas rectangle; under any other object it is the zero-sized rectangle at that
+// object's origin (the element then sits like a plain child, its pivot at its local position).
 struct RectTransform : Component {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{};
     Vec2 sizeDelta{100.0f, 100.0f};
+
+    Vec2 anchoredPosition() const { return object().localPosition(); }
+    void anchoredPosition(Vec2 position) { object().localPosition(position); }
 
     // The element's rectangle in its own local coordinates (pivot at the origin).
     Rect localRect() const;
-    // The rectangle in canvas coordinates (ignoring rotation).
+    // Where in the parent's local coordinates the anchored position counts from.
+    Vec2 anchorPoint() const;
+    // Local coordinates to the coordinates of the outermost canvas above (the root's
+    // coordinates when there is no canvas): every transform on the way, rotations included.
+    Affine2 localToCanvas() const;
+    // The rectangle's corners on the canvas: lower left, upper left, upper right, lower right.
+    std::array<Vec2, 4> canvasCorners() const;
+    // The smallest upright rectangle on the canvas holding the corners: the element's rectangle
+    // itself while nothing on the way is rotated.
     Rect canvasRect() const;
 };
 
@@ -134,10 +155,11 @@ struct LayoutGroup : Component {
 
 // Finds the top-most button under a point in screen pixels: canvases by sorting order (higher
 // on top), within one canvas the element drawn later (later in a depth-first walk) on top.
-// Only active, enabled buttons with a rect transform take part; an element belongs to its
-// nearest Canvas ancestor (none: sorting order 0). When the top-most button is not
-// interactable it swallows the click and the result is nullptr: a greyed-out button never
-// lets a click through to what lies beneath it. Images and texts do not take clicks.
+// Only active, enabled buttons with a rect transform take part, and a button is hit inside its
+// turned and scaled rectangle only. An element belongs to its nearest Canvas ancestor (none:
+// sorting order 0). When the top-most button is not interactable it swallows the click and the
+// result is nullptr: a greyed-out button never lets a click through to what lies beneath it.
+// Images and texts do not take clicks.
 Button* buttonAt(Engine& engine, Vec2 screenPoint);
 
 // How the canvas sits on the screen: reference pixels times scale, plus offset, give screen
@@ -153,6 +175,13 @@ CanvasFit canvasFit(const Engine& engine);
 // on the two spare sides; points on the bars map outside the canvas.
 Vec2 screenToCanvas(const Engine& engine, Vec2 screenPoint);
 Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint);
+
+// Canvas coordinates of the canvas on an object to screen pixels.
+Affine2 canvasToScreenMap(const Engine& engine, const Object& canvasObject);
+// An element's local coordinates to screen pixels, through its outermost canvas.
+Affine2 localToScreen(const RectTransform& element);
+// The outermost Canvas object above an object (the object itself included), or nullptr.
+const Object* outermostCanvas(const Object& object);
 
 // Called by the engine each frame: every click of the frame presses the button found by
 // buttonAt (pressedFrame = this frame) and clicks it. A listener that throws is logged.

@@ -46,7 +46,7 @@ Object& element(Engine& engine, Object& parent, std::string name, Vec2 centre, V
     Object& o = engine.create(std::move(name), &parent);
     auto& rt = o.add<ui::RectTransform>();
     rt.anchorMin = rt.anchorMax = {0.0f, 0.0f};
-    rt.anchoredPosition = centre;
+    rt.anchoredPosition(centre);
     rt.sizeDelta = size;
     return o;
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/physics.h"
 #include "engine/ui.h"
 
 namespace {
@@ -43,7 +45,7 @@ void injectClicks(Engine& e, std::vector<Vec2> clicks) {
 RectTransform& placeAt(Object& o, const Rect& r) {
     auto& rt = o.add<RectTransform>();
     rt.anchorMin = rt.anchorMax = rt.pivot = Vec2{0.0f, 0.0f};
-    rt.anchoredPosition = {r.x, r.y};
+    rt.anchoredPosition({r.x, r.y});
     rt.sizeDelta = {r.width, r.height};
     return rt;
 }
@@ -166,7 +168,7 @@ TEST(RectTransform, PlacesByAnchorsPivotAndScale) {
         rt.anchorMin = c.anchorMin;
         rt.anchorMax = c.anchorMax;
         rt.pivot = c.pivot;
-        rt.anchoredPosition = c.anchoredPosition;
+        rt.anchoredPosition(c.anchoredPosition);
         rt.sizeDelta = c.sizeDelta;
         o.localScale(c.scale);
         expectRect(rt.canvasRect(), c.canvas);
@@ -199,7 +201,7 @@ TEST(RectTransform, DeepChainComposesEveryLevel) {
             auto& rt = o.add<RectTransform>();
             rt.anchorMin = {0, 0};
             rt.anchorMax = {1, 1};
-            rt.anchoredPosition = {1, 2};
+            rt.anchoredPosition({1, 2});
             rt.sizeDelta = {-20, -40};
             if (level == 0)
                 o.localScale(c.outerScale);
@@ -208,6 +210,120 @@ TEST(RectTransform, DeepChainComposesEveryLevel) {
         }
         expectRect(innermost->localRect(), {-340, -560, 680, 1120});
         expectRect(innermost->canvasRect(), c.canvas);
+    }
+}
+
+// --- one transform ------------------------------------------------------------------------------
+
+// A 200 × 100 element with centred anchors and pivot under a 600 × 400 panel centred on the canvas:
+// at local position 0 its rectangle is (440, 910)–(640, 1010).
+class ElementTransformTest : public ::testing::Test {
+  protected:
+    ElementTransformTest() {
+        panel.add<RectTransform>().sizeDelta = {600, 400};
+        element.add<RectTransform>().sizeDelta = {200, 100};
+    }
+    Engine e;
+    Object& canvas = makeCanvas(e, "Canvas", 0);
+    Object& panel = e.create("panel", &canvas);
+    Object& element = e.create("element", &panel);
+};
+
+TEST_F(ElementTransformTest, LocalPositionIsTheAnchoredPosition) {
+    auto& rt = *element.get<RectTransform>();
+    element.localPosition({30, -40});
+    expectRect(rt.canvasRect(), {470, 870, 200, 100});
+    // The world position of an element is its pivot on the canvas.
+    EXPECT_EQ(element.worldPosition(), (Vec2{570, 920}));
+    element.worldPosition({100, 200});
+    expectRect(rt.canvasRect(), {0, 150, 200, 100});
+    EXPECT_EQ(element.localPosition(), (Vec2{-440, -760}));
+}
+
+TEST_F(ElementTransformTest, AnimatorTracksMoveAndTurnTheElement) {
+    using engine::Keyframe;
+    using engine::TrackProperty;
+    auto clip = std::make_shared<engine::AnimationClip>(engine::AnimationClip{
+        .name = "slide",
+        .length = 1.0f,
+        .loop = false,
+        .tracks = {{.path = "element",
+                    .property = TrackProperty::Position,
+                    .keys = {Keyframe{0.0f, Vec2{-600, 0}}, Keyframe{1.0f, Vec2{-600, 0}}}},
+                   {.path = "element",
+                    .property = TrackProperty::Rotation,
+                    .keys = {Keyframe{0.0f, 90.0f}, Keyframe{1.0f, 90.0f}}}}});
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->layers.push_back({.name = "Base", .states = {{.name = "Slide", .clip = clip}}});
+    panel.add<engine::Animator>(controller);
+    e.step();
+    // Slid 600 to the left and turned a quarter: now 100 wide and 200 tall.
+    expectRect(element.get<RectTransform>()->canvasRect(), {-110, 860, 100, 200});
+}
+
+TEST_F(ElementTransformTest, ABodyCarriesTheElement) {
+    auto& body = element.add<engine::Rigidbody2D>(engine::BodyType::Dynamic);
+    body.gravityScale(0.0f);
+    body.velocity({30, 0});
+    for (int frame = 0; frame < 30; ++frame)  // half a second
+        e.step();
+    const Rect r = element.get<RectTransform>()->canvasRect();
+    EXPECT_NEAR(r.x, 455, 1.0f);
+    EXPECT_FLOAT_EQ(r.y, 910);
+}
+
+TEST_F(ElementTransformTest, ATemplateIsPlacedAtTheGivenPosition) {
+    const engine::Template note = [](Object& root) {
+        auto& rt = root.add<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {1, 1};  // far from the point asked for
+        rt.sizeDelta = {50, 50};
+        root.add<engine::ui::Image>();
+    };
+    struct Case {
+        const char* name;
+        Object* parent;
+        float rotation;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"under the canvas", &canvas, 0.0f, {275, 375, 50, 50}},
+        {"under a panel", &panel, 0.0f, {275, 375, 50, 50}},
+        {"turned", &panel, 45.0f, {264.64466f, 364.64466f, 70.710678f, 70.710678f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& o = e.instantiate(note, {300, 400}, c.parent, c.rotation);
+        EXPECT_EQ(o.worldPosition(), (Vec2{300, 400}));
+        const Rect r = o.get<RectTransform>()->canvasRect();
+        EXPECT_NEAR(r.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(r.width, c.expected.width, 1e-3f);
+        EXPECT_NEAR(r.height, c.expected.height, 1e-3f);
+    }
+}
+
+// A 400 × 40 bar turned a quarter about its centre (540, 960) stands 40 wide and 400 tall.
+TEST(RotatedButton, TakesClicksInsideItsTurnedShapeOnly) {
+    struct Case {
+        const char* name;
+        Vec2 click;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"centre", {540, 960}, true},
+        {"near the top of the standing bar", {540, 1150}, true},
+        {"near the bottom", {555, 775}, true},
+        {"where the unturned bar's end was", {720, 960}, false},
+        {"just beside the standing bar", {565, 1100}, false},
+    };
+    Engine e;
+    Object& bar = e.create("bar", &makeCanvas(e, "Canvas", 0));
+    bar.add<RectTransform>().sizeDelta = {400, 40};
+    bar.localRotation(90.0f);
+    bar.add<Button>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::ui::buttonAt(e, c.click) != nullptr, c.hit);
     }
 }
 
@@ -347,7 +463,7 @@ TEST(LayoutGroup, PlacesActiveChildrenFromTheTopLeft) {
         expectRect(a.canvasRect(), c.a);
         expectRect(b.canvasRect(), c.b);
         expectRect(cc.canvasRect(), c.c);
-        EXPECT_EQ(hidden.anchoredPosition, (Vec2{0, 0}));
+        EXPECT_EQ(hidden.anchoredPosition(), (Vec2{0, 0}));
     }
 }
 
