@@ -46,27 +46,45 @@ bool invertible(const Affine2& m) {
 // A button met in a depth-first walk, in drawing order.
 struct Hit {
     Button* button;
+    int modeRank;  // render modes in drawing order
     int sortingOrder;
     std::size_t drawIndex;
 };
 
-void collectButtons(const Object& object, int sortingOrder, std::vector<Hit>& hits) {
+int rankOf(RenderMode mode) {
+    switch (mode) {
+        case RenderMode::BehindWorld:
+            return 0;
+        case RenderMode::WorldSpace:
+            return 1;
+        case RenderMode::ScreenOverlay:
+            break;
+    }
+    return 2;
+}
+
+void collectButtons(const Object& object, int modeRank, int sortingOrder, std::vector<Hit>& hits) {
     if (!object.activeInHierarchy())
         return;
     if (const Canvas* canvas = object.get<Canvas>()) {
         if (!canvas->enabled())
             return;  // a disabled canvas draws nothing, so nothing of it takes clicks
         sortingOrder = canvas->sortingOrder;
+        if (modeRank < 0)
+            modeRank = rankOf(canvas->renderMode);  // the outermost canvas decides
     }
     if (Button* button = object.get<Button>();
         button != nullptr && button->enabled() && object.get<RectTransform>() != nullptr) {
-        hits.push_back({button, sortingOrder, hits.size()});
+        hits.push_back({button, modeRank < 0 ? rankOf(RenderMode::ScreenOverlay) : modeRank,
+                        sortingOrder, hits.size()});
     }
     for (const auto& child : object.children())
-        collectButtons(*child, sortingOrder, hits);
+        collectButtons(*child, modeRank, sortingOrder, hits);
 }
 
 bool above(const Hit& a, const Hit& b) {
+    if (a.modeRank != b.modeRank)
+        return a.modeRank > b.modeRank;
     if (a.sortingOrder != b.sortingOrder)
         return a.sortingOrder > b.sortingOrder;
     return a.drawIndex > b.drawIndex;
@@ -82,7 +100,17 @@ CanvasFit canvasFit(const Engine& engine) {
 }
 
 Rect Canvas::rect() const {
+    const Object* outer = outermostCanvas(object());
+    const Canvas& root = outer != nullptr ? *outer->get<Canvas>() : *this;
+    if (root.renderMode == RenderMode::WorldSpace)
+        return {-0.5f * root.worldSize.x, -0.5f * root.worldSize.y, root.worldSize.x,
+                root.worldSize.y};
     return {0.0f, 0.0f, kReferenceResolution.x, kReferenceResolution.y};
+}
+
+RenderMode renderModeOf(const Object& object) {
+    const Object* outer = outermostCanvas(object);
+    return outer != nullptr ? outer->get<Canvas>()->renderMode : RenderMode::ScreenOverlay;
 }
 
 Rect RectTransform::localRect() const {
@@ -219,7 +247,20 @@ Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint) {
     return canvasPoint * fit.scale + fit.offset;
 }
 
-Affine2 canvasToScreenMap(const Engine& engine, const Object& /*canvasObject*/) {
+Affine2 canvasToScreenMap(const Engine& engine, const Object& canvasObject) {
+    if (renderModeOf(canvasObject) == RenderMode::WorldSpace) {
+        const Vec2 screen = engine.screenSize();
+        const Camera& camera = engine.camera();
+        const float k =
+            camera.orthographicSize > 0.0f ? screen.y / (2.0f * camera.orthographicSize) : 0.0f;
+        const Affine2 worldToScreen{k,
+                                    0.0f,
+                                    0.0f,
+                                    k,
+                                    0.5f * screen.x - k * camera.position.x,
+                                    0.5f * screen.y - k * camera.position.y};
+        return worldToScreen * canvasObject.localToWorld();
+    }
     const CanvasFit fit = canvasFit(engine);
     return {fit.scale, 0.0f, 0.0f, fit.scale, fit.offset.x, fit.offset.y};
 }
@@ -235,7 +276,7 @@ Affine2 localToScreen(const RectTransform& element) {
 Button* buttonAt(Engine& engine, Vec2 screenPoint) {
     std::vector<Hit> hits;
     for (const auto& root : engine.roots())
-        collectButtons(*root, 0, hits);
+        collectButtons(*root, -1, 0, hits);
     const Hit* top = nullptr;
     for (const Hit& hit : hits) {
         const auto* rt = hit.button->object().get<RectTransform>();

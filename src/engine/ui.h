@@ -31,10 +31,27 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Where a canvas draws. A frame draws, bottom to top: the BehindWorld canvases, the world (its
+// sprites, trails and particles, with the WorldSpace canvases among them), the ScreenOverlay
+// canvases. Within the screen modes canvases go by sorting order; a WorldSpace canvas takes its
+// sorting order among the world's renderables (a sprite of equal order draws first). Clicks
+// reach buttons in the same order, top first.
+enum class RenderMode {
+    ScreenOverlay,  // in reference pixels over the world: dialogs, menus, the HUD
+    BehindWorld,    // in reference pixels under the world: level backgrounds
+    WorldSpace,     // placed by the canvas object's transform, in world units, seen by the camera
+};
+
 // A root of interface elements; higher sorting orders draw (and take clicks) on top.
-// Canvas coordinates are the canvas object's local coordinates.
+// Canvas coordinates are the canvas object's local coordinates. A screen canvas fills the
+// reference canvas (origin at its lower left) whatever its object's transform; keep that object
+// at the world origin so its elements' world positions are canvas pixels. A world-space canvas
+// is worldSize world units centred on its object. A canvas inside another one takes the render
+// mode and size of the outermost canvas and only its own sorting order.
 struct Canvas : Component {
     int sortingOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenOverlay;
+    Vec2 worldSize{10.0f, 10.0f};  // WorldSpace only
 
     // The rectangle the elements directly under the canvas are placed in, in canvas coordinates.
     Rect rect() const;
@@ -153,13 +170,13 @@ struct LayoutGroup : Component {
     void onFrame() override { layout(); }
 };
 
-// Finds the top-most button under a point in screen pixels: canvases by sorting order (higher
-// on top), within one canvas the element drawn later (later in a depth-first walk) on top.
-// Only active, enabled buttons with a rect transform take part, and a button is hit inside its
-// turned and scaled rectangle only. An element belongs to its nearest Canvas ancestor (none:
-// sorting order 0). When the top-most button is not interactable it swallows the click and the
-// result is nullptr: a greyed-out button never lets a click through to what lies beneath it.
-// Images and texts do not take clicks.
+// Finds the top-most button under a point in screen pixels: canvases in drawing order (render
+// mode, then sorting order; higher on top), within one canvas the element drawn later (later in a
+// depth-first walk) on top. Only active, enabled buttons with a rect transform take part, and a
+// button is hit inside its turned and scaled rectangle only. An element belongs to its nearest
+// Canvas ancestor (none: sorting order 0). When the top-most button is not interactable it swallows
+// the click and the result is nullptr: a greyed-out button never lets a click through to what lies
+// beneath it. Images and texts do not take clicks.
 Button* buttonAt(Engine& engine, Vec2 screenPoint);
 
 // How the canvas sits on the screen: reference pixels times scale, plus offset, give screen
@@ -176,12 +193,15 @@ CanvasFit canvasFit(const Engine& engine);
 Vec2 screenToCanvas(const Engine& engine, Vec2 screenPoint);
 Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint);
 
-// Canvas coordinates of the canvas on an object to screen pixels.
+// Canvas coordinates of the canvas on an object to screen pixels: the fitted reference canvas
+// for the screen modes, the canvas object's world transform and the camera for world space.
 Affine2 canvasToScreenMap(const Engine& engine, const Object& canvasObject);
 // An element's local coordinates to screen pixels, through its outermost canvas.
 Affine2 localToScreen(const RectTransform& element);
 // The outermost Canvas object above an object (the object itself included), or nullptr.
 const Object* outermostCanvas(const Object& object);
+// The render mode an object's elements draw in: its outermost canvas's (none: ScreenOverlay).
+RenderMode renderModeOf(const Object& object);
 
 // Called by the engine each frame: every click of the frame presses the button found by
 // buttonAt (pressedFrame = this frame) and clicks it. A listener that throws is logged.

@@ -588,6 +588,93 @@ TEST_F(ClickTest, AThrowingListenerIsLoggedAndLaterClicksStillArrive) {
     EXPECT_TRUE(capture.contains("listener broke"));
 }
 
+// --- render modes ------------------------------------------------------------------------------
+
+// Clicks follow the drawing order: canvases behind the world, then world-space canvases, then
+// screen overlays, whatever their sorting orders; sorting orders decide within one mode.
+TEST(CanvasRenderModes, ClicksReachCanvasesInDrawOrder) {
+    using engine::ui::RenderMode;
+    Engine e;  // 1080 × 1920 screen, camera half height 5: 192 pixels per world unit
+    std::vector<std::string> clicked;
+    const auto canvas = [&](const char* name, RenderMode mode, int order) -> Object& {
+        Object& o = makeCanvas(e, name, order);
+        o.get<Canvas>()->renderMode = mode;
+        o.get<Canvas>()->worldSize = {2, 2};  // world space: (348, 768)–(732, 1152) on screen
+        return o;
+    };
+    const auto button = [&](Object& parent, const std::string& name, const Rect& r) {
+        placeAt(e.create(name, &parent), r)
+            .object()
+            .add<Button>()
+            .onClick.subscribe(&clicked, [&clicked, name] { clicked.push_back(name); });
+    };
+    button(canvas("overlay", RenderMode::ScreenOverlay, -5), "overlay", {0, 0, 540, 1920});
+    Object& world = canvas("world", RenderMode::WorldSpace, 100);
+    button(world, "world", {0, 0, 2, 2});
+    button(canvas("behind", RenderMode::BehindWorld, 50), "behind", {0, 0, 1080, 1920});
+    Object& lowBehind = canvas("behind low", RenderMode::BehindWorld, 10);
+    button(lowBehind, "behind low", {0, 0, 1080, 1920});
+    // A canvas nested in a world-space canvas is in world space too: (636, 1056)–(732, 1152).
+    Object& nested = e.create("nested", &world);
+    nested.add<Canvas>().sortingOrder = 200;
+    button(nested, "nested", {1.5f, 1.5f, 0.5f, 0.5f});
+
+    struct Case {
+        const char* name;
+        Vec2 click;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"overlay above the world canvas", {400, 960}, "overlay"},
+        {"world canvas above the canvases behind", {600, 960}, "world"},
+        {"nested canvas in the world canvas's space", {690, 1100}, "nested"},
+        {"higher sorting order behind the world", {800, 1500}, "behind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicked.clear();
+        injectClicks(e, {c.click});
+        e.step();
+        EXPECT_EQ(clicked, (std::vector<std::string>{c.expected}));
+    }
+}
+
+// A 1 × 0.5 button on a world-space canvas placed at (4, -1), seen by a camera at (3, -2): the
+// button's centre (4.5, -1) lands on screen pixel (828, 1152), 192 pixels per world unit.
+TEST(WorldSpaceCanvas, ClicksMapFromTheScreenIntoTheWorld) {
+    struct Case {
+        const char* name;
+        float canvasRotation;
+        Vec2 click;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"centre", 0, {828, 1152}, true},
+        {"inside the right end", 0, {918, 1192}, true},
+        {"beyond the right end", 0, {943, 1152}, false},
+        {"above the top edge", 0, {828, 1212}, false},
+        {"canvas turned: the button stands above the canvas origin", 90, {732, 1300}, true},
+        {"canvas turned: where it lay unturned", 90, {828, 1152}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        e.camera().position = {3, -2};
+        Object& canvas = makeCanvas(e, "world", 0);
+        canvas.get<Canvas>()->renderMode = engine::ui::RenderMode::WorldSpace;
+        canvas.get<Canvas>()->worldSize = {4, 4};
+        canvas.localPosition({4, -1});
+        canvas.localRotation(c.canvasRotation);
+        Object& b = e.create("button", &canvas);
+        auto& rt = b.add<RectTransform>();
+        rt.sizeDelta = {1, 0.5f};
+        rt.anchoredPosition({0.5f, 0});
+        b.add<Button>();
+        expectRect(rt.canvasRect(), {0, -0.25f, 1, 0.5f});
+        EXPECT_EQ(engine::ui::buttonAt(e, c.click) != nullptr, c.hit);
+    }
+}
+
 TEST(Button, ClickRaisesOnlyWhenInteractable) {
     Engine e;
     auto& b = e.create("b").add<Button>();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/sdl/draw_context.h"
@@ -56,14 +57,7 @@ struct Placement {
 
 class CanvasPainter {
   public:
-    explicit CanvasPainter(const DrawContext& context) : ctx_(context) {
-        for (const Touch& t : ctx_.engine.input().touches()) {
-            const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
-                              t.phase == TouchPhase::Stationary;
-            if (down && held_ == nullptr)
-                held_ = ui::buttonAt(ctx_.engine, t.position);
-        }
-    }
+    explicit CanvasPainter(const DrawContext& context) : ctx_(context) {}
 
     void drawCanvas(const Object& canvasObject) {
         drawTree(canvasObject, ButtonLook::Normal, true);
@@ -95,7 +89,7 @@ class CanvasPainter {
         const std::int64_t frame = ctx_.engine.time().frameCount;
         const bool clicked =
             button.pressedFrame >= 0 && frame - button.pressedFrame < kPressedFrames;
-        return clicked || &button == held_ ? ButtonLook::Pressed : ButtonLook::Normal;
+        return clicked || &button == ctx_.held ? ButtonLook::Pressed : ButtonLook::Normal;
     }
 
     static std::optional<Placement> placementOf(const ui::Graphic& graphic) {
@@ -176,30 +170,37 @@ class CanvasPainter {
     }
 
     const DrawContext& ctx_;
-    const ui::Button* held_ = nullptr;
 };
 
-// An enabled canvas met in a depth-first walk.
-struct CanvasEntry {
-    const Object* object;
-    int sortingOrder;
-};
-
-void collectCanvases(const Object& object, std::vector<CanvasEntry>& out) {
+void collectCanvases(const Object& object, std::optional<ui::RenderMode> mode,
+                     std::vector<CanvasEntry>& out) {
     if (!object.activeSelf())
         return;
-    if (const auto* canvas = object.get<ui::Canvas>(); canvas != nullptr && canvas->enabled())
-        out.push_back({&object, canvas->sortingOrder});
+    if (const auto* canvas = object.get<ui::Canvas>(); canvas != nullptr && canvas->enabled()) {
+        if (!mode)
+            mode = canvas->renderMode;  // the outermost canvas decides
+        out.push_back({&object, *mode, canvas->sortingOrder});
+    }
     for (const auto& child : object.children())
-        collectCanvases(*child, out);
+        collectCanvases(*child, mode, out);
 }
 
 }  // namespace
 
-void drawCanvases(const DrawContext& context) {
+std::vector<CanvasEntry> canvasesOf(const Engine& engine) {
     std::vector<CanvasEntry> canvases;
-    for (const auto& root : context.engine.roots())
-        collectCanvases(*root, canvases);
+    for (const auto& root : engine.roots())
+        collectCanvases(*root, std::nullopt, canvases);
+    return canvases;
+}
+
+void drawCanvas(const DrawContext& context, const Object& canvasObject) {
+    CanvasPainter(context).drawCanvas(canvasObject);
+}
+
+void drawCanvases(const DrawContext& context, ui::RenderMode mode) {
+    std::vector<CanvasEntry> canvases = canvasesOf(context.engine);
+    std::erase_if(canvases, [mode](const CanvasEntry& c) { return c.mode != mode; });
     std::stable_sort(
         canvases.begin(), canvases.end(),
         [](const CanvasEntry& a, const CanvasEntry& b) { return a.sortingOrder < b.sortingOrder; });
