@@ -203,32 +203,109 @@ void Button::click() {
         onClick.raise();
 }
 
+namespace {
+
+// The children a layout group places, in child order.
+std::vector<RectTransform*> placedChildren(const Object& group) {
+    std::vector<RectTransform*> placed;
+    for (const auto& child : group.children()) {
+        if (!child->activeSelf() || child->destroyRequested())
+            continue;
+        if (RectTransform* rt = child->get<RectTransform>())
+            placed.push_back(rt);
+    }
+    return placed;
+}
+
+Vec2 extentOf(const LayoutGroup& group, const RectTransform& child) {
+    return group.direction == LayoutDirection::Grid
+               ? group.cellSize
+               : mul(child.sizeDelta, child.object().localScale());
+}
+
+// The content block of a layout group: its size, without the padding.
+Vec2 contentSize(const LayoutGroup& group, const std::vector<RectTransform*>& placed) {
+    if (placed.empty())
+        return {};
+    const auto count = static_cast<int>(placed.size());
+    if (group.direction == LayoutDirection::Grid) {
+        const int columns = std::min(std::max(group.columns, 1), count);
+        const int rows = (count + columns - 1) / columns;
+        return {static_cast<float>(columns) * group.cellSize.x +
+                    static_cast<float>(columns - 1) * group.spacing,
+                static_cast<float>(rows) * group.cellSize.y +
+                    static_cast<float>(rows - 1) * group.spacing};
+    }
+    Vec2 size{};
+    for (const RectTransform* child : placed) {
+        const Vec2 e = extentOf(group, *child);
+        if (group.direction == LayoutDirection::Vertical)
+            size = {std::max(size.x, e.x), size.y + e.y};
+        else
+            size = {size.x + e.x, std::max(size.y, e.y)};
+    }
+    const float gaps = static_cast<float>(count - 1) * group.spacing;
+    return group.direction == LayoutDirection::Vertical ? Vec2{size.x, size.y + gaps}
+                                                        : Vec2{size.x + gaps, size.y};
+}
+
+// The alignment as fractions of the spare room: 0 left / top, 0.5 centre, 1 right / bottom.
+Vec2 alignmentFractions(ChildAlignment alignment) {
+    const int index = static_cast<int>(alignment);
+    return {0.5f * static_cast<float>(index % 3), 0.5f * static_cast<float>(index / 3)};
+}
+
+}  // namespace
+
+Vec2 LayoutGroup::preferredSize() const {
+    return contentSize(*this, placedChildren(object())) + Vec2{2.0f * padding, 2.0f * padding};
+}
+
 void LayoutGroup::layout() {
+    const std::vector<RectTransform*> placed = placedChildren(object());
+    for (RectTransform* child : placed) {
+        if (LayoutGroup* inner = child->object().get<LayoutGroup>(); inner && inner->enabled())
+            inner->layout();
+    }
+    const Vec2 content = contentSize(*this, placed);
+    Vec2 size{};
+    if (RectTransform* own = object().get<RectTransform>()) {
+        const Vec2 preferred = content + Vec2{2.0f * padding, 2.0f * padding};
+        const Rect current = own->localRect();
+        if (fitWidth)
+            own->sizeDelta.x += preferred.x - current.width;
+        if (fitHeight)
+            own->sizeDelta.y += preferred.y - current.height;
+        const Rect r = own->localRect();
+        size = {r.width, r.height};
+    }
+    // The block's top-left corner, as an offset right and down from the group's.
+    const Vec2 align = alignmentFractions(childAlignment);
+    const Vec2 block{padding + (size.x - 2.0f * padding - content.x) * align.x,
+                     padding + (size.y - 2.0f * padding - content.y) * align.y};
     const int cols = std::max(columns, 1);
-    float x = padding;
-    float y = padding;
+    float run = 0.0f;  // along the stacking direction
     int index = 0;
-    for (const auto& child : object().children()) {
-        if (!child->activeSelf())
-            continue;
-        RectTransform* rt = child->get<RectTransform>();
-        if (rt == nullptr)
-            continue;
+    for (RectTransform* rt : placed) {
         rt->anchorMin = rt->anchorMax = rt->pivot = Vec2{0.0f, 1.0f};
-        if (direction == LayoutDirection::Grid) {
-            rt->sizeDelta = cellSize;
-            const int column = index % cols;
-            const int row = index / cols;
-            rt->anchoredPosition({padding + static_cast<float>(column) * (cellSize.x + spacing),
-                                  -(padding + static_cast<float>(row) * (cellSize.y + spacing))});
-        } else {
-            rt->anchoredPosition({x, -y});
-            const Vec2 extent = mul(rt->sizeDelta, child->localScale());
-            if (direction == LayoutDirection::Vertical)
-                y += extent.y + spacing;
-            else
-                x += extent.x + spacing;
+        const Vec2 extent = extentOf(*this, *rt);
+        Vec2 offset;
+        switch (direction) {
+            case LayoutDirection::Grid:
+                rt->sizeDelta = cellSize;
+                offset = block + Vec2{static_cast<float>(index % cols) * (cellSize.x + spacing),
+                                      static_cast<float>(index / cols) * (cellSize.y + spacing)};
+                break;
+            case LayoutDirection::Vertical:
+                offset = block + Vec2{(content.x - extent.x) * align.x, run};
+                run += extent.y + spacing;
+                break;
+            case LayoutDirection::Horizontal:
+                offset = block + Vec2{run, (content.y - extent.y) * align.y};
+                run += extent.x + spacing;
+                break;
         }
+        rt->anchoredPosition({offset.x, -offset.y});
         ++index;
     }
 }

@@ -148,22 +148,53 @@ struct Button : Component {
 
 enum class LayoutDirection { Horizontal, Vertical, Grid };
 
-// Places the active children (with rect transforms) one after the other, from the top left.
+// Where a layout group puts its content inside its padding.
+enum class ChildAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+// Places the children one after the other. Only active children with a rect transform that
+// are not being destroyed take a place, so "destroy every child, then build new ones" in one
+// frame lays the new ones out as if the old ones were gone.
+//
 // Each placed child gets anchors and pivot at its top-left corner, pinned to the group's
-// top-left corner, so its anchored position is (x, -y) for an offset (x, y) from there:
-//   vertical:   x = padding, y = padding + the heights and spacings of the children above;
-//   horizontal: y = padding, x = padding + the widths and spacings of the children before;
+// top-left corner, so its anchored position is (x, -y) for an offset (x, y) from there. The
+// content is a block:
+//   vertical:   the children stacked downwards with spacing between them, as wide as the
+//               widest; each child is aligned across the block by the alignment's column;
+//   horizontal: the children side by side, as tall as the tallest; each is aligned within
+//               that height by the alignment's row;
 //   grid:       rows of `columns` cells of cellSize (each child's size is set to it), spacing
-//               between cells both ways.
-// A child's extent is its sizeDelta times its local scale.
+//               between cells both ways; a short last row starts at the block's left.
+// The block sits inside the padding by childAlignment. A child's extent is its sizeDelta times
+// its local scale (rotation is not taken into account).
+//
+// The preferred size is the block plus the padding on every side. With fitWidth / fitHeight the
+// group sets its own size on that axis to its preferred size (through sizeDelta, so its pivot
+// stays where it is). A child that is itself a layout group is laid out first, so nested
+// fitting groups settle in one pass.
 struct LayoutGroup : Component {
     LayoutDirection direction = LayoutDirection::Vertical;
     float spacing = 0.0f;
     Vec2 cellSize{100.0f, 100.0f};  // grid cells
     int columns = 1;                // grid columns
     float padding = 0.0f;
+    ChildAlignment childAlignment = ChildAlignment::UpperLeft;
+    bool fitWidth = false;
+    bool fitHeight = false;
 
-    // Positions the children now; the engine also calls it every frame.
+    // The content block plus the padding, for the children as they are now.
+    Vec2 preferredSize() const;
+    // Positions the children (and sizes the group when it fits its content) now; the engine
+    // also calls it every frame.
     void layout();
 
   protected:
