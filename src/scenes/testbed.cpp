@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "scenes/testbed_behaviours.h"
+#include "scenes/testbed_ui.h"
 
 namespace melorix::scenes {
 namespace {
@@ -239,6 +240,7 @@ void buildTestbed(Engine& engine) {
 
     buildWorld(engine, stats, sensorLabel);
     engine.find("Ring")->add<RingTurner>().label = &keyLabel;
+    buildTestbedUi(engine);
 }
 
 std::optional<TestbedReport> testbedReport(const engine::Engine& engine) {
