@@ -150,6 +150,8 @@ Object& Engine::instantiate(const Template& builder, Vec2 worldPosition, Object*
     root.worldPosition(worldPosition);
     root.worldRotation(worldRotation);
     builder(root);
+    // Placed again: a rect transform the template adds changes what the local position means.
+    root.worldPosition(worldPosition);
     return root;
 }
 

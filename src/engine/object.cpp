@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/ui.h"
 
 namespace engine {
 
@@ -116,17 +117,24 @@ void Object::keepAcrossLoads() {
     kept_ = true;
 }
 
+Affine2 Object::localToParent() const {
+    const Vec2 origin = rect_ != nullptr ? rect_->anchorPoint() : Vec2{};
+    return Affine2::trs(origin + localPosition_, localRotation_, localScale_);
+}
+
 Affine2 Object::localToWorld() const {
-    const Affine2 local = Affine2::trs(localPosition_, localRotation_, localScale_);
+    const Affine2 local = localToParent();
     return parent_ != nullptr ? parent_->localToWorld() * local : local;
 }
 
 Vec2 Object::worldPosition() const {
-    return parent_ != nullptr ? parent_->localToWorld().apply(localPosition_) : localPosition_;
+    const Vec2 inParent = (rect_ != nullptr ? rect_->anchorPoint() : Vec2{}) + localPosition_;
+    return parent_ != nullptr ? parent_->localToWorld().apply(inParent) : inParent;
 }
 
 void Object::worldPosition(Vec2 p) {
-    localPosition_ = parent_ != nullptr ? parent_->localToWorld().inverse().apply(p) : p;
+    const Vec2 inParent = parent_ != nullptr ? parent_->localToWorld().inverse().apply(p) : p;
+    localPosition_ = inParent - (rect_ != nullptr ? rect_->anchorPoint() : Vec2{});
 }
 
 float Object::worldRotation() const {
@@ -208,6 +216,8 @@ std::string Object::path() const {
 void Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    if (rect_ == nullptr)
+        rect_ = dynamic_cast<const ui::RectTransform*>(&c);
     components_.push_back(std::move(component));
     engine_->registerComponent(c);
     engine_->guarded(c, "onCreate", [&] { c.onCreate(); });

@@ -22,6 +22,9 @@ namespace engine {
 class Engine;
 class Object;
 class Collider2D;
+namespace ui {
+struct RectTransform;
+}
 
 // Base of every behaviour attached to an object. Hooks:
 //   onCreate  — at once, when the component is added;
@@ -143,6 +146,9 @@ class Object : public std::enable_shared_from_this<Object> {
     Vec2 localScale() const { return localScale_; }
     void localScale(Vec2 s) { localScale_ = s; }
 
+    // Local coordinates to the parent's. An interface element's local position counts from the
+    // anchor point its rect transform finds in the parent's rectangle (see ui::RectTransform).
+    Affine2 localToParent() const;
     Affine2 localToWorld() const;
     Vec2 worldPosition() const;
     void worldPosition(Vec2 p);
@@ -249,6 +255,7 @@ class Object : public std::enable_shared_from_this<Object> {
     Vec2 localPosition_{};
     float localRotation_ = 0.0f;
     Vec2 localScale_{1.0f, 1.0f};
+    const ui::RectTransform* rect_ = nullptr;  // the first rect transform added, if any
     Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

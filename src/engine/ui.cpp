@@ -12,90 +12,79 @@ namespace engine::ui {
 
 namespace {
 
-// Maps an element's local coordinates (pivot at the origin) to canvas coordinates.
-struct LocalToCanvas {
-    Vec2 scale{1.0f, 1.0f};
-    Vec2 offset{};
-
-    Vec2 apply(Vec2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
-};
-
-const RectTransform* parentRectTransform(const RectTransform& rt) {
-    const Object* parent = rt.object().parent();
-    return parent != nullptr ? parent->get<RectTransform>() : nullptr;
-}
-
 Vec2 mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
-}
-
-Vec2 elementSize(const RectTransform& rt, Vec2 parentSize) {
-    return {parentSize.x * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x,
-            parentSize.y * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
-}
-
-// The element's size: one walk up the chain of parent elements, sizes only.
-Vec2 sizeOf(const RectTransform& rt) {
-    const RectTransform* parent = parentRectTransform(rt);
-    return elementSize(rt, parent != nullptr ? sizeOf(*parent) : kReferenceResolution);
 }
 
 Rect rectAroundPivot(Vec2 pivot, Vec2 size) {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-// An element's rectangle in its own local coordinates and the map from there to the canvas.
-struct Frame {
-    Rect rect;
-    LocalToCanvas toCanvas;
-};
-
-// Places an element in its parent's frame.
-Frame placeIn(const RectTransform& rt, const Frame& parent) {
-    const Rect& p = parent.rect;
-    const Vec2 anchorLow{p.x + p.width * rt.anchorMin.x, p.y + p.height * rt.anchorMin.y};
-    const Vec2 anchorHigh{p.x + p.width * rt.anchorMax.x, p.y + p.height * rt.anchorMax.y};
-    // The pivot sits at the pivot fraction of the anchored span, moved by the anchored position.
-    const Vec2 pivotInParent{lerp(anchorLow.x, anchorHigh.x, rt.pivot.x) + rt.anchoredPosition.x,
-                             lerp(anchorLow.y, anchorHigh.y, rt.pivot.y) + rt.anchoredPosition.y};
-    return {rectAroundPivot(rt.pivot, elementSize(rt, {p.width, p.height})),
-            {mul(parent.toCanvas.scale, rt.object().localScale()),
-             parent.toCanvas.apply(pivotInParent)}};
+// The rectangle an object's element children are placed in, in its local coordinates.
+Rect childFrame(const Object& parent) {
+    if (const RectTransform* rt = parent.get<RectTransform>())
+        return rt->localRect();
+    if (const Canvas* canvas = parent.get<Canvas>())
+        return canvas->rect();
+    return {};
 }
 
-// The frame of elements without a parent element: the whole reference canvas.
-constexpr Frame kCanvasFrame{{0.0f, 0.0f, kReferenceResolution.x, kReferenceResolution.y}, {}};
+Rect parentFrame(const RectTransform& rt) {
+    const Object* parent = rt.object().parent();
+    return parent != nullptr ? childFrame(*parent) : Rect{};
+}
 
-// The element's frame, composed once per level from the outermost element down.
-Frame frameOf(const RectTransform& rt) {
-    const RectTransform* parent = parentRectTransform(rt);
-    return placeIn(rt, parent != nullptr ? frameOf(*parent) : kCanvasFrame);
+Vec2 elementSize(const RectTransform& rt, const Rect& parent) {
+    return {parent.width * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x,
+            parent.height * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
+}
+
+bool invertible(const Affine2& m) {
+    return m.a * m.d - m.b * m.c != 0.0f;
 }
 
 // A button met in a depth-first walk, in drawing order.
 struct Hit {
     Button* button;
+    int modeRank;  // render modes in drawing order
     int sortingOrder;
     std::size_t drawIndex;
 };
 
-void collectButtons(const Object& object, int sortingOrder, std::vector<Hit>& hits) {
+int rankOf(RenderMode mode) {
+    switch (mode) {
+        case RenderMode::BehindWorld:
+            return 0;
+        case RenderMode::WorldSpace:
+            return 1;
+        case RenderMode::ScreenOverlay:
+            break;
+    }
+    return 2;
+}
+
+void collectButtons(const Object& object, int modeRank, int sortingOrder, std::vector<Hit>& hits) {
     if (!object.activeInHierarchy())
         return;
     if (const Canvas* canvas = object.get<Canvas>()) {
         if (!canvas->enabled())
             return;  // a disabled canvas draws nothing, so nothing of it takes clicks
         sortingOrder = canvas->sortingOrder;
+        if (modeRank < 0)
+            modeRank = rankOf(canvas->renderMode);  // the outermost canvas decides
     }
     if (Button* button = object.get<Button>();
         button != nullptr && button->enabled() && object.get<RectTransform>() != nullptr) {
-        hits.push_back({button, sortingOrder, hits.size()});
+        hits.push_back({button, modeRank < 0 ? rankOf(RenderMode::ScreenOverlay) : modeRank,
+                        sortingOrder, hits.size()});
     }
     for (const auto& child : object.children())
-        collectButtons(*child, sortingOrder, hits);
+        collectButtons(*child, modeRank, sortingOrder, hits);
 }
 
 bool above(const Hit& a, const Hit& b) {
+    if (a.modeRank != b.modeRank)
+        return a.modeRank > b.modeRank;
     if (a.sortingOrder != b.sortingOrder)
         return a.sortingOrder > b.sortingOrder;
     return a.drawIndex > b.drawIndex;
@@ -110,17 +99,64 @@ CanvasFit canvasFit(const Engine& engine) {
     return {scale, (screen - kReferenceResolution * scale) * 0.5f};
 }
 
+Rect Canvas::rect() const {
+    const Object* outer = outermostCanvas(object());
+    const Canvas& root = outer != nullptr ? *outer->get<Canvas>() : *this;
+    if (root.renderMode == RenderMode::WorldSpace)
+        return {-0.5f * root.worldSize.x, -0.5f * root.worldSize.y, root.worldSize.x,
+                root.worldSize.y};
+    return {0.0f, 0.0f, kReferenceResolution.x, kReferenceResolution.y};
+}
+
+RenderMode renderModeOf(const Object& object) {
+    const Object* outer = outermostCanvas(object);
+    return outer != nullptr ? outer->get<Canvas>()->renderMode : RenderMode::ScreenOverlay;
+}
+
 Rect RectTransform::localRect() const {
-    return rectAroundPivot(pivot, sizeOf(*this));
+    return rectAroundPivot(pivot, elementSize(*this, parentFrame(*this)));
+}
+
+Vec2 RectTransform::anchorPoint() const {
+    const Rect p = parentFrame(*this);
+    const Vec2 low{p.x + p.width * anchorMin.x, p.y + p.height * anchorMin.y};
+    const Vec2 high{p.x + p.width * anchorMax.x, p.y + p.height * anchorMax.y};
+    return {lerp(low.x, high.x, pivot.x), lerp(low.y, high.y, pivot.y)};
+}
+
+const Object* outermostCanvas(const Object& object) {
+    const Object* found = nullptr;
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        if (o->get<Canvas>() != nullptr)
+            found = o;
+    }
+    return found;
+}
+
+Affine2 RectTransform::localToCanvas() const {
+    const Object* canvas = outermostCanvas(object());
+    Affine2 m;
+    for (const Object* o = &object(); o != nullptr && o != canvas; o = o->parent())
+        m = o->localToParent() * m;
+    return m;
+}
+
+std::array<Vec2, 4> RectTransform::canvasCorners() const {
+    const Affine2 m = localToCanvas();
+    const Rect r = localRect();
+    return {m.apply({r.x, r.y}), m.apply({r.x, r.y + r.height}),
+            m.apply({r.x + r.width, r.y + r.height}), m.apply({r.x + r.width, r.y})};
 }
 
 Rect RectTransform::canvasRect() const {
-    const Frame frame = frameOf(*this);
-    const Rect& local = frame.rect;
-    const Vec2 a = frame.toCanvas.apply({local.x, local.y});
-    const Vec2 b = frame.toCanvas.apply({local.x + local.width, local.y + local.height});
-    // A negative scale mirrors the rectangle; keep it with a positive size.
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    const auto corners = canvasCorners();
+    Vec2 low = corners[0];
+    Vec2 high = corners[0];
+    for (const Vec2 c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
 Color32 toColor32(const Color& c) {
@@ -167,32 +203,109 @@ void Button::click() {
         onClick.raise();
 }
 
+namespace {
+
+// The children a layout group places, in child order.
+std::vector<RectTransform*> placedChildren(const Object& group) {
+    std::vector<RectTransform*> placed;
+    for (const auto& child : group.children()) {
+        if (!child->activeSelf() || child->destroyRequested())
+            continue;
+        if (RectTransform* rt = child->get<RectTransform>())
+            placed.push_back(rt);
+    }
+    return placed;
+}
+
+Vec2 extentOf(const LayoutGroup& group, const RectTransform& child) {
+    return group.direction == LayoutDirection::Grid
+               ? group.cellSize
+               : mul(child.sizeDelta, child.object().localScale());
+}
+
+// The content block of a layout group: its size, without the padding.
+Vec2 contentSize(const LayoutGroup& group, const std::vector<RectTransform*>& placed) {
+    if (placed.empty())
+        return {};
+    const auto count = static_cast<int>(placed.size());
+    if (group.direction == LayoutDirection::Grid) {
+        const int columns = std::min(std::max(group.columns, 1), count);
+        const int rows = (count + columns - 1) / columns;
+        return {static_cast<float>(columns) * group.cellSize.x +
+                    static_cast<float>(columns - 1) * group.spacing,
+                static_cast<float>(rows) * group.cellSize.y +
+                    static_cast<float>(rows - 1) * group.spacing};
+    }
+    Vec2 size{};
+    for (const RectTransform* child : placed) {
+        const Vec2 e = extentOf(group, *child);
+        if (group.direction == LayoutDirection::Vertical)
+            size = {std::max(size.x, e.x), size.y + e.y};
+        else
+            size = {size.x + e.x, std::max(size.y, e.y)};
+    }
+    const float gaps = static_cast<float>(count - 1) * group.spacing;
+    return group.direction == LayoutDirection::Vertical ? Vec2{size.x, size.y + gaps}
+                                                        : Vec2{size.x + gaps, size.y};
+}
+
+// The alignment as fractions of the spare room: 0 left / top, 0.5 centre, 1 right / bottom.
+Vec2 alignmentFractions(ChildAlignment alignment) {
+    const int index = static_cast<int>(alignment);
+    return {0.5f * static_cast<float>(index % 3), 0.5f * static_cast<float>(index / 3)};
+}
+
+}  // namespace
+
+Vec2 LayoutGroup::preferredSize() const {
+    return contentSize(*this, placedChildren(object())) + Vec2{2.0f * padding, 2.0f * padding};
+}
+
 void LayoutGroup::layout() {
+    const std::vector<RectTransform*> placed = placedChildren(object());
+    for (RectTransform* child : placed) {
+        if (LayoutGroup* inner = child->object().get<LayoutGroup>(); inner && inner->enabled())
+            inner->layout();
+    }
+    const Vec2 content = contentSize(*this, placed);
+    Vec2 size{};
+    if (RectTransform* own = object().get<RectTransform>()) {
+        const Vec2 preferred = content + Vec2{2.0f * padding, 2.0f * padding};
+        const Rect current = own->localRect();
+        if (fitWidth)
+            own->sizeDelta.x += preferred.x - current.width;
+        if (fitHeight)
+            own->sizeDelta.y += preferred.y - current.height;
+        const Rect r = own->localRect();
+        size = {r.width, r.height};
+    }
+    // The block's top-left corner, as an offset right and down from the group's.
+    const Vec2 align = alignmentFractions(childAlignment);
+    const Vec2 block{padding + (size.x - 2.0f * padding - content.x) * align.x,
+                     padding + (size.y - 2.0f * padding - content.y) * align.y};
     const int cols = std::max(columns, 1);
-    float x = padding;
-    float y = padding;
+    float run = 0.0f;  // along the stacking direction
     int index = 0;
-    for (const auto& child : object().children()) {
-        if (!child->activeSelf())
-            continue;
-        RectTransform* rt = child->get<RectTransform>();
-        if (rt == nullptr)
-            continue;
+    for (RectTransform* rt : placed) {
         rt->anchorMin = rt->anchorMax = rt->pivot = Vec2{0.0f, 1.0f};
-        if (direction == LayoutDirection::Grid) {
-            rt->sizeDelta = cellSize;
-            const int column = index % cols;
-            const int row = index / cols;
-            rt->anchoredPosition = {padding + static_cast<float>(column) * (cellSize.x + spacing),
-                                    -(padding + static_cast<float>(row) * (cellSize.y + spacing))};
-        } else {
-            rt->anchoredPosition = {x, -y};
-            const Vec2 extent = mul(rt->sizeDelta, child->localScale());
-            if (direction == LayoutDirection::Vertical)
-                y += extent.y + spacing;
-            else
-                x += extent.x + spacing;
+        const Vec2 extent = extentOf(*this, *rt);
+        Vec2 offset;
+        switch (direction) {
+            case LayoutDirection::Grid:
+                rt->sizeDelta = cellSize;
+                offset = block + Vec2{static_cast<float>(index % cols) * (cellSize.x + spacing),
+                                      static_cast<float>(index / cols) * (cellSize.y + spacing)};
+                break;
+            case LayoutDirection::Vertical:
+                offset = block + Vec2{(content.x - extent.x) * align.x, run};
+                run += extent.y + spacing;
+                break;
+            case LayoutDirection::Horizontal:
+                offset = block + Vec2{run, (content.y - extent.y) * align.y};
+                run += extent.x + spacing;
+                break;
         }
+        rt->anchoredPosition({offset.x, -offset.y});
         ++index;
     }
 }
@@ -211,14 +324,42 @@ Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint) {
     return canvasPoint * fit.scale + fit.offset;
 }
 
+Affine2 canvasToScreenMap(const Engine& engine, const Object& canvasObject) {
+    if (renderModeOf(canvasObject) == RenderMode::WorldSpace) {
+        const Vec2 screen = engine.screenSize();
+        const Camera& camera = engine.camera();
+        const float k =
+            camera.orthographicSize > 0.0f ? screen.y / (2.0f * camera.orthographicSize) : 0.0f;
+        const Affine2 worldToScreen{k,
+                                    0.0f,
+                                    0.0f,
+                                    k,
+                                    0.5f * screen.x - k * camera.position.x,
+                                    0.5f * screen.y - k * camera.position.y};
+        return worldToScreen * canvasObject.localToWorld();
+    }
+    const CanvasFit fit = canvasFit(engine);
+    return {fit.scale, 0.0f, 0.0f, fit.scale, fit.offset.x, fit.offset.y};
+}
+
+Affine2 localToScreen(const RectTransform& element) {
+    const Object* canvas = outermostCanvas(element.object());
+    const Affine2 toScreen = canvas != nullptr
+                                 ? canvasToScreenMap(element.engine(), *canvas)
+                                 : canvasToScreenMap(element.engine(), element.object());
+    return toScreen * element.localToCanvas();
+}
+
 Button* buttonAt(Engine& engine, Vec2 screenPoint) {
-    const Vec2 point = screenToCanvas(engine, screenPoint);
     std::vector<Hit> hits;
     for (const auto& root : engine.roots())
-        collectButtons(*root, 0, hits);
+        collectButtons(*root, -1, 0, hits);
     const Hit* top = nullptr;
     for (const Hit& hit : hits) {
-        if (!hit.button->object().get<RectTransform>()->canvasRect().contains(point))
+        const auto* rt = hit.button->object().get<RectTransform>();
+        const Affine2 toScreen = localToScreen(*rt);
+        if (!invertible(toScreen) ||
+            !rt->localRect().contains(toScreen.inverse().apply(screenPoint)))
             continue;
         if (top == nullptr || above(hit, *top))
             top = &hit;

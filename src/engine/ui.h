@@ -4,6 +4,7 @@
 // coordinates are reference pixels of a 1080 × 1920 portrait screen, origin at the bottom left;
 // the window scales them.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,29 +31,66 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Where a canvas draws. A frame draws, bottom to top: the BehindWorld canvases, the world (its
+// sprites, trails and particles, with the WorldSpace canvases among them), the ScreenOverlay
+// canvases. Within the screen modes canvases go by sorting order; a WorldSpace canvas takes its
+// sorting order among the world's renderables (a sprite of equal order draws first). Clicks
+// reach buttons in the same order, top first.
+enum class RenderMode {
+    ScreenOverlay,  // in reference pixels over the world: dialogs, menus, the HUD
+    BehindWorld,    // in reference pixels under the world: level backgrounds
+    WorldSpace,     // placed by the canvas object's transform, in world units, seen by the camera
+};
+
 // A root of interface elements; higher sorting orders draw (and take clicks) on top.
+// Canvas coordinates are the canvas object's local coordinates. A screen canvas fills the
+// reference canvas (origin at its lower left) whatever its object's transform; keep that object
+// at the world origin so its elements' world positions are canvas pixels. A world-space canvas
+// is worldSize world units centred on its object. A canvas inside another one takes the render
+// mode and size of the outermost canvas and only its own sorting order.
 struct Canvas : Component {
     int sortingOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenOverlay;
+    Vec2 worldSize{10.0f, 10.0f};  // WorldSpace only
+
+    // The rectangle the elements directly under the canvas are placed in, in canvas coordinates.
+    Rect rect() const;
 };
 
 // Placement of an element inside its parent's rectangle: anchors (fractions of the parent),
 // pivot (fraction of the element), anchored position of the pivot relative to the anchors,
-// and size added to the anchored span. Rotation and scale come from the object's transform.
+// and size added to the anchored span.
 //
-// The parent's rectangle is the nearest parent's rect transform; an element whose parent has
-// none (for example one directly under a Canvas object) is placed in the whole reference
-// canvas. The object's local scale (and every parent element's) scales the element around its
-// pivot; rotation is ignored.
+// The object's transform and the rect transform are one: the anchored position IS the object's
+// local position, counted from the anchor point in the parent's rectangle (lerp of the two
+// anchor corners by the pivot). Rotation and scale are the object's, about the pivot. So
+// whatever moves the object (an animator's position and rotation tracks, a physics body,
+// instantiate at a world position) moves the element, and an element's world position is its
+// pivot in world coordinates (for a canvas at the origin: canvas coordinates).
+//
+// The parent's rectangle is the parent's rect transform's; for a Canvas object without one it
+// is the canvas rectangle; under any other object it is the zero-sized rectangle at that
+// object's origin (the element then sits like a plain child, its pivot at its local position).
 struct RectTransform : Component {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{};
     Vec2 sizeDelta{100.0f, 100.0f};
+
+    Vec2 anchoredPosition() const { return object().localPosition(); }
+    void anchoredPosition(Vec2 position) { object().localPosition(position); }
 
     // The element's rectangle in its own local coordinates (pivot at the origin).
     Rect localRect() const;
-    // The rectangle in canvas coordinates (ignoring rotation).
+    // Where in the parent's local coordinates the anchored position counts from.
+    Vec2 anchorPoint() const;
+    // Local coordinates to the coordinates of the outermost canvas above (the root's
+    // coordinates when there is no canvas): every transform on the way, rotations included.
+    Affine2 localToCanvas() const;
+    // The rectangle's corners on the canvas: lower left, upper left, upper right, lower right.
+    std::array<Vec2, 4> canvasCorners() const;
+    // The smallest upright rectangle on the canvas holding the corners: the element's rectangle
+    // itself while nothing on the way is rotated.
     Rect canvasRect() const;
 };
 
@@ -110,34 +148,66 @@ struct Button : Component {
 
 enum class LayoutDirection { Horizontal, Vertical, Grid };
 
-// Places the active children (with rect transforms) one after the other, from the top left.
+// Where a layout group puts its content inside its padding.
+enum class ChildAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+// Places the children one after the other. Only active children with a rect transform that
+// are not being destroyed take a place, so "destroy every child, then build new ones" in one
+// frame lays the new ones out as if the old ones were gone.
+//
 // Each placed child gets anchors and pivot at its top-left corner, pinned to the group's
-// top-left corner, so its anchored position is (x, -y) for an offset (x, y) from there:
-//   vertical:   x = padding, y = padding + the heights and spacings of the children above;
-//   horizontal: y = padding, x = padding + the widths and spacings of the children before;
+// top-left corner, so its anchored position is (x, -y) for an offset (x, y) from there. The
+// content is a block:
+//   vertical:   the children stacked downwards with spacing between them, as wide as the
+//               widest; each child is aligned across the block by the alignment's column;
+//   horizontal: the children side by side, as tall as the tallest; each is aligned within
+//               that height by the alignment's row;
 //   grid:       rows of `columns` cells of cellSize (each child's size is set to it), spacing
-//               between cells both ways.
-// A child's extent is its sizeDelta times its local scale.
+//               between cells both ways; a short last row starts at the block's left.
+// The block sits inside the padding by childAlignment. A child's extent is its sizeDelta times
+// its local scale (rotation is not taken into account).
+//
+// The preferred size is the block plus the padding on every side. With fitWidth / fitHeight the
+// group sets its own size on that axis to its preferred size (through sizeDelta, so its pivot
+// stays where it is). A child that is itself a layout group is laid out first, so nested
+// fitting groups settle in one pass.
 struct LayoutGroup : Component {
     LayoutDirection direction = LayoutDirection::Vertical;
     float spacing = 0.0f;
     Vec2 cellSize{100.0f, 100.0f};  // grid cells
     int columns = 1;                // grid columns
     float padding = 0.0f;
+    ChildAlignment childAlignment = ChildAlignment::UpperLeft;
+    bool fitWidth = false;
+    bool fitHeight = false;
 
-    // Positions the children now; the engine also calls it every frame.
+    // The content block plus the padding, for the children as they are now.
+    Vec2 preferredSize() const;
+    // Positions the children (and sizes the group when it fits its content) now; the engine
+    // also calls it every frame.
     void layout();
 
   protected:
     void onFrame() override { layout(); }
 };
 
-// Finds the top-most button under a point in screen pixels: canvases by sorting order (higher
-// on top), within one canvas the element drawn later (later in a depth-first walk) on top.
-// Only active, enabled buttons with a rect transform take part; an element belongs to its
-// nearest Canvas ancestor (none: sorting order 0). When the top-most button is not
-// interactable it swallows the click and the result is nullptr: a greyed-out button never
-// lets a click through to what lies beneath it. Images and texts do not take clicks.
+// Finds the top-most button under a point in screen pixels: canvases in drawing order (render
+// mode, then sorting order; higher on top), within one canvas the element drawn later (later in a
+// depth-first walk) on top. Only active, enabled buttons with a rect transform take part, and a
+// button is hit inside its turned and scaled rectangle only. An element belongs to its nearest
+// Canvas ancestor (none: sorting order 0). When the top-most button is not interactable it swallows
+// the click and the result is nullptr: a greyed-out button never lets a click through to what lies
+// beneath it. Images and texts do not take clicks.
 Button* buttonAt(Engine& engine, Vec2 screenPoint);
 
 // How the canvas sits on the screen: reference pixels times scale, plus offset, give screen
@@ -153,6 +223,16 @@ CanvasFit canvasFit(const Engine& engine);
 // on the two spare sides; points on the bars map outside the canvas.
 Vec2 screenToCanvas(const Engine& engine, Vec2 screenPoint);
 Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint);
+
+// Canvas coordinates of the canvas on an object to screen pixels: the fitted reference canvas
+// for the screen modes, the canvas object's world transform and the camera for world space.
+Affine2 canvasToScreenMap(const Engine& engine, const Object& canvasObject);
+// An element's local coordinates to screen pixels, through its outermost canvas.
+Affine2 localToScreen(const RectTransform& element);
+// The outermost Canvas object above an object (the object itself included), or nullptr.
+const Object* outermostCanvas(const Object& object);
+// The render mode an object's elements draw in: its outermost canvas's (none: ScreenOverlay).
+RenderMode renderModeOf(const Object& object);
 
 // Called by the engine each frame: every click of the frame presses the button found by
 // buttonAt (pressedFrame = this frame) and clicks it. A listener that throws is logged.

@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "scenes/testbed_behaviours.h"
+#include "scenes/testbed_ui.h"
 
 namespace melorix::scenes {
 namespace {
@@ -46,7 +47,7 @@ Object& element(Engine& engine, Object& parent, std::string name, Vec2 centre, V
     Object& o = engine.create(std::move(name), &parent);
     auto& rt = o.add<ui::RectTransform>();
     rt.anchorMin = rt.anchorMax = {0.0f, 0.0f};
-    rt.anchoredPosition = centre;
+    rt.anchoredPosition(centre);
     rt.sizeDelta = size;
     return o;
 }
@@ -239,6 +240,7 @@ void buildTestbed(Engine& engine) {
 
     buildWorld(engine, stats, sensorLabel);
     engine.find("Ring")->add<RingTurner>().label = &keyLabel;
+    buildTestbedUi(engine);
 }
 
 std::optional<TestbedReport> testbedReport(const engine::Engine& engine) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/physics.h"
 #include "engine/ui.h"
 
 namespace {
@@ -43,7 +45,7 @@ void injectClicks(Engine& e, std::vector<Vec2> clicks) {
 RectTransform& placeAt(Object& o, const Rect& r) {
     auto& rt = o.add<RectTransform>();
     rt.anchorMin = rt.anchorMax = rt.pivot = Vec2{0.0f, 0.0f};
-    rt.anchoredPosition = {r.x, r.y};
+    rt.anchoredPosition({r.x, r.y});
     rt.sizeDelta = {r.width, r.height};
     return rt;
 }
@@ -166,7 +168,7 @@ TEST(RectTransform, PlacesByAnchorsPivotAndScale) {
         rt.anchorMin = c.anchorMin;
         rt.anchorMax = c.anchorMax;
         rt.pivot = c.pivot;
-        rt.anchoredPosition = c.anchoredPosition;
+        rt.anchoredPosition(c.anchoredPosition);
         rt.sizeDelta = c.sizeDelta;
         o.localScale(c.scale);
         expectRect(rt.canvasRect(), c.canvas);
@@ -199,7 +201,7 @@ TEST(RectTransform, DeepChainComposesEveryLevel) {
             auto& rt = o.add<RectTransform>();
             rt.anchorMin = {0, 0};
             rt.anchorMax = {1, 1};
-            rt.anchoredPosition = {1, 2};
+            rt.anchoredPosition({1, 2});
             rt.sizeDelta = {-20, -40};
             if (level == 0)
                 o.localScale(c.outerScale);
@@ -208,6 +210,120 @@ TEST(RectTransform, DeepChainComposesEveryLevel) {
         }
         expectRect(innermost->localRect(), {-340, -560, 680, 1120});
         expectRect(innermost->canvasRect(), c.canvas);
+    }
+}
+
+// --- one transform ------------------------------------------------------------------------------
+
+// A 200 × 100 element with centred anchors and pivot under a 600 × 400 panel centred on the canvas:
+// at local position 0 its rectangle is (440, 910)–(640, 1010).
+class ElementTransformTest : public ::testing::Test {
+  protected:
+    ElementTransformTest() {
+        panel.add<RectTransform>().sizeDelta = {600, 400};
+        element.add<RectTransform>().sizeDelta = {200, 100};
+    }
+    Engine e;
+    Object& canvas = makeCanvas(e, "Canvas", 0);
+    Object& panel = e.create("panel", &canvas);
+    Object& element = e.create("element", &panel);
+};
+
+TEST_F(ElementTransformTest, LocalPositionIsTheAnchoredPosition) {
+    auto& rt = *element.get<RectTransform>();
+    element.localPosition({30, -40});
+    expectRect(rt.canvasRect(), {470, 870, 200, 100});
+    // The world position of an element is its pivot on the canvas.
+    EXPECT_EQ(element.worldPosition(), (Vec2{570, 920}));
+    element.worldPosition({100, 200});
+    expectRect(rt.canvasRect(), {0, 150, 200, 100});
+    EXPECT_EQ(element.localPosition(), (Vec2{-440, -760}));
+}
+
+TEST_F(ElementTransformTest, AnimatorTracksMoveAndTurnTheElement) {
+    using engine::Keyframe;
+    using engine::TrackProperty;
+    auto clip = std::make_shared<engine::AnimationClip>(engine::AnimationClip{
+        .name = "slide",
+        .length = 1.0f,
+        .loop = false,
+        .tracks = {{.path = "element",
+                    .property = TrackProperty::Position,
+                    .keys = {Keyframe{0.0f, Vec2{-600, 0}}, Keyframe{1.0f, Vec2{-600, 0}}}},
+                   {.path = "element",
+                    .property = TrackProperty::Rotation,
+                    .keys = {Keyframe{0.0f, 90.0f}, Keyframe{1.0f, 90.0f}}}}});
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->layers.push_back({.name = "Base", .states = {{.name = "Slide", .clip = clip}}});
+    panel.add<engine::Animator>(controller);
+    e.step();
+    // Slid 600 to the left and turned a quarter: now 100 wide and 200 tall.
+    expectRect(element.get<RectTransform>()->canvasRect(), {-110, 860, 100, 200});
+}
+
+TEST_F(ElementTransformTest, ABodyCarriesTheElement) {
+    auto& body = element.add<engine::Rigidbody2D>(engine::BodyType::Dynamic);
+    body.gravityScale(0.0f);
+    body.velocity({30, 0});
+    for (int frame = 0; frame < 30; ++frame)  // half a second
+        e.step();
+    const Rect r = element.get<RectTransform>()->canvasRect();
+    EXPECT_NEAR(r.x, 455, 1.0f);
+    EXPECT_FLOAT_EQ(r.y, 910);
+}
+
+TEST_F(ElementTransformTest, ATemplateIsPlacedAtTheGivenPosition) {
+    const engine::Template note = [](Object& root) {
+        auto& rt = root.add<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {1, 1};  // far from the point asked for
+        rt.sizeDelta = {50, 50};
+        root.add<engine::ui::Image>();
+    };
+    struct Case {
+        const char* name;
+        Object* parent;
+        float rotation;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"under the canvas", &canvas, 0.0f, {275, 375, 50, 50}},
+        {"under a panel", &panel, 0.0f, {275, 375, 50, 50}},
+        {"turned", &panel, 45.0f, {264.64466f, 364.64466f, 70.710678f, 70.710678f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& o = e.instantiate(note, {300, 400}, c.parent, c.rotation);
+        EXPECT_EQ(o.worldPosition(), (Vec2{300, 400}));
+        const Rect r = o.get<RectTransform>()->canvasRect();
+        EXPECT_NEAR(r.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(r.width, c.expected.width, 1e-3f);
+        EXPECT_NEAR(r.height, c.expected.height, 1e-3f);
+    }
+}
+
+// A 400 × 40 bar turned a quarter about its centre (540, 960) stands 40 wide and 400 tall.
+TEST(RotatedButton, TakesClicksInsideItsTurnedShapeOnly) {
+    struct Case {
+        const char* name;
+        Vec2 click;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"centre", {540, 960}, true},
+        {"near the top of the standing bar", {540, 1150}, true},
+        {"near the bottom", {555, 775}, true},
+        {"where the unturned bar's end was", {720, 960}, false},
+        {"just beside the standing bar", {565, 1100}, false},
+    };
+    Engine e;
+    Object& bar = e.create("bar", &makeCanvas(e, "Canvas", 0));
+    bar.add<RectTransform>().sizeDelta = {400, 40};
+    bar.localRotation(90.0f);
+    bar.add<Button>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::ui::buttonAt(e, c.click) != nullptr, c.hit);
     }
 }
 
@@ -347,8 +463,186 @@ TEST(LayoutGroup, PlacesActiveChildrenFromTheTopLeft) {
         expectRect(a.canvasRect(), c.a);
         expectRect(b.canvasRect(), c.b);
         expectRect(cc.canvasRect(), c.c);
-        EXPECT_EQ(hidden.anchoredPosition, (Vec2{0, 0}));
+        EXPECT_EQ(hidden.anchoredPosition(), (Vec2{0, 0}));
     }
+}
+
+// A 400 × 600 group centred on the canvas, (340, 660)–(740, 1260), padding 10, spacing 5, with
+// children a (100 × 40) and b (80 × 30).
+class LayoutTest : public ::testing::Test {
+  protected:
+    LayoutTest() {
+        group.add<RectTransform>().sizeDelta = {400, 600};
+        layout.padding = 10;
+        layout.spacing = 5;
+        layout.columns = 2;
+        layout.cellSize = {50, 50};
+    }
+    RectTransform& child(const std::string& name, Vec2 size, Object* parent = nullptr) {
+        auto& rt = e.create(name, parent != nullptr ? parent : &group).add<RectTransform>();
+        rt.sizeDelta = size;
+        return rt;
+    }
+    Engine e;
+    Object& group = e.create("group", &makeCanvas(e, "Canvas", 0));
+    engine::ui::LayoutGroup& layout = group.add<engine::ui::LayoutGroup>();
+};
+
+// "Destroy every child, then build the new ones" in one frame: the doomed children still count
+// as children until the frame ends, but the layout already leaves them out.
+TEST_F(LayoutTest, ChildrenBeingDestroyedTakeNoPlace) {
+    for (int i = 0; i < 3; ++i)
+        child("old" + std::to_string(i), {100, 100});
+    layout.layout();
+    for (std::size_t i = 0; i < group.childCount(); ++i)
+        group.child(i).destroy();
+    auto& fresh = child("fresh", {100, 40});
+    layout.layout();
+    expectRect(fresh.canvasRect(), {350, 1210, 100, 40});
+    e.step();
+    ASSERT_EQ(group.childCount(), 1u);
+    expectRect(fresh.canvasRect(), {350, 1210, 100, 40});
+}
+
+TEST_F(LayoutTest, ChildAlignmentPlacesTheContentInTheGroup) {
+    using engine::ui::ChildAlignment;
+    using engine::ui::LayoutDirection;
+    struct Case {
+        const char* name;
+        LayoutDirection direction;
+        ChildAlignment alignment;
+        Rect a, b;
+    };
+    // Vertical content is 100 × 75, horizontal 185 × 40, grid 105 × 50; the inner area is
+    // (350, 670)–(730, 1250).
+    const Case cases[] = {
+        {"vertical, upper left",
+         LayoutDirection::Vertical,
+         ChildAlignment::UpperLeft,
+         {350, 1210, 100, 40},
+         {350, 1175, 80, 30}},
+        {"vertical, middle centre",
+         LayoutDirection::Vertical,
+         ChildAlignment::MiddleCenter,
+         {490, 957.5f, 100, 40},
+         {500, 922.5f, 80, 30}},
+        {"vertical, lower right",
+         LayoutDirection::Vertical,
+         ChildAlignment::LowerRight,
+         {630, 705, 100, 40},
+         {650, 670, 80, 30}},
+        {"horizontal, upper centre",
+         LayoutDirection::Horizontal,
+         ChildAlignment::UpperCenter,
+         {447.5f, 1210, 100, 40},
+         {552.5f, 1220, 80, 30}},
+        {"horizontal, middle right",
+         LayoutDirection::Horizontal,
+         ChildAlignment::MiddleRight,
+         {545, 940, 100, 40},
+         {650, 945, 80, 30}},
+        {"horizontal, lower left",
+         LayoutDirection::Horizontal,
+         ChildAlignment::LowerLeft,
+         {350, 670, 100, 40},
+         {455, 670, 80, 30}},
+        {"grid, middle centre",
+         LayoutDirection::Grid,
+         ChildAlignment::MiddleCenter,
+         {487.5f, 935, 50, 50},
+         {542.5f, 935, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout.direction = c.direction;
+        layout.childAlignment = c.alignment;
+        auto& a = child("a", {100, 40});
+        auto& b = child("b", {80, 30});
+        layout.layout();
+        expectRect(a.canvasRect(), c.a);
+        expectRect(b.canvasRect(), c.b);
+        a.object().destroy();
+        b.object().destroy();
+        e.step();
+    }
+}
+
+// A group that fits its content keeps its pivot where it is and takes its preferred size: the
+// content and the padding around it.
+TEST_F(LayoutTest, AFittingGroupSizesItselfToItsChildren) {
+    using engine::ui::LayoutDirection;
+    struct Case {
+        const char* name;
+        LayoutDirection direction;
+        bool fitWidth, fitHeight;
+        int children;
+        Vec2 size, preferred;
+    };
+    const Case cases[] = {
+        {"vertical, both ways", LayoutDirection::Vertical, true, true, 3, {120, 150}, {120, 150}},
+        {"vertical, height only",
+         LayoutDirection::Vertical,
+         false,
+         true,
+         3,
+         {400, 150},
+         {120, 150}},
+        {"horizontal, width only",
+         LayoutDirection::Horizontal,
+         true,
+         false,
+         2,
+         {225, 600},
+         {225, 60}},
+        {"grid, a short last row", LayoutDirection::Grid, true, true, 3, {125, 125}, {125, 125}},
+        {"grid, one row", LayoutDirection::Grid, true, true, 1, {70, 70}, {70, 70}},
+        {"no children: the padding", LayoutDirection::Vertical, true, true, 0, {20, 20}, {20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine fresh;
+        Object& g = fresh.create("group", &makeCanvas(fresh, "Canvas", 0));
+        auto& rt = g.add<RectTransform>();
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 0};  // the width follows the canvas, less 680
+        rt.pivot = {0, 1};
+        rt.sizeDelta = {-680, 600};
+        rt.anchoredPosition({100, 1800});
+        auto& l = g.add<engine::ui::LayoutGroup>();
+        l.direction = c.direction;
+        l.padding = 10;
+        l.spacing = 5;
+        l.columns = 2;
+        l.cellSize = {50, 50};
+        l.fitWidth = c.fitWidth;
+        l.fitHeight = c.fitHeight;
+        for (int i = 0; i < c.children; ++i)
+            fresh.create("child", &g).add<RectTransform>().sizeDelta = {100, 40};
+        l.layout();
+        expectRect(rt.canvasRect(), {100, 1800 - c.size.y, c.size.x, c.size.y});
+        EXPECT_EQ(l.preferredSize(), c.preferred);
+    }
+}
+
+// Rows that fit their buttons inside a column that fits its rows settle in one layout pass.
+TEST_F(LayoutTest, NestedFittingGroupsSettleInOnePass) {
+    layout.fitWidth = layout.fitHeight = true;
+    auto& top = child("row0", {0, 0});
+    auto& bottom = child("row1", {0, 0});
+    for (RectTransform* row : {&top, &bottom}) {
+        auto& rowLayout = row->object().add<engine::ui::LayoutGroup>();
+        rowLayout.direction = engine::ui::LayoutDirection::Horizontal;
+        rowLayout.spacing = 5;
+        rowLayout.fitWidth = rowLayout.fitHeight = true;
+    }
+    for (int i = 0; i < 3; ++i)
+        child("button", {100, 40}, &top.object());
+    child("button", {60, 70}, &bottom.object());
+    layout.layout();
+    // Rows of 310 × 40 and 60 × 70; the column is 330 × 135 around its centre (540, 960).
+    expectRect(group.get<RectTransform>()->canvasRect(), {375, 892.5f, 330, 135});
+    expectRect(top.canvasRect(), {385, 977.5f, 310, 40});
+    expectRect(bottom.canvasRect(), {385, 902.5f, 60, 70});
 }
 
 // --- screen mapping ----------------------------------------------------------------------------
@@ -470,6 +764,93 @@ TEST_F(ClickTest, AThrowingListenerIsLoggedAndLaterClicksStillArrive) {
     EXPECT_EQ(clicked, (std::vector<std::string>{"under", "back"}));
     EXPECT_EQ(capture.texts(engine::Channel::Error).size(), 1u);
     EXPECT_TRUE(capture.contains("listener broke"));
+}
+
+// --- render modes ------------------------------------------------------------------------------
+
+// Clicks follow the drawing order: canvases behind the world, then world-space canvases, then
+// screen overlays, whatever their sorting orders; sorting orders decide within one mode.
+TEST(CanvasRenderModes, ClicksReachCanvasesInDrawOrder) {
+    using engine::ui::RenderMode;
+    Engine e;  // 1080 × 1920 screen, camera half height 5: 192 pixels per world unit
+    std::vector<std::string> clicked;
+    const auto canvas = [&](const char* name, RenderMode mode, int order) -> Object& {
+        Object& o = makeCanvas(e, name, order);
+        o.get<Canvas>()->renderMode = mode;
+        o.get<Canvas>()->worldSize = {2, 2};  // world space: (348, 768)–(732, 1152) on screen
+        return o;
+    };
+    const auto button = [&](Object& parent, const std::string& name, const Rect& r) {
+        placeAt(e.create(name, &parent), r)
+            .object()
+            .add<Button>()
+            .onClick.subscribe(&clicked, [&clicked, name] { clicked.push_back(name); });
+    };
+    button(canvas("overlay", RenderMode::ScreenOverlay, -5), "overlay", {0, 0, 540, 1920});
+    Object& world = canvas("world", RenderMode::WorldSpace, 100);
+    button(world, "world", {0, 0, 2, 2});
+    button(canvas("behind", RenderMode::BehindWorld, 50), "behind", {0, 0, 1080, 1920});
+    Object& lowBehind = canvas("behind low", RenderMode::BehindWorld, 10);
+    button(lowBehind, "behind low", {0, 0, 1080, 1920});
+    // A canvas nested in a world-space canvas is in world space too: (636, 1056)–(732, 1152).
+    Object& nested = e.create("nested", &world);
+    nested.add<Canvas>().sortingOrder = 200;
+    button(nested, "nested", {1.5f, 1.5f, 0.5f, 0.5f});
+
+    struct Case {
+        const char* name;
+        Vec2 click;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"overlay above the world canvas", {400, 960}, "overlay"},
+        {"world canvas above the canvases behind", {600, 960}, "world"},
+        {"nested canvas in the world canvas's space", {690, 1100}, "nested"},
+        {"higher sorting order behind the world", {800, 1500}, "behind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicked.clear();
+        injectClicks(e, {c.click});
+        e.step();
+        EXPECT_EQ(clicked, (std::vector<std::string>{c.expected}));
+    }
+}
+
+// A 1 × 0.5 button on a world-space canvas placed at (4, -1), seen by a camera at (3, -2): the
+// button's centre (4.5, -1) lands on screen pixel (828, 1152), 192 pixels per world unit.
+TEST(WorldSpaceCanvas, ClicksMapFromTheScreenIntoTheWorld) {
+    struct Case {
+        const char* name;
+        float canvasRotation;
+        Vec2 click;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"centre", 0, {828, 1152}, true},
+        {"inside the right end", 0, {918, 1192}, true},
+        {"beyond the right end", 0, {943, 1152}, false},
+        {"above the top edge", 0, {828, 1212}, false},
+        {"canvas turned: the button stands above the canvas origin", 90, {732, 1300}, true},
+        {"canvas turned: where it lay unturned", 90, {828, 1152}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        e.camera().position = {3, -2};
+        Object& canvas = makeCanvas(e, "world", 0);
+        canvas.get<Canvas>()->renderMode = engine::ui::RenderMode::WorldSpace;
+        canvas.get<Canvas>()->worldSize = {4, 4};
+        canvas.localPosition({4, -1});
+        canvas.localRotation(c.canvasRotation);
+        Object& b = e.create("button", &canvas);
+        auto& rt = b.add<RectTransform>();
+        rt.sizeDelta = {1, 0.5f};
+        rt.anchoredPosition({0.5f, 0});
+        b.add<Button>();
+        expectRect(rt.canvasRect(), {0, -0.25f, 1, 0.5f});
+        EXPECT_EQ(engine::ui::buttonAt(e, c.click) != nullptr, c.hit);
+    }
 }
 
 TEST(Button, ClickRaisesOnlyWhenInteractable) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/sdl/draw_context.h"
@@ -39,32 +40,24 @@ SDL_Color shade(const ui::Color32& c, ButtonLook look) {
 
 // Everything one canvas element needs to place its vertices on the screen.
 struct Placement {
-    ui::Rect local;   // the element's rectangle in its own coordinates
-    ui::Rect canvas;  // the same rectangle on the canvas
+    ui::Rect local;    // the element's rectangle in its own coordinates
+    Affine2 toScreen;  // its local coordinates to screen pixels, turns and scales included
 
-    Vec2 toCanvas(Vec2 p) const {
-        const float sx = local.width != 0.0f ? canvas.width / local.width : 0.0f;
-        const float sy = local.height != 0.0f ? canvas.height / local.height : 0.0f;
-        return {canvas.x + (p.x - local.x) * sx, canvas.y + (p.y - local.y) * sy};
-    }
     SDL_FPoint uv(Vec2 p) const {
         const float u = local.width != 0.0f ? (p.x - local.x) / local.width : 0.0f;
         const float v = local.height != 0.0f ? (p.y - local.y) / local.height : 0.0f;
         return {u, 1.0f - v};
     }
+    // Screen pixels per local unit along the element's own axes.
+    Vec2 pixelScale() const {
+        return {toScreen.applyVector({1.0f, 0.0f}).length(),
+                toScreen.applyVector({0.0f, 1.0f}).length()};
+    }
 };
 
 class CanvasPainter {
   public:
-    explicit CanvasPainter(const DrawContext& context) : ctx_(context) {
-        scale_ = ui::canvasFit(ctx_.engine).scale;
-        for (const Touch& t : ctx_.engine.input().touches()) {
-            const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
-                              t.phase == TouchPhase::Stationary;
-            if (down && held_ == nullptr)
-                held_ = ui::buttonAt(ctx_.engine, t.position);
-        }
-    }
+    explicit CanvasPainter(const DrawContext& context) : ctx_(context) {}
 
     void drawCanvas(const Object& canvasObject) {
         drawTree(canvasObject, ButtonLook::Normal, true);
@@ -96,18 +89,14 @@ class CanvasPainter {
         const std::int64_t frame = ctx_.engine.time().frameCount;
         const bool clicked =
             button.pressedFrame >= 0 && frame - button.pressedFrame < kPressedFrames;
-        return clicked || &button == held_ ? ButtonLook::Pressed : ButtonLook::Normal;
+        return clicked || &button == ctx_.held ? ButtonLook::Pressed : ButtonLook::Normal;
     }
 
     static std::optional<Placement> placementOf(const ui::Graphic& graphic) {
         const auto* rt = graphic.object().get<ui::RectTransform>();
         if (rt == nullptr)
             return std::nullopt;
-        return Placement{rt->localRect(), rt->canvasRect()};
-    }
-
-    SDL_FPoint toPixels(Vec2 canvasPoint) const {
-        return ctx_.toPixels(ui::canvasToScreen(ctx_.engine, canvasPoint));
+        return Placement{rt->localRect(), ui::localToScreen(*rt)};
     }
 
     void drawImage(const ui::Image& image, ButtonLook look) {
@@ -125,84 +114,93 @@ class CanvasPainter {
             const int base = static_cast<int>(vertices.size());
             for (std::size_t i = q; i < q + 4; ++i) {
                 const Vec2 p = mesh[i].position;
-                vertices.push_back({toPixels(placement->toCanvas(p)), shade(mesh[i].color, look),
-                                    placement->uv(p)});
+                vertices.push_back({ctx_.toPixels(placement->toScreen.apply(p)),
+                                    shade(mesh[i].color, look), placement->uv(p)});
             }
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
         drawTriangles(ctx_.renderer, vertices, indices, texture);
     }
 
+    // The glyphs are rendered upright at the element's pixel scale, laid out in the element's
+    // own coordinates, and drawn as a quad through its transform, so a turned text turns.
     void drawText(const ui::Text& text, ButtonLook look) {
         const auto placement = placementOf(text);
         if (!placement || text.text.empty())
             return;
-        const ui::Rect& r = placement->canvas;
-        const SDL_FPoint low = toPixels({r.x, r.y});
-        const SDL_FPoint high = toPixels({r.x + r.width, r.y + r.height});
-        const float boxWidth = high.x - low.x;
-        const int pixelSize = static_cast<int>(std::lround(text.fontSize * scale_));
+        const ui::Rect& r = placement->local;
+        const Vec2 pixels = placement->pixelScale();
+        if (!(pixels.x > 0.0f) || !(pixels.y > 0.0f))
+            return;
+        const int pixelSize = static_cast<int>(std::lround(text.fontSize * pixels.y));
         const TextImage image = ctx_.texts.render(
-            text.text, pixelSize, static_cast<int>(std::floor(boxWidth)), text.align);
+            text.text, pixelSize, static_cast<int>(std::floor(r.width * pixels.x)), text.align);
         if (image.texture == nullptr)
             return;
-        const float w = static_cast<float>(image.width);
-        const float h = static_cast<float>(image.height);
-        float x = low.x;
+        const float w = static_cast<float>(image.width) / pixels.x;
+        const float h = static_cast<float>(image.height) / pixels.y;
+        float x = r.x;
         if (text.align == ui::TextAlign::Center)
-            x = low.x + (boxWidth - w) * 0.5f;
+            x = r.x + (r.width - w) * 0.5f;
         else if (text.align == ui::TextAlign::Right)
-            x = high.x - w;
-        const float y = high.y + ((low.y - high.y) - h) * 0.5f;  // centred vertically
+            x = r.x + r.width - w;
+        const float y = r.y + (r.height - h) * 0.5f;  // centred vertically
         // The glyphs take the colours of the mesh's corners, blended over the text's box.
         const std::vector<ui::UIVertex> mesh = text.buildMesh();
-        auto colourAt = [&](float px, float py) {
-            if (mesh.size() < 4)
-                return toSdl(shade(text.color, look));
-            const float u =
-                boxWidth != 0.0f ? std::clamp((px - low.x) / boxWidth, 0.0f, 1.0f) : 0.0f;
-            const float span = low.y - high.y;
-            const float v = span != 0.0f ? std::clamp((low.y - py) / span, 0.0f, 1.0f) : 0.0f;
-            const Color bottom =
-                lerp(ui::fromColor32(mesh[0].color), ui::fromColor32(mesh[3].color), u);
-            const Color top =
-                lerp(ui::fromColor32(mesh[1].color), ui::fromColor32(mesh[2].color), u);
-            return toSdl(shade(lerp(bottom, top, v), look));
+        auto vertex = [&](Vec2 p, SDL_FPoint uv) {
+            SDL_Color colour = toSdl(shade(text.color, look));
+            if (mesh.size() >= 4) {
+                const float u =
+                    r.width != 0.0f ? std::clamp((p.x - r.x) / r.width, 0.0f, 1.0f) : 0.0f;
+                const float v =
+                    r.height != 0.0f ? std::clamp((p.y - r.y) / r.height, 0.0f, 1.0f) : 0.0f;
+                const Color bottom =
+                    lerp(ui::fromColor32(mesh[0].color), ui::fromColor32(mesh[3].color), u);
+                const Color top =
+                    lerp(ui::fromColor32(mesh[1].color), ui::fromColor32(mesh[2].color), u);
+                colour = toSdl(shade(lerp(bottom, top, v), look));
+            }
+            return SDL_Vertex{ctx_.toPixels(placement->toScreen.apply(p)), colour, uv};
         };
-        const SDL_Vertex vertices[4] = {{{x, y + h}, colourAt(x, y + h), {0.0f, 1.0f}},
-                                        {{x, y}, colourAt(x, y), {0.0f, 0.0f}},
-                                        {{x + w, y}, colourAt(x + w, y), {1.0f, 0.0f}},
-                                        {{x + w, y + h}, colourAt(x + w, y + h), {1.0f, 1.0f}}};
+        const SDL_Vertex vertices[4] = {
+            vertex({x, y}, {0.0f, 1.0f}), vertex({x, y + h}, {0.0f, 0.0f}),
+            vertex({x + w, y + h}, {1.0f, 0.0f}), vertex({x + w, y}, {1.0f, 1.0f})};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         drawTriangles(ctx_.renderer, vertices, indices, image.texture);
     }
 
     const DrawContext& ctx_;
-    float scale_ = 1.0f;
-    const ui::Button* held_ = nullptr;
 };
 
-// An enabled canvas met in a depth-first walk.
-struct CanvasEntry {
-    const Object* object;
-    int sortingOrder;
-};
-
-void collectCanvases(const Object& object, std::vector<CanvasEntry>& out) {
+void collectCanvases(const Object& object, std::optional<ui::RenderMode> mode,
+                     std::vector<CanvasEntry>& out) {
     if (!object.activeSelf())
         return;
-    if (const auto* canvas = object.get<ui::Canvas>(); canvas != nullptr && canvas->enabled())
-        out.push_back({&object, canvas->sortingOrder});
+    if (const auto* canvas = object.get<ui::Canvas>(); canvas != nullptr && canvas->enabled()) {
+        if (!mode)
+            mode = canvas->renderMode;  // the outermost canvas decides
+        out.push_back({&object, *mode, canvas->sortingOrder});
+    }
     for (const auto& child : object.children())
-        collectCanvases(*child, out);
+        collectCanvases(*child, mode, out);
 }
 
 }  // namespace
 
-void drawCanvases(const DrawContext& context) {
+std::vector<CanvasEntry> canvasesOf(const Engine& engine) {
     std::vector<CanvasEntry> canvases;
-    for (const auto& root : context.engine.roots())
-        collectCanvases(*root, canvases);
+    for (const auto& root : engine.roots())
+        collectCanvases(*root, std::nullopt, canvases);
+    return canvases;
+}
+
+void drawCanvas(const DrawContext& context, const Object& canvasObject) {
+    CanvasPainter(context).drawCanvas(canvasObject);
+}
+
+void drawCanvases(const DrawContext& context, ui::RenderMode mode) {
+    std::vector<CanvasEntry> canvases = canvasesOf(context.engine);
+    std::erase_if(canvases, [mode](const CanvasEntry& c) { return c.mode != mode; });
     std::stable_sort(
         canvases.begin(), canvases.end(),
         [](const CanvasEntry& a, const CanvasEntry& b) { return a.sortingOrder < b.sortingOrder; });

@@ -5,11 +5,13 @@
 #include <SDL.h>
 
 #include <span>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/sdl/text_renderer.h"
 #include "engine/sdl/texture_cache.h"
+#include "engine/ui.h"
 
 namespace engine::sdl {
 
@@ -19,7 +21,8 @@ struct DrawContext {
     SDL_Renderer* renderer;
     TextureCache& textures;
     TextRenderer& texts;
-    Vec2 screen;  // viewport size in pixels
+    Vec2 screen;                       // viewport size in pixels
+    const ui::Button* held = nullptr;  // the button under a touch that is down, drawn pressed
 
     // Engine screen pixels (origin bottom left) to viewport pixels (origin top left).
     SDL_FPoint toPixels(Vec2 screenPoint) const {
@@ -34,10 +37,26 @@ SDL_Color toSdl(const Color& color);
 void drawTriangles(SDL_Renderer* renderer, std::span<const SDL_Vertex> vertices,
                    std::span<const int> indices, SDL_Texture* texture = nullptr);
 
-// The world renderables (sprites, trails, particles) by sorting order, under the camera.
+// The world renderables (sprites, trails, particles) and the world-space canvases by sorting
+// order, under the camera.
 void drawWorld(const DrawContext& context);
 
-// Every canvas by sorting order with its images, texts and buttons.
-void drawCanvases(const DrawContext& context);
+// An enabled canvas, drawn on its own turn, with the render mode of its outermost canvas.
+struct CanvasEntry {
+    const Object* object;
+    ui::RenderMode mode;
+    int sortingOrder;
+};
+// Every enabled canvas on an active object, in a depth-first walk.
+std::vector<CanvasEntry> canvasesOf(const Engine& engine);
+
+// One canvas's images and texts; nested canvases are left for their own turn.
+void drawCanvas(const DrawContext& context, const Object& canvasObject);
+// The canvases of one screen mode by sorting order.
+void drawCanvases(const DrawContext& context, ui::RenderMode mode);
+
+// One frame's drawing passes over whatever the screen was cleared to: the canvases behind the
+// world, the world, the screen overlays (see ui::RenderMode).
+void drawFrame(const DrawContext& context);
 
 }  // namespace engine::sdl

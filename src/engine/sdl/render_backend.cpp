@@ -21,6 +21,19 @@ struct SurfaceDeleter {
 
 }  // namespace
 
+void drawFrame(const DrawContext& context) {
+    DrawContext frame = context;
+    for (const Touch& t : frame.engine.input().touches()) {
+        const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
+                          t.phase == TouchPhase::Stationary;
+        if (down && frame.held == nullptr)
+            frame.held = ui::buttonAt(frame.engine, t.position);
+    }
+    drawCanvases(frame, ui::RenderMode::BehindWorld);
+    drawWorld(frame);
+    drawCanvases(frame, ui::RenderMode::ScreenOverlay);
+}
+
 SdlRenderBackend::SdlRenderBackend(Window& window)
     : window_(window), textures_(window.renderer()), texts_(window.renderer()) {}
 
@@ -45,9 +58,7 @@ void SdlRenderBackend::draw(Engine& engine) {
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
     SDL_RenderFillRect(renderer, nullptr);
 
-    const DrawContext context{engine, renderer, textures_, texts_, engine.screenSize()};
-    drawWorld(context);
-    drawCanvases(context);
+    drawFrame({engine, renderer, textures_, texts_, engine.screenSize()});
     texts_.endFrame();
 }
 

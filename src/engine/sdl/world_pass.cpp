@@ -1,4 +1,5 @@
-// Draws sprites, trails and particle systems under the orthographic camera.
+// Draws sprites, trails, particle systems and world-space canvases under the orthographic
+// camera, by sorting order.
 //
 // Ring segments start on their object's +x axis and sweep counter-clockwise; images are
 // stretched over the sprite's size; trails take the gradient at 0 at their head.
@@ -20,6 +21,7 @@ struct WorldItem {
     const SpriteRenderer* sprite = nullptr;
     const TrailRenderer* trail = nullptr;
     const ParticleSystem* particles = nullptr;
+    const Object* canvas = nullptr;  // a world-space canvas
 };
 
 template <class T>
@@ -126,6 +128,10 @@ void drawWorld(const DrawContext& context) {
     collect<SpriteRenderer>(context.engine, items);
     collect<TrailRenderer>(context.engine, items);
     collect<ParticleSystem>(context.engine, items);
+    for (const CanvasEntry& c : canvasesOf(context.engine)) {
+        if (c.mode == ui::RenderMode::WorldSpace)
+            items.push_back({.sortingOrder = c.sortingOrder, .canvas = c.object});
+    }
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.sortingOrder < b.sortingOrder;
     });
@@ -134,6 +140,8 @@ void drawWorld(const DrawContext& context) {
             drawSprite(context, *item.sprite);
         else if (item.trail != nullptr)
             drawTrail(context, *item.trail);
+        else if (item.canvas != nullptr)
+            drawCanvas(context, *item.canvas);
         else
             drawParticles(context, *item.particles);
     }
