@@ -82,17 +82,23 @@ TEST_F(KelvoLoggerConsole, EachLevelWritesTheTaggedTextOnItsChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         KelvoLogger::ClearBuffer();
-        ConsoleCapture console;
-        KelvoLogger::Log("m", c.level);
-        const auto lines = console.lines();
+        std::vector<engine::ConsoleLine> lines;
+        {
+            ConsoleCapture console;
+            KelvoLogger::Log("m", c.level);
+            // An error ships the buffer: its workers' own lines come from other threads, so the
+            // next case starts only once they are done.
+            shipping.settle();
+            lines = console.lines();
+        }
+        std::erase_if(lines, [](const auto& line) { return line.text != "kelvo-script:  m"; });
         if (!c.channel) {
             EXPECT_TRUE(lines.empty());
             EXPECT_TRUE(KelvoLogger::BufferedRecords().empty());
             continue;
         }
-        ASSERT_FALSE(lines.empty());
+        ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines.front().channel, *c.channel);
-        EXPECT_EQ(lines.front().text, "kelvo-script:  m");
     }
 }
 
