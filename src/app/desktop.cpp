@@ -73,7 +73,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
 
     const sdl::PixelRect viewport = window->viewport();
     engine.screenSize({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
-    engine.random().reseed(options.seed);
+    engine.reseed(options.seed);
     engine.start(options.scene);
     sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, [&](std::int64_t frame) {
                                                        pressScripted(engine, input, desktop.clicks,

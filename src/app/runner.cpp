@@ -69,7 +69,7 @@ RunSummary summarise(const engine::Engine& engine) {
 
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::vector<ScriptedClick>& clicks) {
-    engine.random().reseed(options.seed);
+    engine.reseed(options.seed);
     if (engine.hasScene(options.scene))
         engine.start(options.scene);
     for (std::int64_t i = 0; i < options.frames && !engine.quitRequested(); ++i) {
