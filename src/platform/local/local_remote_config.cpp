@@ -122,6 +122,9 @@ void LocalRemoteConfig::fetch() {
         worker_.join();  // the previous worker has finished its work
     worker_ = std::thread([this, shared = shared_] {
         Outcome outcome = read();
+        // Free before posting: the main thread may fetch again as soon as this completion runs,
+        // and that fetch must start a new read, not join this finished one.
+        busy_.store(false);
         post_([shared, outcome = std::move(outcome)]() mutable {
             if (shared->closed)
                 return;
@@ -130,7 +133,6 @@ void LocalRemoteConfig::fetch() {
             if (auto callback = shared->callback)
                 callback(outcome.response);
         });
-        busy_.store(false);
     });
 }
 
