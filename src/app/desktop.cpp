@@ -80,7 +80,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
                                                                      frame);
                                                    }});
 
-    DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine)};
+    DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine, desktop.summaries)};
     if (desktop.screenshot && !engine.captureScreen(*desktop.screenshot)) {
         outcome.status = DesktopStatus::Failed;
         outcome.error = "the screenshot could not be saved to " + desktop.screenshot->string();
