@@ -75,7 +75,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
 
     const sdl::PixelRect viewport = window->viewport();
     engine.screenSize({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
-    engine.random().reseed(options.seed);
+    engine.reseed(options.seed);
     engine.start(options.scene);
     std::optional<ScriptedClick> missed;
     sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, [&](std::int64_t frame) {
@@ -87,7 +87,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
                                                            engine.requestQuit();
                                                    }});
 
-    DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine)};
+    DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine, desktop.summaries)};
     outcome.summary.missedClick = std::move(missed);
     if (desktop.screenshot && !engine.captureScreen(*desktop.screenshot)) {
         outcome.status = DesktopStatus::Failed;

@@ -16,6 +16,7 @@ struct DesktopOptions {
     std::optional<std::int64_t> frames;               // none: until the window closes
     std::optional<std::filesystem::path> screenshot;  // saved after the last frame
     std::vector<ScriptedClick> clicks;
+    std::vector<SummaryProvider> summaries;  // fields after the scene's own
 };
 
 enum class DesktopStatus { Ran, NoDisplay, Failed };

@@ -9,6 +9,7 @@
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/util/dispatcher.h"
 #include "platform/local/local_remote_config.h"
+#include "platform/services.h"
 
 namespace app {
 
@@ -25,6 +26,8 @@ class GameServices::RecordingService final : public platform::RemoteConfigServic
     void onFetchCompleted(std::function<void(const platform::ConfigResponse&)> callback) override {
         inner_.onFetchCompleted([this, callback = std::move(callback)](const auto& response) {
             last_ = response;
+            const auto bound = platform::services();
+            lastFrame_ = bound->engine != nullptr ? bound->engine->time().frameCount : -1;
             if (callback)
                 callback(response);
         });
@@ -33,6 +36,7 @@ class GameServices::RecordingService final : public platform::RemoteConfigServic
     std::optional<nlohmann::json> config() const override { return inner_.config(); }
 
     std::optional<platform::ConfigResponse> last_;
+    std::int64_t lastFrame_ = -1;
 
   private:
     platform::LocalRemoteConfig inner_;
@@ -42,23 +46,61 @@ void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
 }
 
+void GameServices::fetchRemoteConfigOnStartup(engine::Engine& engine) {
+    engine.addStartupHook([](engine::Engine&) { melorix::Savings::LoadConfigFromRemote(); });
+}
+
+GameServices::EngineBinding::EngineBinding(engine::Engine& engine) {
+    platform::updateServices([&engine](platform::Services& s) { s.engine = &engine; });
+}
+
+GameServices::EngineBinding::~EngineBinding() {
+    platform::updateServices([](platform::Services& s) { s.engine = nullptr; });
+}
+
 GameServices::GameServices(const ServiceOptions& options)
-    : dataDir_(engine::dataDirectory(options.dataDir)), preferences_(dataDir_), secrets_(dataDir_) {
+    : dataDir_(engine::dataDirectory(options.dataDir)),
+      clock_(options.clockOffsetDays == 0 ? platform::systemClock()
+                                          : std::make_shared<const platform::ShiftedClock>(
+                                                platform::systemClock(), options.clockOffsetDays)),
+      http_(options.http ? options.http : platform::defaultHttpClient()),
+      preferences_(dataDir_),
+      secrets_(dataDir_) {
     platform::LocalRemoteConfigOptions remote;
     remote.source = platform::remoteConfigSource(options.remoteConfig);
     remote.defaultFile = platform::bundledRemoteConfigFile();
+    remote.http = http_;
+    remote.readInline = options.deterministic;
     remote_ = std::make_unique<RecordingService>(std::move(remote));
-    melorix::Savings::Bind({&preferences_, &secrets_, remote_.get(), &engine::deviceInfo()});
+    platform::Services bound;
+    bound.preferences = &preferences_;
+    bound.secrets = &secrets_;
+    bound.device = &engine::deviceInfo();
+    bound.clock = clock_.get();
+    bound.http = http_.get();
+    bound.remoteConfig = remote_.get();
+    platform::bindServices(bound);
+    melorix::Savings::OnServicesBound();
 }
 
 GameServices::~GameServices() {
     melorix::KelvoLogger::WaitForShipments();
     melorix::Savings::Unbind();
+    platform::unbindServices();
     remote_.reset();
 }
 
 std::optional<platform::ConfigResponse> GameServices::lastResponse() const {
     return remote_->last_;
+}
+
+SummaryProvider GameServices::summary() const {
+    return [this](const engine::Engine&) {
+        const auto& last = remote_->last_;
+        return SummaryFields{
+            {"remoteConfigFrame", last ? remote_->lastFrame_ : -1},
+            {"remoteConfigStatus", last ? static_cast<std::int64_t>(last->status) : 0}};
+    };
 }
 
 bool GameServices::loadRemoteConfig(engine::Engine& engine) {

@@ -1,16 +1,20 @@
 #pragma once
 // The services the game's static facades stand on for one run of the program: the preference
-// store, protected storage and the remote-configuration service, bound to Savings while this
-// object lives.
+// store, protected storage, the remote-configuration service, the clock and the HTTP client,
+// bound as the one services binding (platform/services.h) while this object lives.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/runner.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
 #include "engine/protected_storage.h"
+#include "platform/clock.h"
+#include "platform/http.h"
 #include "platform/remote_config.h"
 
 namespace app {
@@ -18,6 +22,14 @@ namespace app {
 struct ServiceOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> remoteConfig;  // file path or http(s) URL; none: the setting/default
+    // Shifts the local date the game reads by whole days (a QA run on another day).
+    std::int64_t clockOffsetDays = 0;
+    // Services complete on fixed frames: they do their work at once when asked and deliver it
+    // through the dispatcher on the next frame, so a seed gives the same run however long the
+    // work takes. A window run keeps the real threads.
+    bool deterministic = false;
+    // For http(s) sources; none: defaultHttpClient().
+    std::shared_ptr<platform::HttpClient> http;
 };
 
 class GameServices {
@@ -30,6 +42,18 @@ class GameServices {
 
     // Registers the game's start-up hooks (the main-thread dispatcher) on the engine.
     static void installStartupHooks(engine::Engine& engine);
+    // Also fetches the remote configuration when the game starts, as a run of the game does.
+    static void fetchRemoteConfigOnStartup(engine::Engine& engine);
+
+    // Binds the engine into the services for the guard's life; make it right after the engine
+    // (during the engine's own teardown the binding has no engine).
+    class EngineBinding {
+      public:
+        explicit EngineBinding(engine::Engine& engine);
+        ~EngineBinding();
+        EngineBinding(const EngineBinding&) = delete;
+        EngineBinding& operator=(const EngineBinding&) = delete;
+    };
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
@@ -37,6 +61,10 @@ class GameServices {
     engine::ProtectedStorage& secrets() { return secrets_; }
     // How the last fetch ended, once it has.
     std::optional<platform::ConfigResponse> lastResponse() const;
+    // The run summary's fields of the services: the frame in which the remote configuration's
+    // last completion reached the game and its status (-1 and 0 while none has). The provider
+    // reads this object: use it while this object lives.
+    SummaryProvider summary() const;
 
     // Starts the remote-configuration fetch and runs frames until its completion has been
     // handled (or the fetch gave up); false when it never completed.
@@ -46,6 +74,8 @@ class GameServices {
     class RecordingService;
 
     std::filesystem::path dataDir_;
+    std::shared_ptr<const platform::Clock> clock_;
+    std::shared_ptr<platform::HttpClient> http_;
     engine::PreferenceStore preferences_;
     engine::ProtectedStorage secrets_;
     std::unique_ptr<RecordingService> remote_;

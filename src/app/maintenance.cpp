@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/game_services.h"
+#include "app/log_lines.h"
 #include "engine/console.h"
 #include "engine/engine.h"
 #include "game/config/savings.h"
@@ -87,14 +88,7 @@ std::optional<int> MaintenanceCommands::run() {
         return std::nullopt;
     // Standard output carries the command's answer; the game's warnings and errors go to
     // stderr, its debug lines (the plain channel) only when asked for.
-    engine::console::setSink([verbose = verbose_](engine::Channel channel, std::string_view text) {
-        if (channel == engine::Channel::Plain && !verbose)
-            return;
-        const char* prefix = channel == engine::Channel::Error     ? "error: "
-                             : channel == engine::Channel::Warning ? "warning: "
-                                                                   : "";
-        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
-    });
+    sendLogLinesToStandardError(verbose_);
     if (prefsDelete_->parsed()) {
         return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
             if (Savings::Delete(deleteKey_))

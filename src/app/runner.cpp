@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "app/desktop.h"
 #include "app/game_services.h"
+#include "app/log_lines.h"
 #include "app/maintenance.h"
 #include "engine/console.h"
 #include "engine/paths.h"
@@ -86,24 +88,58 @@ std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
     return engine::ui::canvasToScreen(engine, rt->canvasRect().center());
 }
 
-RunSummary summarise(const engine::Engine& engine) {
+namespace {
+
+// The testbed's counts: clicks, contacts and animation events.
+SummaryFields testbedSummary(const engine::Engine& engine) {
+    SummaryFields fields;
+    if (const auto report = melorix::scenes::testbedReport(engine)) {
+        fields = {{"clicks", report->clicks},
+                  {"contacts", report->contacts},
+                  {"animationEvents", report->animationEvents}};
+    }
+    return fields;
+}
+
+// The scenes' summary providers; the engine's testbed, which the runner adds itself, is known
+// from the start.
+std::map<int, SummaryProvider>& sceneSummaries() {
+    static std::map<int, SummaryProvider> providers{
+        {melorix::scenes::kTestbedScene, &testbedSummary}};
+    return providers;
+}
+
+}  // namespace
+
+void registerSceneSummary(int scene, SummaryProvider provider) {
+    sceneSummaries()[scene] = std::move(provider);
+}
+
+RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProvider>& extra) {
     RunSummary summary{engine.activeSceneIndex(),
                        engine.time().frameCount,
                        engine.time().time,
                        engine.objectCount(),
                        {},
                        std::nullopt};
-    if (const auto report = melorix::scenes::testbedReport(engine)) {
-        summary.counters = {{"clicks", report->clicks},
-                            {"contacts", report->contacts},
-                            {"animationEvents", report->animationEvents}};
-    }
+    const auto add = [&](const SummaryProvider& provider) {
+        if (!provider)
+            return;
+        for (auto& field : provider(engine))
+            summary.counters.push_back(std::move(field));
+    };
+    if (const auto it = sceneSummaries().find(engine.activeSceneIndex());
+        it != sceneSummaries().end())
+        add(it->second);
+    for (const auto& provider : extra)
+        add(provider);
     return summary;
 }
 
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
-                       const std::vector<ScriptedClick>& clicks) {
-    engine.random().reseed(options.seed);
+                       const std::vector<ScriptedClick>& clicks,
+                       const std::vector<SummaryProvider>& summaries) {
+    engine.reseed(options.seed);
     if (engine.hasScene(options.scene))
         engine.start(options.scene);
     std::optional<ScriptedClick> missed;
@@ -121,7 +157,7 @@ RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
         if (!missed)
             engine.step();
     }
-    RunSummary summary = summarise(engine);
+    RunSummary summary = summarise(engine, summaries);
     summary.missedClick = std::move(missed);
     return summary;
 }
@@ -167,6 +203,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--remote-config", remoteConfig,
                    "Remote configuration: a JSON file or an http(s) URL (default: "
                    "$MELORIX_REMOTE_CONFIG, else the bundled defaults)");
+    std::int64_t clockOffsetDays = 0;
+    cli.add_option("--clock-offset-days", clockOffsetDays,
+                   "Move the local date the game reads by this many days (QA: daily rewards)")
+        ->check(CLI::Range(std::int64_t{-100'000}, std::int64_t{100'000}));
     cli.get_option("--headless")->excludes(shot);
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
     try {
@@ -187,9 +227,17 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     services.dataDir = options.dataDir;
     if (!remoteConfig.empty())
         services.remoteConfig = remoteConfig;
+    if (options.headless)
+        sendLogLinesToStandardError();  // standard output carries the summary alone
+    services.clockOffsetDays = clockOffsetDays;
+    // Headless runs get their service completions on fixed frames; a window keeps the threads.
+    services.deterministic = options.headless;
     GameServices game(services);  // outlives the engine
     engine::Engine engine(options.seed);
+    const GameServices::EngineBinding bound(engine);
     GameServices::installStartupHooks(engine);
+    GameServices::fetchRemoteConfigOnStartup(engine);
+    const std::vector<SummaryProvider> summaries{game.summary()};
     setup(engine);
     melorix::scenes::registerTestbed(engine);
     engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
@@ -207,10 +255,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
 
     RunSummary summary;
     if (options.headless) {
-        summary = runHeadless(engine, options, clicks);
+        summary = runHeadless(engine, options, clicks, summaries);
     } else {
         DesktopOptions desktop;
         desktop.clicks = clicks;
+        desktop.summaries = summaries;
         if (frames->count() > 0)
             desktop.frames = options.frames;
         if (!screenshot.empty())
@@ -221,7 +270,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                                      "), so the game runs headless for " +
                                      std::to_string(options.frames) +
                                      " frames. For a window without a screen: xvfb-run -a melorix");
-            summary = runHeadless(engine, options, clicks);
+            summary = runHeadless(engine, options, clicks, summaries);
         } else if (outcome.status == DesktopStatus::NoDisplay) {
             engine::console::error(
                 "melorix: cannot open a window: " + outcome.error +

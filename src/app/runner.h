@@ -13,6 +13,15 @@
 
 namespace app {
 
+// Named counters a scene (or a service) adds to the run's summary, read when the run ends.
+using SummaryFields = std::vector<std::pair<std::string, std::int64_t>>;
+using SummaryProvider = std::function<SummaryFields(const engine::Engine&)>;
+
+// Registers what the scene with this index reports when a run ends in it (one provider per
+// scene: a later registration replaces an earlier one). Scene code registers next to the
+// scene itself; the runner never needs to know a scene's report.
+void registerSceneSummary(int scene, SummaryProvider provider);
+
 // A click on a named button, delivered in a frame (in a window: pressed and released before it).
 struct ScriptedClick {
     std::string button;
@@ -51,14 +60,17 @@ std::optional<ScriptedClick> parseScriptedClick(const std::string& text);
 std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
                                               const std::string& name);
 
-// The run's summary, with the testbed's counts when the testbed is the scene.
-RunSummary summarise(const engine::Engine& engine);
+// The run's summary: the fixed members, the fields of the active scene's registered provider,
+// then those of the extra providers.
+RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProvider>& extra = {});
 
 // Starts the scene and runs that many frames at 1/60 s each, as fast as the machine allows;
 // scripted clicks are injected before their frames. A click whose button is not there stops
-// the run before that frame (see RunSummary::missedClick).
+// the run before that frame (see RunSummary::missedClick). `summaries` add fields after the
+// scene's own (the services' state, say).
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
-                       const std::vector<ScriptedClick>& clicks = {});
+                       const std::vector<ScriptedClick>& clicks = {},
+                       const std::vector<SummaryProvider>& summaries = {});
 
 // The whole command line: parses argv, runs, prints, and returns the process exit code
 // (0 success, 2 bad options or a scripted click with no button to click, 1 failure).

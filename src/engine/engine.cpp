@@ -20,6 +20,11 @@ constexpr double kTimeSlack = 1e-6;
 // How often destruction may cascade (onDestroy destroying more objects) in one frame.
 constexpr int kMaxDestructionRounds = 64;
 
+// The effects stream's seed: the run's seed with fixed bits flipped, so the streams differ.
+std::uint64_t effectsSeed(std::uint64_t seed) {
+    return seed ^ 0x9e3779b97f4a7c15ull;
+}
+
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -33,7 +38,14 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 Engine::Engine(std::uint64_t seed)
-    : random_(seed), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+    : random_(seed),
+      effectsRandom_(effectsSeed(seed)),
+      physics_(std::make_unique<PhysicsWorld>(*this)) {}
+
+void Engine::reseed(std::uint64_t seed) {
+    random_.reseed(seed);
+    effectsRandom_.reseed(effectsSeed(seed));
+}
 
 Engine::~Engine() {
     // Tear every object down so that components see onDestroy while the engine still exists;

@@ -113,6 +113,11 @@ class Engine {
 
     // --- services --------------------------------------------------------------------------
     Random& random() { return random_; }
+    // A second stream for visual effects (particles and the like), seeded from the same seed, so
+    // that drawing more or fewer effects never shifts the gameplay draws of random().
+    Random& effectsRandom() { return effectsRandom_; }
+    // Reseeds both streams, as a fresh engine with this seed has them.
+    void reseed(std::uint64_t seed);
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     PhysicsWorld& physics() { return *physics_; }
@@ -191,6 +196,7 @@ class Engine {
 
     Time time_;
     Random random_;
+    Random effectsRandom_;
     Input input_;
     Camera camera_;
     Vec2 screenSize_{1080.0f, 1920.0f};

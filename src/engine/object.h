@@ -6,13 +6,16 @@
 // Objects are owned by their parent (roots by the engine); destruction is deferred to the end
 // of the frame, and until then a destroyed object still counts as a child.
 
+#include <concepts>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/liveness.h"
 #include "engine/math.h"
 #include "engine/operation.h"
 #include "engine/routine.h"
@@ -56,6 +59,18 @@ class Component {
         offer(std::move(name),
               Operation([op = std::move(operation)](const EventArg& a) { op(eventArgAs<T>(a)); }));
     }
+    // Offers a method of this component's own class (or a base of it) by pointer:
+    // offer("Play", &Player::Play). The method takes nothing or one int, float or string (by
+    // value or const reference); its result is ignored. Throws std::invalid_argument when this
+    // component is not of the method's class.
+    template <std::derived_from<Component> C, class R, class... A>
+    requires(sizeof...(A) <= 1) void offer(std::string name, R (C::*method)(A...)) {
+        offerMember<C>(std::move(name), method);
+    }
+    template <std::derived_from<Component> C, class R, class... A>
+    requires(sizeof...(A) <= 1) void offer(std::string name, R (C::*method)(A...) const) {
+        offerMember<C>(std::move(name), method);
+    }
     // Calls the named operation; false when this component does not offer it.
     bool call(std::string_view name, const EventArg& arg = {});
     bool offers(std::string_view name) const;
@@ -81,6 +96,28 @@ class Component {
   private:
     friend class Object;
     friend class Engine;
+
+    template <class C, class Method>
+    void offerMember(std::string name, Method method) {
+        C* self = dynamic_cast<C*>(this);
+        if (self == nullptr)
+            throw std::invalid_argument("offer " + name + ": not a method of this component");
+        offer(std::move(name), Operation([self, method](const EventArg& arg) {
+                  if constexpr (std::is_invocable_v<Method, C*>) {
+                      (self->*method)();
+                  } else {
+                      invokeWithArg(self, method, arg);
+                  }
+              }));
+    }
+    template <class C, class R, class A>
+    static void invokeWithArg(C* self, R (C::*method)(A), const EventArg& arg) {
+        (self->*method)(eventArgAs<std::remove_cvref_t<A>>(arg));
+    }
+    template <class C, class R, class A>
+    static void invokeWithArg(C* self, R (C::*method)(A) const, const EventArg& arg) {
+        (self->*method)(eventArgAs<std::remove_cvref_t<A>>(arg));
+    }
 
     Object* object_ = nullptr;
     bool enabled_ = true;
@@ -278,5 +315,12 @@ T* Ref<T>::get() const {
 }
 
 using ObjectRef = Ref<Object>;
+
+// An engine object or component as the owner of a subscription or of queued work: it is gone
+// once its object has been destroyed and freed (at the end of the frame of its destruction).
+template <class T>
+Liveness livenessOf(const Ref<T>& owner) {
+    return {static_cast<const void*>(owner.get()), [owner] { return static_cast<bool>(owner); }};
+}
 
 }  // namespace engine

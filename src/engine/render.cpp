@@ -150,7 +150,7 @@ void ParticleSystem::stop(bool children) {
 }
 
 void ParticleSystem::emit() {
-    Random& random = engine().random();
+    Random& random = engine().effectsRandom();
     const Vec2 origin = object().worldPosition();
     for (int i = 0; i < burstCount; ++i) {
         const float angle = toRadians(random.range(0.0f, 360.0f));

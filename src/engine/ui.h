@@ -5,9 +5,12 @@
 // the window scales them.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/events.h"
@@ -145,6 +148,24 @@ struct Button : Component {
     // Raises onClick when interactable.
     void click();
 };
+
+// Calls (target->*method)(args...) on each click of the button while the target lives; once
+// the target's object has been destroyed the call is dropped, and with it the binding. The
+// binding is keyed by the target, so a button holds at most one per target (false when there
+// is one already) and button.onClick.unsubscribe(&target) removes it. Arguments are copied.
+template <class T, class Method, class... Args>
+requires std::invocable < Method&, T*, const std::decay_t<Args>
+&... > bool bindClick(Button& button, Ref<T> target, Method method, Args&&... args) {
+    return button.onClick.subscribe(target, [target, method, ... bound = std::forward<Args>(args)] {
+        if (T* t = target.get())
+            std::invoke(method, t, bound...);
+    });
+}
+template <class T, class Method, class... Args>
+requires std::invocable < Method&, T*, const std::decay_t<Args>
+&... > bool bindClick(Button& button, T& target, Method method, Args&&... args) {
+    return bindClick(button, Ref<T>(target), method, std::forward<Args>(args)...);
+}
 
 enum class LayoutDirection { Horizontal, Vertical, Grid };
 

@@ -4,10 +4,19 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "app/game_services.h"
 #include "app/runner.h"
+#include "game/config/extension_methods.h"
+#include "platform/http.h"
+#include "scenes/testbed.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -62,12 +71,14 @@ TEST(CommandLine, HeadlessRunPrintsOneJsonLine) {
 }
 
 TEST(CommandLine, BadOptionsExitWithTwo) {
-    for (const char* args : {"--frames -1", "--frames many", "--scene 12", "--no-such-option"}) {
+    for (const char* args : {"--frames -1", "--frames many", "--scene 12", "--no-such-option",
+                             "--clock-offset-days soon", "--clock-offset-days 1e9"}) {
         EXPECT_EQ(run(args).exitCode, 2) << args;
     }
     const auto help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--headless", "--scene", "--frames", "--seed", "--data-dir"}) {
+    for (const char* option :
+         {"--headless", "--scene", "--frames", "--seed", "--data-dir", "--clock-offset-days"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -112,6 +123,114 @@ TEST(CommandLine, AScriptedClickWithNoButtonToClickExitsWithTwo) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("{\"scene\""), std::string::npos) << "no summary of a broken run";
+}
+
+// --- summaries from scenes ------------------------------------------------------------------
+
+TEST(Runner, ASceneContributesItsOwnSummaryFieldsAndOnlyWhenActive) {
+    app::registerSceneSummary(4, [](const engine::Engine& e) {
+        return app::SummaryFields{
+            {"rings", static_cast<std::int64_t>(e.findAllWithTag("ring").size())}};
+    });
+    for (const int scene : {4, 5}) {
+        engine::Engine e;
+        e.registerScene(scene, "level", [](engine::Engine& en) { en.create("ring").tag("ring"); });
+        const app::SummaryProvider extra = [](const engine::Engine&) {
+            return app::SummaryFields{{"extra", 7}};
+        };
+        const auto summary = app::runHeadless(
+            e, {.headless = true, .scene = scene, .frames = 2, .seed = 1, .dataDir = {}}, {},
+            {extra});
+        const auto json = nlohmann::ordered_json::parse(summary.toJson());
+        SCOPED_TRACE(scene);
+        EXPECT_EQ(json.contains("rings"), scene == 4);
+        if (scene == 4) {
+            EXPECT_EQ(json["rings"], 1);
+        }
+        EXPECT_EQ(json["extra"], 7);
+        EXPECT_EQ(json.size(), scene == 4 ? 6u : 5u) << json.dump();
+    }
+}
+
+// --- deterministic headless runs -------------------------------------------------------------
+
+// A configuration server that answers after a pause, as a slow network does.
+class SlowConfigServer final : public platform::HttpClient {
+  public:
+    explicit SlowConfigServer(int pauseMs) : pauseMs_(pauseMs) {}
+    platform::HttpResponse send(const platform::HttpRequest&) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+        return {200, R"({"ADS_Integration":"none","Products":"[]"})", ""};
+    }
+
+  private:
+    int pauseMs_;
+};
+
+// One headless run of the testbed put together as the command line does it.
+std::string headlessRun(std::uint64_t seed, const std::filesystem::path& data, int pauseMs) {
+    app::ServiceOptions services;
+    services.dataDir = data;
+    services.remoteConfig = "https://config.test/melorix.json";
+    services.deterministic = true;
+    services.http = std::make_shared<SlowConfigServer>(pauseMs);
+    app::GameServices game(services);
+    engine::Engine e(seed);
+    const app::GameServices::EngineBinding bound(e);
+    app::GameServices::installStartupHooks(e);
+    app::GameServices::fetchRemoteConfigOnStartup(e);
+    melorix::scenes::registerTestbed(e);
+    const app::RunOptions options{.headless = true,
+                                  .scene = melorix::scenes::kTestbedScene,
+                                  .frames = 90,
+                                  .seed = seed,
+                                  .dataDir = data};
+    return app::runHeadless(e, options, {}, {game.summary()}).toJson();
+}
+
+TEST(DeterministicRun, TheSameSeedGivesTheSameSummaryHoweverLongTheConfigurationTakes) {
+    testsupport::TempDir first, second;
+    const std::string quick = headlessRun(7, first.path(), 0);
+    const std::string slow = headlessRun(7, second.path(), 150);
+    EXPECT_EQ(quick, slow);
+    const auto json = nlohmann::json::parse(slow);
+    // Started with the game, read at once, handled by the dispatcher in the next frame.
+    EXPECT_EQ(json["remoteConfigFrame"], 1) << slow;
+    EXPECT_EQ(json["remoteConfigStatus"], 2) << slow;
+}
+
+TEST(DeterministicRun, TwoHeadlessProgramRunsPrintTheSameBytes) {
+    testsupport::TempDir data;
+    const auto config = data.path() / "remote.json";
+    std::ofstream(config) << R"({"ADS_Integration":"none"})";
+    const std::string args = "--headless --testbed --frames 120 --seed 11 --remote-config " +
+                             config.string() + " --data-dir ";
+    const auto a = run(args + (data.path() / "a").string());
+    const auto b = run(args + (data.path() / "b").string());
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+    const auto json = nlohmann::json::parse(a.out);
+    EXPECT_EQ(json["remoteConfigFrame"], 1) << a.out;
+    EXPECT_TRUE(json.contains("clicks")) << "the testbed still reports its own counts";
+}
+
+// --- the clock ---------------------------------------------------------------------------------
+
+TEST(GameServicesClock, AnOffsetMovesTheDateTheGameReads) {
+    testsupport::TempDir data;
+    app::ServiceOptions services;
+    services.dataDir = data.path();
+    services.clockOffsetDays = 3;
+    const auto before = melorix::DateTime::Now().Date();
+    melorix::DateTime today;
+    {
+        app::GameServices game(services);
+        today = melorix::ExtensionMethods::Today();
+    }
+    const auto after = melorix::DateTime::Now().Date();
+    // Midnight may pass during the test: either day, moved by three.
+    EXPECT_TRUE(today == before.AddDays(3) || today == after.AddDays(3));
+    EXPECT_EQ(melorix::ExtensionMethods::Today(), after) << "the offset ends with the services";
 }
 
 }  // namespace

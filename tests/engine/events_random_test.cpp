@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/events.h"
 #include "engine/random.h"
@@ -35,6 +39,102 @@ TEST(Event, AHandlerMayUnsubscribeItselfWhileRaised) {
     event.raise();
     event.raise();
     EXPECT_EQ(calls, 1);
+}
+
+// What the first subscriber does to the event while it is being raised, and who is called in
+// that raise and in the next one. Subscribers: a and b from the start, c never before the raise.
+struct DuringRaise {
+    const char* name;
+    std::function<void(engine::Event<>&, std::vector<std::string>&, int* keys)> firstDoes;
+    std::vector<std::string> thisRaise;
+    std::vector<std::string> nextRaise;
+};
+
+void PrintTo(const DuringRaise& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EventChangedWhileRaised : public ::testing::TestWithParam<DuringRaise> {};
+
+TEST_P(EventChangedWhileRaised, CallsOnlyWhoIsSubscribedWhenTheirTurnComes) {
+    engine::Event<> event;
+    std::vector<std::string> calls;
+    int keys[3] = {};
+    const DuringRaise& c = GetParam();
+    bool acted = false;
+    event.subscribe(&keys[0], [&] {
+        calls.push_back("a");
+        if (!std::exchange(acted, true))
+            c.firstDoes(event, calls, keys);
+    });
+    event.subscribe(&keys[1], [&] { calls.push_back("b"); });
+    event.raise();
+    EXPECT_EQ(calls, c.thisRaise);
+    calls.clear();
+    event.raise();
+    EXPECT_EQ(calls, c.nextRaise);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Event, EventChangedWhileRaised,
+    ::testing::Values(DuringRaise{"UnsubscribesItself",
+                                  [](auto& e, auto&, int* k) { e.unsubscribe(&k[0]); },
+                                  {"a", "b"},
+                                  {"b"}},
+                      DuringRaise{"UnsubscribesALaterOne",
+                                  [](auto& e, auto&, int* k) { e.unsubscribe(&k[1]); },
+                                  {"a"},
+                                  {"a"}},
+                      DuringRaise{"UnsubscribesAndResubscribesALaterOne",
+                                  [](auto& e, auto& calls, int* k) {
+                                      e.unsubscribe(&k[1]);
+                                      e.subscribe(&k[1], [&calls] { calls.push_back("b2"); });
+                                  },
+                                  {"a"},
+                                  {"a", "b2"}},
+                      DuringRaise{"SubscribesANewOne",
+                                  [](auto& e, auto& calls, int* k) {
+                                      e.subscribe(&k[2], [&calls] { calls.push_back("c"); });
+                                  },
+                                  {"a", "b"},
+                                  {"a", "b", "c"}},
+                      DuringRaise{
+                          "ClearsTheEvent", [](auto& e, auto&, int*) { e.clear(); }, {"a"}, {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Event, AHandlerRaisingTheEventAgainSeesTheSameSubscribers) {
+    engine::Event<int> event;
+    std::vector<std::string> calls;
+    int a = 0, b = 0;
+    event.subscribe(&a, [&](int depth) {
+        calls.push_back("a" + std::to_string(depth));
+        if (depth == 0)
+            event.raise(1);
+    });
+    event.subscribe(&b, [&](int depth) { calls.push_back("b" + std::to_string(depth)); });
+    event.raise(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b1", "b0"}));
+}
+
+// A subscriber that lives in a shared_ptr (or an engine object) is left out once it is gone,
+// also when it dies in the raise, from an earlier handler.
+TEST(Event, ASubscriberThatHasDiedIsNeverCalled) {
+    engine::Event<> event;
+    std::vector<std::string> calls;
+    auto first = std::make_shared<int>(1);
+    auto second = std::make_shared<int>(2);
+    auto third = std::make_shared<int>(3);
+    event.subscribe(std::weak_ptr<int>(first), [&] {
+        calls.push_back("first");
+        second.reset();
+    });
+    event.subscribe(std::weak_ptr<int>(second), [&] { calls.push_back("second"); });
+    event.subscribe(std::weak_ptr<int>(third), [&] { calls.push_back("third"); });
+    EXPECT_TRUE(event.isSubscribed(third.get()));
+    third.reset();
+    event.raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(event.subscriberCount(), 1u);
 }
 
 TEST(SingleEvent, AcceptsOnlyOneSubscriberAndOnlyItMayLeave) {

@@ -233,3 +233,41 @@ TEST(ParticleBounds, HoldEveryLiveParticle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Effects draw from their own stream: a burst (or none) leaves the gameplay draws as they were,
+// and a seed fixes the bursts as it fixes the game.
+std::vector<int> gameplayDrawsAfter(std::uint64_t seed, int bursts) {
+    engine::Engine e(seed);
+    auto& burst = e.create("burst").add<engine::ParticleSystem>();
+    std::vector<int> draws;
+    for (int i = 0; i < 3; ++i) {
+        draws.push_back(e.random().range(0, 1'000'000));
+        for (int b = 0; b < bursts; ++b)
+            burst.play();
+    }
+    return draws;
+}
+
+TEST(ParticleSystem, BurstsNeverShiftTheGameplayDraws) {
+    EXPECT_EQ(gameplayDrawsAfter(7, 0), gameplayDrawsAfter(7, 2));
+}
+
+std::vector<float> burstSizes(std::uint64_t seed) {
+    engine::Engine e(1);
+    e.reseed(seed);
+    auto& burst = e.create("burst").add<engine::ParticleSystem>();
+    burst.play();
+    std::vector<float> sizes;
+    for (const auto& p : burst.particles)
+        sizes.push_back(p.size);
+    return sizes;
+}
+
+TEST(ParticleSystem, TheRunSeedFixesTheBursts) {
+    EXPECT_EQ(burstSizes(11), burstSizes(11));
+    EXPECT_NE(burstSizes(11), burstSizes(12));
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+
+#include "platform/clock.h"
+#include "platform/services.h"
 
 namespace melorix {
 namespace {
@@ -36,15 +38,14 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
 }
 
 DateTime DateTime::Now() {
-    const auto now = chr::system_clock::now();
-    const std::time_t seconds = chr::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const std::int64_t subSecondTicks =
-        chr::duration_cast<chr::microseconds>(now.time_since_epoch()).count() % 1'000'000 * 10;
-    const DateTime whole = FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                     local.tm_hour, local.tm_min, local.tm_sec);
-    return FromTicks(whole.Ticks + std::max<std::int64_t>(subSecondTicks, 0));
+    return ExtensionMethods::Now();
+}
+
+DateTime DateTime::FromLocalMicroseconds(std::int64_t micros) {
+    // Floor division, so that a time before 1970 keeps its time of day.
+    const std::int64_t seconds = micros / 1'000'000 - (micros % 1'000'000 < 0 ? 1 : 0);
+    const std::int64_t rest = micros - seconds * 1'000'000;
+    return FromTicks((kEpochDays * 86'400 + seconds) * TicksPerSecond + rest * 10);
 }
 
 int DateTime::Year() const {
@@ -84,6 +85,17 @@ std::int64_t ExtensionMethods::ToJsonDateTime(const DateTime& date) {
 
 DateTime ExtensionMethods::FromJsonDateTime(std::int64_t ticks) {
     return ticks <= 0 ? DateTime::MinValue() : DateTime::FromTicks(ticks);
+}
+
+DateTime ExtensionMethods::Now() {
+    const auto bound = platform::services();
+    const platform::Clock& clock =
+        bound->clock != nullptr ? *bound->clock : *platform::systemClock();
+    return DateTime::FromLocalMicroseconds(clock.localMicroseconds());
+}
+
+DateTime ExtensionMethods::Today() {
+    return Now().Date();
 }
 
 }  // namespace melorix

@@ -22,8 +22,11 @@ struct DateTime {
     // A calendar date and time of day (month 1-12, day 1-31).
     static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0,
                               int second = 0);
-    // The machine's local date and time now.
+    // The local date and time now, from the bound clock (platform::services()), else the
+    // machine's (see ExtensionMethods::Now).
     static DateTime Now();
+    // The date and time of a local wall-clock count (platform::Clock::localMicroseconds).
+    static DateTime FromLocalMicroseconds(std::int64_t micros);
 
     int Year() const;
     int Month() const;
@@ -46,6 +49,11 @@ class ExtensionMethods {
     static std::int64_t ToJsonDateTime(const DateTime& date);
     // 0 or less gives the empty date; any other value the date with that tick count.
     static DateTime FromJsonDateTime(std::int64_t ticks);
+    // The local date and time now. The clock is the bound one (a test's, or the QA run's
+    // shifted by --clock-offset-days), else the machine's: never game time, only dates.
+    static DateTime Now();
+    // Midnight of today's local date.
+    static DateTime Today();
 };
 
 }  // namespace melorix

@@ -14,6 +14,7 @@
 #include "game/config/constants.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/util/parse.h"
+#include "platform/services.h"
 
 namespace melorix {
 namespace {
@@ -50,7 +51,6 @@ class Snapshot {
 // workers may read settings on any thread while the main thread replaces them. This file holds
 // no lock of its own, so nothing here can log under a lock.
 struct State {
-    Snapshot<SavingsBackend> backend;
     Snapshot<json> remoteAppConfig;           // remote_appConfig
     Snapshot<std::vector<int>> elkLogLevels;  // _elkLogLevels
     std::atomic<bool> loadingRemote{false};
@@ -63,8 +63,10 @@ State& state() {
     return instance;
 }
 
-std::shared_ptr<const SavingsBackend> backend() {
-    return state().backend.load();
+// What Savings stands on is the bound services' preference store, protected storage, remote
+// configuration and device.
+std::shared_ptr<const platform::Services> backend() {
+    return platform::services();
 }
 
 engine::PreferenceStore* preferences() {
@@ -100,7 +102,8 @@ bool setText(std::string_view key, std::string_view value) {
 // A clear-text cache left by an earlier version moves to protected storage, once, byte for byte.
 // The clear-text copy goes even when the move fails: it holds credentials, and the cache is
 // filled again by the next fetch.
-void moveLegacyCache(const SavingsBackend& b) {
+template <class Backend>
+void moveLegacyCache(const Backend& b) {
     if (b.preferences == nullptr || b.secrets == nullptr ||
         !b.preferences->has(kRemoteConfiguration))
         return;
@@ -175,14 +178,29 @@ const engine::DeviceInfo& Savings::Device() {
 }
 
 void Savings::Bind(const SavingsBackend& b) {
-    state().backend.store(std::make_shared<const SavingsBackend>(b));
+    platform::updateServices([&b](platform::Services& bound) {
+        bound.preferences = b.preferences;
+        bound.secrets = b.secrets;
+        bound.remoteConfig = b.remoteConfig;
+        bound.device = b.device;
+    });
     moveLegacyCache(b);
+}
+
+void Savings::OnServicesBound() {
+    const auto b = backend();
+    moveLegacyCache(*b);
 }
 
 void Savings::Unbind() {
     State& s = state();
     s.generation.fetch_add(1);
-    s.backend.store({});
+    platform::updateServices([](platform::Services& bound) {
+        bound.preferences = nullptr;
+        bound.secrets = nullptr;
+        bound.remoteConfig = nullptr;
+        bound.device = nullptr;
+    });
     s.remoteAppConfig.store({});
     s.elkLogLevels.store({});
     s.loadingRemote.store(false);

@@ -19,7 +19,8 @@ struct DeviceInfo;
 
 namespace melorix {
 
-// What Savings stands on; bound once when the game starts (or by a test fixture).
+// The part of the services binding (platform/services.h) that Savings stands on. Bind sets
+// these members of the binding and keeps the others.
 struct SavingsBackend {
     engine::PreferenceStore* preferences = nullptr;
     engine::ProtectedStorage* secrets = nullptr;
@@ -30,6 +31,9 @@ struct SavingsBackend {
 class Savings {
   public:
     static void Bind(const SavingsBackend& backend);
+    // To be called once the whole services binding has been bound with a preference store
+    // (platform::bindServices): moves what an earlier version kept in the wrong place.
+    static void OnServicesBound();
     // Forgets the backend and every remote setting held in memory (a fresh run): the
     // configuration in use, the kept ELK level list, the fetch under way (its late completion
     // is ignored) and the subscriber of RemoteConfigLoadedCompleted.

@@ -4,8 +4,10 @@
 
 #include <any>
 #include <atomic>
+#include <concepts>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -24,6 +26,28 @@ class Dispatcher : public engine::Component {
     static void Initialize(engine::Engine& engine);
     // Any thread: queues the action for the next frame of the main thread. Returns at once.
     static void RunOnMainThread(Action action);
+    // The same, for work that belongs to an owner: an engine::Ref to a component or object, or
+    // a std::weak_ptr. When its turn comes the action runs only if the owner still lives, so a
+    // completion posted just before a scene unloads never reaches the scene's freed objects.
+    // Make the Ref on the main thread (where the request that will complete is made); copies
+    // of it may travel to any thread.
+    template <engine::LifetimeOwner Owner>
+    static void RunOnMainThread(const Owner& owner, Action action) {
+        if (!action) {
+            RunOnMainThread(std::move(action));  // refused with the usual line
+            return;
+        }
+        RunOnMainThread([alive = engine::lifetimeOf(owner).alive, action = std::move(action)] {
+            if (alive())
+                action();
+        });
+    }
+    // A component or object owner, seen through an engine::Ref.
+    template <class T>
+    requires std::derived_from<T, engine::Component> || std::same_as<T, engine::Object>
+    static void RunOnMainThread(T& owner, Action action) {
+        RunOnMainThread(engine::Ref<T>(owner), std::move(action));
+    }
     // Any thread: runs the action on a pool thread; it must not touch scene state.
     static void RunAsync(Action action);
     static void RunAsync(std::function<void(std::any)> action, std::any state);

@@ -104,18 +104,30 @@ void LocalRemoteConfig::fetch() {
         return;  // the fetch under way answers this one too
     if (worker_.joinable())
         worker_.join();  // the previous worker has finished its work
+    if (options_.readInline) {
+        post_(completion(shared_, read()));
+        busy_.store(false);
+        return;
+    }
     worker_ = std::thread([this, shared = shared_] {
         Outcome outcome = read();
-        post_([shared, outcome = std::move(outcome)]() mutable {
-            if (shared->closed)
-                return;
-            if (outcome.response.status == ConfigRequestStatus::Success)
-                shared->config = std::move(outcome.config);
-            if (auto callback = shared->callback)
-                callback(outcome.response);
-        });
+        // Free before posting: the main thread may fetch again as soon as this completion runs,
+        // and that fetch must start a new read, not join this finished one.
         busy_.store(false);
+        post_(completion(shared, std::move(outcome)));
     });
+}
+
+std::function<void()> LocalRemoteConfig::completion(std::shared_ptr<Shared> shared,
+                                                    Outcome outcome) {
+    return [shared = std::move(shared), outcome = std::move(outcome)]() mutable {
+        if (shared->closed)
+            return;
+        if (outcome.response.status == ConfigRequestStatus::Success)
+            shared->config = std::move(outcome.config);
+        if (auto callback = shared->callback)
+            callback(outcome.response);
+    };
 }
 
 LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {

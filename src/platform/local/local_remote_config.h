@@ -26,6 +26,10 @@ struct LocalRemoteConfigOptions {
     // For URL sources; none means defaultHttpClient().
     std::shared_ptr<HttpClient> http;
     long timeoutMs = 10000;
+    // Reads inside fetch() on the calling thread instead of on a worker, and posts the
+    // completion as usual: it then reaches the game on the next main-thread frame however long
+    // the read took. Headless runs use it so that a seed gives the same run every time.
+    bool readInline = false;
 };
 
 // A source that answers with one JSON object gives Remote/Success; one that cannot be read or
@@ -62,6 +66,8 @@ class LocalRemoteConfig final : public RemoteConfigService {
     };
 
     Outcome read() const;
+    // The main-thread half of a fetch: keeps the configuration and calls back.
+    static std::function<void()> completion(std::shared_ptr<Shared> shared, Outcome outcome);
     Outcome readText(const std::string& text, ConfigOrigin origin, const std::string& where) const;
 
     LocalRemoteConfigOptions options_;

@@ -293,4 +293,105 @@ TEST(DispatcherLifetime, TearDownDropsQueuedWorkAndANewEngineStartsAfresh) {
     EXPECT_EQ(*stale, 0);
 }
 
+// --- work tied to an owner ---------------------------------------------------------------------
+
+// A level controller that, in its frame, posts work tied to itself and leaves the scene: the
+// dispatcher has already run this frame, so the work comes due after the level is freed.
+struct LevelController : engine::Component {
+    std::function<void(LevelController&)> inFrame;
+    int* runs = nullptr;
+
+    void credit() { ++*runs; }
+
+  protected:
+    void onFrame() override {
+        if (auto f = std::exchange(inFrame, nullptr))
+            f(*this);
+    }
+};
+
+struct OwnedWork {
+    const char* name;
+    // Posts credit() tied to the controller in the form of owner this case names.
+    std::function<void(LevelController&)> post;
+    bool unload;  // the level is unloaded in the frame the work is posted
+    int runs;
+};
+
+void PrintTo(const OwnedWork& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DispatcherOwner : public DispatcherTest, public ::testing::WithParamInterface<OwnedWork> {};
+
+TEST_P(DispatcherOwner, DropsWorkWhoseOwnerIsGoneWhenItComesDue) {
+    const OwnedWork& c = GetParam();
+    engine.registerScene(2, "level", [&](Engine& e) {
+        auto& level = e.create("GameManager").add<LevelController>();
+        level.inFrame = [&](LevelController& self) {
+            c.post(self);
+            if (c.unload)
+                e.loadScene(1);
+        };
+    });
+    engine.registerScene(1, "menu", [](Engine&) {});
+    engine.start(2);
+    int runs = 0;
+    engine.findObjectOfType<LevelController>()->runs = &runs;
+    engine.step();  // posts; the level goes at the end of this frame when unloaded
+    engine.step();  // the dispatcher's turn
+    engine.step();
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(engine.activeSceneIndex(), c.unload ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatcher, DispatcherOwner,
+    ::testing::Values(
+        OwnedWork{"ComponentKept",
+                  [](LevelController& l) { Dispatcher::RunOnMainThread(l, [&l] { l.credit(); }); },
+                  false, 1},
+        OwnedWork{"ComponentUnloaded",
+                  [](LevelController& l) { Dispatcher::RunOnMainThread(l, [&l] { l.credit(); }); },
+                  true, 0},
+        OwnedWork{"ObjectRefUnloaded",
+                  [](LevelController& l) {
+                      int* runs = l.runs;
+                      Dispatcher::RunOnMainThread(engine::ObjectRef(l.object()),
+                                                  [runs] { ++*runs; });
+                  },
+                  true, 0},
+        OwnedWork{"PostedFromAThreadUnloaded",
+                  [](LevelController& l) {
+                      const engine::Ref<LevelController> owner(l);
+                      std::jthread([owner] {
+                          Dispatcher::RunOnMainThread(owner, [owner] { owner->credit(); });
+                      }).join();
+                  },
+                  true, 0}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(DispatcherFrame, WorkOwnedThroughAWeakPointerRunsOnlyWhileItsOwnerLives) {
+    auto kept = std::make_shared<int>(0);
+    auto dropped = std::make_shared<int>(0);
+    int runs = 0;
+    std::jthread([&] {
+        Dispatcher::RunOnMainThread(std::weak_ptr<int>(kept), [&] { ++runs; });
+        Dispatcher::RunOnMainThread(std::weak_ptr<int>(dropped), [&] { runs += 10; });
+    }).join();
+    dropped.reset();
+    engine.step();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(dispatcherMessages(console),
+              (std::vector<std::string>{"Dispatcher started ", "Dispatcher locking _backlog",
+                                        "Dispatcher running actions", "Dispatcher completed "}));
+}
+
+TEST_F(DispatcherFrame, AnOwnedEmptyActionIsRefusedLikeAnyOther) {
+    auto owner = std::make_shared<int>(0);
+    Dispatcher::RunOnMainThread(std::weak_ptr<int>(owner), Dispatcher::Action{});
+    EXPECT_EQ(dispatcherMessages(console),
+              std::vector<std::string>{"Dispatcher.RunOnMainThread empty action"});
+}
+
 }  // namespace
