@@ -182,7 +182,7 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
 }
 
 LocalRemoteConfig::Outcome LocalRemoteConfig::readText(const std::string& text, ConfigOrigin origin,
-                                                       const std::string& where) const {
+                                                       const std::string& where) {
     nlohmann::json parsed;
     try {
         parsed = nlohmann::json::parse(text);
@@ -196,6 +196,11 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::readText(const std::string& text, 
         return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
     }
     return {{origin, ConfigRequestStatus::Success}, std::move(parsed)};
+}
+
+std::optional<nlohmann::json> LocalRemoteConfig::parseText(const std::string& text,
+                                                           const std::string& where) {
+    return readText(text, ConfigOrigin::Remote, where).config;
 }
 
 std::string remoteConfigSource(const std::optional<std::string>& commandLine) {
