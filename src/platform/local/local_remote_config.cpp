@@ -190,6 +190,10 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::readText(const std::string& text, 
         // The byte offset only: the parser's message quotes the text it read.
         warn(where + " is not JSON (error at byte " + std::to_string(e.byte) + ")");
         return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
+    } catch (const nlohmann::json::out_of_range&) {
+        // A number beyond a double's range; the parser's message quotes it.
+        warn(where + " holds a number out of range");
+        return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
     }
     if (!parsed.is_object()) {
         warn(where + " does not hold one JSON object");
