@@ -29,12 +29,7 @@ class RefusingHttpClient final : public platform::HttpClient {
 class ScratchDirectory {
   public:
     ScratchDirectory() {
-        std::error_code error;
-        const fs::path shm = "/dev/shm";
-        const fs::path parent = fs::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0
-                                    ? shm
-                                    : fs::temp_directory_path();
-        std::string pattern = (parent / "melorix-fuzz-XXXXXX").string();
+        std::string pattern = (parent() / "melorix-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::perror("fuzz: cannot make a scratch folder");
             std::abort();
@@ -51,6 +46,18 @@ class ScratchDirectory {
     const fs::path& path() const { return path_; }
 
   private:
+    // $MELORIX_FUZZ_SCRATCH when set (scripts/fuzz removes it after a run, even one that
+    // crashed), else /dev/shm when there is one, else the temp folder.
+    static fs::path parent() {
+        if (const char* given = std::getenv("MELORIX_FUZZ_SCRATCH"); given && *given)
+            return given;
+        std::error_code error;
+        const fs::path shm = "/dev/shm";
+        if (fs::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0)
+            return shm;
+        return fs::temp_directory_path();
+    }
+
     fs::path path_;
 };
 

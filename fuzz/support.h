@@ -21,7 +21,7 @@ namespace fuzzsupport {
 void quietProcess();
 
 // A data folder of this process, made on first use and removed at exit. It is in /dev/shm when
-// there is one: the stores sync every write to disk.
+// there is one (the stores sync every write to disk), or under $MELORIX_FUZZ_SCRATCH.
 const std::filesystem::path& scratchDirectory();
 
 // The device every record names.
