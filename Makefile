@@ -1,11 +1,12 @@
 # make play: install what is missing, build the release preset and start the game.
 # make test: install what is missing, build the dev preset (sanitizers) and run every test.
 # make bench: build the release preset and run the benchmarks.
+# make fuzz: build the fuzz preset (clang, libFuzzer) and run each fuzz target FUZZ_SECONDS.
 JOBS ?= $(shell nproc)
 
-SOURCES = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
+SOURCES = $(shell find src tests bench tools fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: play test bench tsan-test format format-check deps
+.PHONY: play test bench fuzz tsan-test format format-check deps
 
 deps:
 	@scripts/install-deps
@@ -33,6 +34,14 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target melorix_bench
 	@build/release/bench/melorix_bench
+
+# Each target starts from its committed corpus; what it adds and finds stays in FUZZ_DIR.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= $(or $(TMPDIR),/tmp)/melorix-fuzz
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_DIR) $(FUZZ_TARGETS)
 
 format:
 	@clang-format -i $(SOURCES)

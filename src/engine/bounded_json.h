@@ -16,9 +16,10 @@ namespace engine {
 inline constexpr int kMaxJsonDepth = 64;
 
 enum class JsonFault {
-    None,     // the value was read
-    Syntax,   // not JSON; `byte` says where the parser stopped
-    TooDeep,  // arrays and objects nested deeper than the limit
+    None,        // the value was read
+    Syntax,      // not JSON; `byte` says where the parser stopped
+    TooDeep,     // arrays and objects nested deeper than the limit
+    OutOfRange,  // a number beyond what a double holds, such as 1e1000
 };
 
 template <class Json>
@@ -39,6 +40,8 @@ struct BoundedJson {
                 return "not JSON (error at byte " + std::to_string(byte) + ")";
             case JsonFault::TooDeep:
                 return "nested deeper than " + std::to_string(maxDepth) + " levels";
+            case JsonFault::OutOfRange:
+                return "not JSON (a number out of range)";
         }
         return "not JSON";
     }
@@ -69,6 +72,8 @@ BoundedJson<Json> parseBoundedJson(std::string_view text, int maxDepth = kMaxJso
     } catch (const typename Json::parse_error& e) {
         result.fault = JsonFault::Syntax;
         result.byte = e.byte;
+    } catch (const typename Json::out_of_range&) {
+        result.fault = JsonFault::OutOfRange;
     }
     return result;
 }

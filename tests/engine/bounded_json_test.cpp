@@ -46,6 +46,7 @@ TEST(BoundedJsonTest, NestingUpToTheLimitIsReadAndBeyondItRefused) {
         {"deep inside a wide object",
          R"({"ok":[1,2,3],"deep":)" + nestedArrays(kMaxJsonDepth) + "}", JsonFault::TooDeep},
         {"broken", R"({"a":1,,})", JsonFault::Syntax},
+        {"a number no double holds", R"({"a":1e1000})", JsonFault::OutOfRange},
         {"empty", "", JsonFault::Syntax},
     };
     for (const Case& c : cases) {
@@ -55,7 +56,7 @@ TEST(BoundedJsonTest, NestingUpToTheLimitIsReadAndBeyondItRefused) {
         EXPECT_EQ(plain.fault, c.fault);
         EXPECT_EQ(ordered.fault, c.fault);
         EXPECT_EQ(plain.value.has_value(), c.fault == JsonFault::None);
-        if (plain.value) {
+        if (plain.value) {  // what was read is what an unbounded parse reads
             EXPECT_EQ(plain.value->dump(), nlohmann::json::parse(c.text).dump());
         }
     }

@@ -179,7 +179,7 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
 }
 
 LocalRemoteConfig::Outcome LocalRemoteConfig::readText(const std::string& text, ConfigOrigin origin,
-                                                       const std::string& where) const {
+                                                       const std::string& where) {
     auto parsed = engine::parseBoundedJson(text);
     if (parsed.fault == engine::JsonFault::TooDeep) {
         engine::console::error("remote-config: " + where + " is " + parsed.faultText());
@@ -195,6 +195,11 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::readText(const std::string& text, 
         return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
     }
     return {{origin, ConfigRequestStatus::Success}, std::move(parsed.value)};
+}
+
+std::optional<nlohmann::json> LocalRemoteConfig::parseText(const std::string& text,
+                                                           const std::string& where) {
+    return readText(text, ConfigOrigin::Remote, where).config;
 }
 
 std::string remoteConfigSource(const std::optional<std::string>& commandLine) {

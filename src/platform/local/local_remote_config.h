@@ -53,6 +53,11 @@ class LocalRemoteConfig final : public RemoteConfigService {
     const std::string& environmentId() const { return environmentId_; }
     const std::string& source() const { return options_.source; }
 
+    // What a fetch makes of a configuration text read from `where`: its one JSON object, or
+    // none after one warning that names `where` and never quotes the text.
+    static std::optional<nlohmann::json> parseText(const std::string& text,
+                                                   const std::string& where);
+
   private:
     // What the main thread shares with completions it has been posted.
     struct Shared {
@@ -68,7 +73,7 @@ class LocalRemoteConfig final : public RemoteConfigService {
     Outcome read() const;
     // The main-thread half of a fetch: keeps the configuration and calls back.
     static std::function<void()> completion(std::shared_ptr<Shared> shared, Outcome outcome);
-    Outcome readText(const std::string& text, ConfigOrigin origin, const std::string& where) const;
+    static Outcome readText(const std::string& text, ConfigOrigin origin, const std::string& where);
 
     LocalRemoteConfigOptions options_;
     MainThreadPoster post_;

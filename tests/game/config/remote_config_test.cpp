@@ -321,6 +321,8 @@ TEST_F(RemoteConfigTest, WarningsShowTheUrlWithoutCredentialsQueryOrFragment) {
         {{0, "", "Could not connect"}, " did not answer: Could not connect"},
         {{200, "not json", ""}, " is not JSON (error at byte 2)"},
         {{200, "[1]", ""}, " does not hold one JSON object"},
+        {{200, R"({"ELK_Pwd": "s3cret", "ELK_RequestTimeout": 1e400})", ""},
+         " is not JSON (a number out of range)"},
     };
     for (const UrlCase& url : urls) {
         for (const AnswerCase& answer : answers) {
