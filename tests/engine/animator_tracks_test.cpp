@@ -1,0 +1,156 @@
+// The animator's tracks: each property on a descendant, key sampling and layer order.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "animator_test_kit.h"
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+namespace {
+
+using namespace animator_test;
+
+// A track on "panel/label", sampled half-way through a one-second clip.
+struct TrackCase {
+    std::string name;
+    Track track;
+    std::function<void(Object& label)> setUp;
+    std::function<void(const Object& label)> check;
+};
+
+void PrintTo(const TrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TrackOnADescendant : public testing::TestWithParam<TrackCase> {};
+
+TEST_P(TrackOnADescendant, DrivesItsPropertyThroughTheAnimator) {
+    Engine e;
+    Object& o = e.create("dialog");
+    Object& label = e.create("label", &e.create("panel", &o));
+    if (GetParam().setUp)
+        GetParam().setUp(label);
+    Track track = GetParam().track;
+    track.path = "panel/label";
+    auto& animator =
+        o.add<Animator>(controller({{.name = "show", .clip = clip(1, false, {track})}}));
+    animator.speed = kQuarterSecondPerFrame;
+
+    steps(e, 2);
+
+    ASSERT_NEAR(animator.stateTime(), 0.5, 1e-5);
+    GetParam().check(label);
+    EXPECT_EQ(o.localPosition(), Vec2{});  // the animated object itself is left alone
+}
+
+Color halfGrey() {
+    return {0.5f, 0.5f, 0.5f, 1};
+}
+
+void expectColor(const Color& actual, const Color& expected) {
+    EXPECT_NEAR(actual.r, expected.r, 1e-4);
+    EXPECT_NEAR(actual.g, expected.g, 1e-4);
+    EXPECT_NEAR(actual.b, expected.b, 1e-4);
+    EXPECT_NEAR(actual.a, expected.a, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, TrackOnADescendant,
+    testing::Values(
+        TrackCase{
+            "Position",
+            {.property = TrackProperty::Position, .keys = {{0, Vec2{0, 0}}, {1, Vec2{10, -20}}}},
+            nullptr,
+            [](const Object& l) {
+                EXPECT_NEAR(l.localPosition().x, 5, 1e-4);
+                EXPECT_NEAR(l.localPosition().y, -10, 1e-4);
+            }},
+        TrackCase{"Rotation",
+                  {.property = TrackProperty::Rotation, .keys = {{0, 0.0f}, {1, 90.0f}}},
+                  nullptr,
+                  [](const Object& l) { EXPECT_NEAR(l.localRotation(), 45, 1e-3); }},
+        TrackCase{"Scale",
+                  {.property = TrackProperty::Scale, .keys = {{0, Vec2{1, 1}}, {1, Vec2{3, 1}}}},
+                  nullptr,
+                  [](const Object& l) {
+                      EXPECT_NEAR(l.localScale().x, 2, 1e-4);
+                      EXPECT_NEAR(l.localScale().y, 1, 1e-4);
+                  }},
+        TrackCase{
+            "SpriteColor",
+            {.property = TrackProperty::Color, .keys = {{0, Color::white()}, {1, Color::black()}}},
+            [](Object& l) { l.add<engine::SpriteRenderer>(); },
+            [](const Object& l) {
+                expectColor(l.get<engine::SpriteRenderer>()->color, halfGrey());
+            }},
+        TrackCase{"ImageAlphaAlone",
+                  {.property = TrackProperty::Alpha, .keys = {{0, 1.0f}, {1, 0.0f}}},
+                  [](Object& l) {
+                      l.add<engine::ui::Image>().color = {1, 0, 0, 1};
+                  },
+                  [](const Object& l) {
+                      expectColor(l.get<engine::ui::Image>()->color, {1, 0, 0, 0.5f});
+                  }},
+        TrackCase{"SpriteAlphaAlone",
+                  {.property = TrackProperty::Alpha, .keys = {{0, 0.0f}, {1, 1.0f}}},
+                  [](Object& l) {
+                      l.add<engine::SpriteRenderer>().color = {0, 1, 0, 1};
+                  },
+                  [](const Object& l) {
+                      expectColor(l.get<engine::SpriteRenderer>()->color, {0, 1, 0, 0.5f});
+                  }},
+        TrackCase{
+            "TextColor",
+            {.property = TrackProperty::Color, .keys = {{0, Color::black()}, {1, Color::white()}}},
+            [](Object& l) { l.add<engine::ui::Text>(); },
+            [](const Object& l) { expectColor(l.get<engine::ui::Text>()->color, halfGrey()); }},
+        TrackCase{
+            "ActiveSteps",
+            {.property = TrackProperty::Active, .keys = {{0, true}, {0.4f, false}, {0.8f, true}}},
+            nullptr,
+            [](const Object& l) { EXPECT_FALSE(l.activeSelf()); }},
+        TrackCase{
+            "TextSteps",
+            {.property = TrackProperty::Text,
+             .keys = {{0, std::string("3")}, {0.4f, std::string("2")}, {0.8f, std::string("1")}}},
+            [](Object& l) { l.add<engine::ui::Text>(); },
+            [](const Object& l) { EXPECT_EQ(l.get<engine::ui::Text>()->text, "2"); }}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(AnimatorTracks, AKeyValueHoldsBeforeTheFirstKeyAndAfterTheLast) {
+    Engine e;
+    Object& o = e.create("o");
+    // Keys out of order, with one of the wrong type that must be ignored.
+    const Clip c = clip(1, false,
+                        {{.property = TrackProperty::Position,
+                          .keys = {{0.6f, Vec2{8, 0}}, {0.4f, 123.0f}, {0.2f, Vec2{0, 0}}}}});
+    const struct {
+        float time;
+        float x;
+    } cases[] = {{0, 0}, {0.2f, 0}, {0.4f, 4}, {0.6f, 8}, {0.9f, 8}};
+    for (const auto& sample : cases) {
+        engine::applyClip(*c, o, sample.time);
+        EXPECT_NEAR(o.localPosition().x, sample.x, 1e-4) << "at " << sample.time;
+    }
+}
+
+TEST(AnimatorTracks, ALaterLayerWinsOverAnEarlierOne) {
+    const auto shared = std::make_shared<const AnimatorController>(AnimatorController{
+        {{.name = "base", .states = {{.name = "s", .clip = clip(1, true, {slideX(0, 10)})}}},
+         {.name = "top", .states = {{.name = "s", .clip = clip(1, true, {slideX(50, 50)})}}}}});
+    Engine e;
+    Object& o = e.create("o");
+    o.add<Animator>(shared);
+    steps(e, 3);
+    EXPECT_FLOAT_EQ(o.localPosition().x, 50);
+}
+
+}  // namespace
