@@ -1,5 +1,7 @@
 #include "engine/animation_clip.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -54,57 +56,106 @@ std::optional<T> sample(const std::vector<Keyframe>& keys, float time) {
     }
 }
 
-template <class Fn>
-void editColor(Object& target, Fn&& edit) {
-    if (auto* sprite = target.get<SpriteRenderer>())
-        edit(sprite->color);
-    if (auto* graphic = target.get<ui::Graphic>())
-        edit(graphic->color);
+}  // namespace
+
+ClipBinding::ClipBinding(const AnimationClip& clip, Object& root) : clip_(&clip), root_(&root) {
+    tracks_.reserve(clip.tracks.size());
+    for (const Track& track : clip.tracks) {
+        const auto same = [&](const Target& t) { return t.path == track.path; };
+        auto it = std::find_if(targets_.begin(), targets_.end(), same);
+        if (it == targets_.end()) {
+            targets_.push_back({.path = track.path});
+            it = std::prev(targets_.end());
+            it->foundAtBind = resolve(*it) != nullptr;
+        }
+        tracks_.push_back(
+            {.track = &track, .target = static_cast<std::size_t>(it - targets_.begin())});
+    }
 }
 
-void applyTrack(const Track& track, Object& target, float time) {
+std::vector<std::string> ClipBinding::missingPaths() const {
+    std::vector<std::string> missing;
+    for (const Target& target : targets_) {
+        if (!target.foundAtBind)
+            missing.emplace_back(target.path);
+    }
+    return missing;
+}
+
+Object* ClipBinding::resolve(Target& target) {
+    if (Object* object = target.object.get())
+        return object;
+    Object* object = target.path.empty() ? root_ : root_->findChild(target.path);
+    if (object == nullptr)
+        return nullptr;
+    target.object = object;
+    target.sprite = object->get<SpriteRenderer>();
+    target.graphic = object->get<ui::Graphic>();
+    target.text = object->get<ui::Text>();
+    ++target.found;
+    return object;
+}
+
+void ClipBinding::apply(float time) {
+    for (BoundTrack& bound : tracks_) {
+        Target& target = targets_[bound.target];
+        Object* object = resolve(target);
+        if (object == nullptr)
+            continue;
+        if (bound.boundTo != target.found) {
+            bound.boundTo = target.found;
+            bindTrack(bound, *object);
+        }
+        applyTrack(bound, target, *object, time);
+    }
+}
+
+void ClipBinding::bindTrack(BoundTrack& /*bound*/, Object& /*object*/) {}
+
+void ClipBinding::applyTrack(BoundTrack& bound, const Target& target, Object& object, float time) {
+    const Track& track = *bound.track;
+    const auto editColor = [&](auto&& edit) {
+        if (target.sprite != nullptr)
+            edit(target.sprite->color);
+        if (target.graphic != nullptr)
+            edit(target.graphic->color);
+    };
     switch (track.property) {
         case TrackProperty::Position:
             if (const auto v = sample<Vec2>(track.keys, time))
-                target.localPosition(*v);
+                object.localPosition(*v);
             break;
         case TrackProperty::Rotation:
             if (const auto v = sample<float>(track.keys, time))
-                target.localRotation(*v);
+                object.localRotation(*v);
             break;
         case TrackProperty::Scale:
             if (const auto v = sample<Vec2>(track.keys, time))
-                target.localScale(*v);
+                object.localScale(*v);
             break;
         case TrackProperty::Color:
             if (const auto v = sample<Color>(track.keys, time))
-                editColor(target, [&](Color& c) { c = *v; });
+                editColor([&](Color& c) { c = *v; });
             break;
         case TrackProperty::Alpha:
             if (const auto v = sample<float>(track.keys, time))
-                editColor(target, [&](Color& c) { c.a = *v; });
+                editColor([&](Color& c) { c.a = *v; });
             break;
         case TrackProperty::Active:
             if (const auto v = sample<bool>(track.keys, time))
-                target.setActive(*v);
+                object.setActive(*v);
             break;
         case TrackProperty::Text:
             if (const auto v = sample<std::string>(track.keys, time)) {
-                if (auto* text = target.get<ui::Text>())
-                    text->text = *v;
+                if (target.text != nullptr)
+                    target.text->text = *v;
             }
             break;
     }
 }
 
-}  // namespace
-
 void applyClip(const AnimationClip& clip, Object& root, float time) {
-    for (const Track& track : clip.tracks) {
-        Object* target = track.path.empty() ? &root : root.findChild(track.path);
-        if (target != nullptr)
-            applyTrack(track, *target, time);
-    }
+    ClipBinding(clip, root).apply(time);
 }
 
 }  // namespace engine

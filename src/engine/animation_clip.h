@@ -11,16 +11,24 @@
 //
 // Every field of these scene structs has an initializer, so builders may leave any out.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object.h"
 #include "engine/operation.h"
 
 namespace engine {
 
 class Object;
+struct SpriteRenderer;
+namespace ui {
+struct Graphic;
+struct Text;
+}  // namespace ui
 
 // What a track drives on its target, and the value type its keys hold.
 enum class TrackProperty {
@@ -64,8 +72,52 @@ struct AnimationClip {
     std::vector<AnimationEvent> events{};
 };
 
-// Sets every track's property on its target to its value at `time` seconds into the clip.
-// Missing targets, and targets lacking the component a property needs, are skipped.
+// A clip's tracks bound to their targets under one animated object, so that playing it does
+// no look-ups: each track's object (and the component its property needs) is found once, when
+// the binding is made. A target destroyed later, or not found at first, is looked up again by
+// its path when the binding is applied; a component added to a target after binding is not
+// seen until the next binding. The clip must outlive the binding.
+class ClipBinding {
+  public:
+    ClipBinding() = default;
+    ClipBinding(const AnimationClip& clip, Object& root);
+
+    // Sets every track's property on its target to its value at `time` seconds into the clip.
+    // Missing targets, and targets lacking the component a property needs, are skipped.
+    void apply(float time);
+
+    const AnimationClip* clip() const { return clip_; }
+    // The paths of the tracks that found no object when the binding was made, each once.
+    std::vector<std::string> missingPaths() const;
+
+  private:
+    // One object the clip drives, shared by the tracks with the same path.
+    struct Target {
+        std::string_view path{};
+        ObjectRef object{};
+        SpriteRenderer* sprite = nullptr;
+        ui::Graphic* graphic = nullptr;
+        ui::Text* text = nullptr;
+        std::uint32_t found = 0;  // how many times an object was found at the path
+        bool foundAtBind = false;
+    };
+    struct BoundTrack {
+        const Track* track = nullptr;
+        std::size_t target = 0;
+        std::uint32_t boundTo = 0;  // the target's `found` count this track last bound to
+    };
+
+    Object* resolve(Target& target);
+    void bindTrack(BoundTrack& bound, Object& object);
+    void applyTrack(BoundTrack& bound, const Target& target, Object& object, float time);
+
+    const AnimationClip* clip_ = nullptr;
+    Object* root_ = nullptr;
+    std::vector<Target> targets_;
+    std::vector<BoundTrack> tracks_;
+};
+
+// Binds the clip afresh and applies it once at `time` (see ClipBinding).
 void applyClip(const AnimationClip& clip, Object& root, float time);
 
 }  // namespace engine

@@ -65,7 +65,7 @@ void Animator::enterDefaultStates() {
         const AnimatorLayer& layer = controller_->layers[i];
         const std::size_t state = layer.defaultState.empty() ? (layer.states.empty() ? kNoState : 0)
                                                              : findState(i, layer.defaultState);
-        layers_[i] = {state, 0.0, true, ++entries_};
+        layers_[i] = {.state = state, .time = 0.0, .fresh = true, .entry = ++entries_};
     }
 }
 
@@ -137,7 +137,7 @@ void Animator::enter(std::size_t layerIndex, std::size_t state, std::string trig
     const auto& states = controller_->layers[layerIndex].states;
     stateLog_.push_back(
         {layerIndex, currentState(layerIndex), states[state].name, std::move(trigger)});
-    layers_[layerIndex] = {state, 0.0, true, ++entries_};
+    layers_[layerIndex] = {.state = state, .time = 0.0, .fresh = true, .entry = ++entries_};
 }
 
 void Animator::takeTriggerTransitions() {
@@ -203,10 +203,20 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
         to = std::min(to, length);
     playback.time = to;
 
+    if (includeStart || playback.clip != clip) {
+        playback.clip = clip;
+        playback.binding = ClipBinding(*clip, object());
+    }
+    // Applying may run hooks (an active track enables components) that change this layer's
+    // state; the binding is held aside meanwhile and put back only if the state is unchanged.
+    ClipBinding binding = std::move(playback.binding);
     const double local = loops(*clip) ? std::fmod(to, length) : to;
-    applyClip(*clip, object(), static_cast<float>(local));
+    binding.apply(static_cast<float>(local));
     if (!mayContinue())
         return false;
+    if (layers_.size() <= layerIndex || layers_[layerIndex].entry != entry)
+        return true;
+    layers_[layerIndex].binding = std::move(binding);
     if (!fireEvents(layerIndex, *clip, from, to, includeStart))
         return false;
     if (layers_.size() <= layerIndex || layers_[layerIndex].entry != entry)

@@ -13,7 +13,8 @@
 //      current state or from any state; a later trigger sees the states earlier ones entered.
 //      A trigger no transition takes is cleared and changes nothing;
 //   2. advances each layer's state by the frame time × speed × the state's speed (scaled or
-//      unscaled frame time, by updateMode), applies its tracks at the new time, and fires every
+//      unscaled frame time, by updateMode), applies its tracks at the new time (their targets are
+//      found on the state's first update and kept, see ClipBinding), and fires every
 //      event whose time lies in (previous time, new time] — on a state's first update the
 //      interval includes time 0, so an event at 0 fires once on entry; a looping clip fires its
 //      events again on each loop, several loops in one update included (up to 100), in time order;
@@ -136,6 +137,8 @@ class Animator : public Component {
         double time = 0.0;
         bool fresh = true;        // not updated since it entered the state
         std::uint64_t entry = 0;  // which entry this is, to notice state changes made by events
+        std::shared_ptr<const AnimationClip> clip{};  // the clip `binding` was made for
+        ClipBinding binding{};
     };
 
     void update();

@@ -154,3 +154,78 @@ TEST(AnimatorTracks, ALaterLayerWinsOverAnEarlierOne) {
 }
 
 }  // namespace
+
+// Tracks find their targets when a state begins; a target destroyed while the state plays is
+// looked up again by its path, so a rebuilt one is driven and the dead one never touched.
+struct RebuiltCase {
+    std::string name;
+    bool rebuild;
+};
+
+void PrintTo(const RebuiltCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DestroyedTarget : public testing::TestWithParam<RebuiltCase> {};
+
+TEST_P(DestroyedTarget, IsLookedUpAgainByItsPath) {
+    Engine e;
+    Object& o = e.create("dialog");
+    Object& panel = e.create("panel", &o);
+    Object& first = e.create("label", &panel);
+    first.add<engine::ui::Text>();
+    o.add<Animator>(controller(
+        {{.name = "loop",
+          .clip = clip(1, true,
+                       {{.path = "panel/label",
+                         .property = TrackProperty::Position,
+                         .keys = {{0, Vec2{0, 0}}, {1, Vec2{60, 0}}}},
+                        {.path = "panel/label",
+                         .property = TrackProperty::Text,
+                         .keys = {{0, std::string("a")}, {0.5f, std::string("b")}}}})}}));
+    steps(e, 3);
+    first.destroy();
+    e.step();  // the destroyed label is gone at the end of this frame
+    Object* second = nullptr;
+    if (GetParam().rebuild) {
+        second = &e.create("label", &panel);
+        second->add<engine::ui::Text>();
+    }
+    steps(e, 40);  // 0.73 s into the loop
+
+    if (second != nullptr) {
+        EXPECT_NEAR(second->localPosition().x, 44, 1e-3);
+        EXPECT_EQ(second->get<engine::ui::Text>()->text, "b");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Animator, DestroyedTarget,
+                         testing::Values(RebuiltCase{"Rebuilt", true}, RebuiltCase{"Gone", false}),
+                         [](const auto& test) { return test.param.name; });
+
+// Plays a state on the animator above it when it becomes enabled.
+struct PlayOnEnable : engine::Component {
+    explicit PlayOnEnable(std::string name) : state(std::move(name)) {}
+    void onEnable() override { object().parent()->get<Animator>()->play(state); }
+    std::string state;
+};
+
+TEST(AnimatorTracks, AnActiveTrackWhoseHookChangesTheStateEndsThatStatesUpdate) {
+    Engine e;
+    Object& o = e.create("o");
+    Object& child = e.create("child", &o);
+    child.setActive(false);
+    child.add<PlayOnEnable>("other");
+    auto& animator =
+        o.add<Animator>(controller({{.name = "show",
+                                     .clip = clip(1, false,
+                                                  {{.path = "child",
+                                                    .property = TrackProperty::Active,
+                                                    .keys = {{0, false}, {0.05f, true}}},
+                                                   slideX(0, 10)})},
+                                    {.name = "other", .clip = clip(1, false, {slideX(50, 60)})}}));
+    steps(e, 3);  // the third frame shows the child, whose hook enters "other"
+    EXPECT_EQ(animator.currentState(), "other");
+    e.step();
+    EXPECT_NEAR(o.localPosition().x, 50 + 10 * kFrame, 1e-4);
+}
