@@ -110,7 +110,10 @@ void ClipBinding::apply(float time) {
     }
 }
 
-void ClipBinding::bindTrack(BoundTrack& /*bound*/, Object& /*object*/) {}
+void ClipBinding::bindTrack(BoundTrack& bound, Object& object) {
+    bound.basePosition = object.localPosition();
+    bound.baseRotation = object.localRotation();
+}
 
 void ClipBinding::applyTrack(BoundTrack& bound, const Target& target, Object& object, float time) {
     const Track& track = *bound.track;
@@ -123,11 +126,11 @@ void ClipBinding::applyTrack(BoundTrack& bound, const Target& target, Object& ob
     switch (track.property) {
         case TrackProperty::Position:
             if (const auto v = sample<Vec2>(track.keys, time))
-                object.localPosition(*v);
+                object.localPosition(track.relative ? bound.basePosition + *v : *v);
             break;
         case TrackProperty::Rotation:
             if (const auto v = sample<float>(track.keys, time))
-                object.localRotation(*v);
+                object.localRotation(track.relative ? bound.baseRotation + *v : *v);
             break;
         case TrackProperty::Scale:
             if (const auto v = sample<Vec2>(track.keys, time))

@@ -54,6 +54,10 @@ struct Track {
     std::string path{};  // relative to the animated object; empty: the object itself
     TrackProperty property = TrackProperty::Position;
     std::vector<Keyframe> keys{};
+    // Position and rotation only: the keys are offsets added to the pose the target had when
+    // the track was bound (when its state began playing, see ClipBinding), so that turns by a
+    // step add up. Rotations are not wrapped: four turns by 90 leave the target at base + 360.
+    bool relative = false;
 };
 
 // Calls `operation` with `arg` on every component of the animated object that offers it.
@@ -105,6 +109,8 @@ class ClipBinding {
         const Track* track = nullptr;
         std::size_t target = 0;
         std::uint32_t boundTo = 0;  // the target's `found` count this track last bound to
+        Vec2 basePosition{};        // the target's pose when bound, for relative tracks
+        float baseRotation = 0.0f;
     };
 
     Object* resolve(Target& target);
@@ -117,7 +123,8 @@ class ClipBinding {
     std::vector<BoundTrack> tracks_;
 };
 
-// Binds the clip afresh and applies it once at `time` (see ClipBinding).
+// Binds the clip afresh and applies it once at `time` (see ClipBinding); relative tracks add
+// to the pose the targets have at this call.
 void applyClip(const AnimationClip& clip, Object& root, float time);
 
 }  // namespace engine

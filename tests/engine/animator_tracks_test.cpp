@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -229,3 +230,64 @@ TEST(AnimatorTracks, AnActiveTrackWhoseHookChangesTheStateEndsThatStatesUpdate) 
     e.step();
     EXPECT_NEAR(o.localPosition().x, 50 + 10 * kFrame, 1e-4);
 }
+
+// Relative tracks: each turn adds to the pose the ring had when the turn began.
+struct PressCase {
+    std::string name;
+    std::vector<std::string> presses;
+    float rotation;  // after the presses, starting from 15 degrees
+    float y;         // each press also nudges the ring up by 5
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RelativeTurn : public testing::TestWithParam<PressCase> {};
+
+TEST_P(RelativeTurn, PressesAddUpWithoutAJumpAtEntry) {
+    constexpr float kTurnSeconds = 0.1f;
+    const auto turn = [&](float degrees) {
+        return clip(kTurnSeconds, false,
+                    {{.property = TrackProperty::Rotation,
+                      .keys = {{0, 0.0f}, {kTurnSeconds, degrees}},
+                      .relative = true},
+                     {.property = TrackProperty::Position,
+                      .keys = {{0, Vec2{}}, {kTurnSeconds, Vec2{0, 5}}},
+                      .relative = true}});
+    };
+    Engine e;
+    Object& ring = e.create("ring");
+    e.create("segment", &ring).localRotation(60);
+    ring.localRotation(15);
+    ring.localPosition({3, 0});
+    auto& animator = ring.add<Animator>(
+        controller({{.name = "idle"},
+                    {.name = "left", .clip = turn(90)},
+                    {.name = "right", .clip = turn(-90)}},
+                   {{.trigger = "L90", .to = "left"}, {.trigger = "R90", .to = "right"}}));
+
+    // The largest change one frame may make to the rotation while a turn plays.
+    const double perFrame = 90 * kFrame / kTurnSeconds + 1e-3;
+    float previous = ring.localRotation();
+    for (const std::string& press : GetParam().presses) {
+        animator.setTrigger(press);
+        for (int frame = 0; frame < 10; ++frame) {
+            e.step();
+            EXPECT_LE(std::abs(ring.localRotation() - previous), perFrame) << press;
+            previous = ring.localRotation();
+        }
+    }
+
+    EXPECT_NEAR(ring.localRotation(), GetParam().rotation, 1e-3);
+    EXPECT_NEAR(ring.localPosition().x, 3, 1e-4);
+    EXPECT_NEAR(ring.localPosition().y, GetParam().y, 1e-3);
+    EXPECT_FLOAT_EQ(ring.child(0).localRotation(), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, RelativeTurn,
+    testing::Values(PressCase{"ThreeRight", {"R90", "R90", "R90"}, 15 - 270, 15},
+                    PressCase{"RightLeftRight", {"R90", "L90", "R90"}, 15 - 90, 15},
+                    PressCase{"AFullTurnLeft", {"L90", "L90", "L90", "L90"}, 15 + 360, 20}),
+    [](const auto& test) { return test.param.name; });
