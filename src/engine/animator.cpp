@@ -141,9 +141,10 @@ void Animator::enter(std::size_t layerIndex, std::size_t state, std::string trig
 }
 
 void Animator::takeTriggerTransitions() {
-    const auto pending = std::move(pendingTriggers_);
+    auto pending = std::move(pendingTriggers_);
     pendingTriggers_.clear();
-    for (const std::string& trigger : pending) {
+    std::vector<std::string> untaken;
+    for (std::string& trigger : pending) {
         bool taken = false;
         for (std::size_t i = 0; i < layers_.size() && !taken; ++i) {
             for (const AnimatorTransition& t : controller_->layers[i].transitions) {
@@ -157,7 +158,10 @@ void Animator::takeTriggerTransitions() {
                 break;
             }
         }
+        if (!taken && controller_->triggers == TriggerPolicy::KeepUntilTaken)
+            untaken.push_back(std::move(trigger));
     }
+    pendingTriggers_ = std::move(untaken);
 }
 
 // --- playback ------------------------------------------------------------------------------

@@ -11,7 +11,8 @@
 //      twice counts once), are each consumed by the first transition that uses it, looking in
 //      layer order and, within a layer, in declared order, among the transitions from the
 //      current state or from any state; a later trigger sees the states earlier ones entered.
-//      A trigger no transition takes is cleared and changes nothing;
+//      A trigger no transition takes stays set for the next update, or is cleared, as the
+//      controller's TriggerPolicy says (kept by default, as scene clips expect);
 //   2. advances each layer's state by the frame time × speed × the state's speed (scaled or
 //      unscaled frame time, by updateMode), applies its tracks at the new time (their targets are
 //      found on the state's first update and kept, see ClipBinding), and fires every
@@ -70,9 +71,20 @@ struct AnimatorLayer {
     std::vector<AnimatorTransition> transitions{};
 };
 
+// What becomes of a trigger that no transition takes in an update.
+enum class TriggerPolicy {
+    // It stays set until a transition takes it or resetTrigger clears it: a trigger set while a
+    // clip plays is taken once a transition from a later state allows it (a press during a
+    // turn is buffered and turns again when the turn ends into the state that takes presses).
+    KeepUntilTaken,
+    // It is cleared and changes nothing.
+    DropUntaken,
+};
+
 // Shared, immutable scene data: many animators may play one controller.
 struct AnimatorController {
     std::vector<AnimatorLayer> layers{};
+    TriggerPolicy triggers = TriggerPolicy::KeepUntilTaken;
 };
 
 // A state change of one layer; trigger is empty for play() and clip ends.

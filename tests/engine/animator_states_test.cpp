@@ -18,7 +18,8 @@ namespace {
 
 using namespace animator_test;
 
-// Two animators on one controller: `fired` gets triggers, `twin` none.
+// Two animators on one controller that drops the triggers it does not take: `fired` gets
+// triggers, `twin` none.
 class Triggers : public testing::Test {
   protected:
     Triggers() {
@@ -26,7 +27,8 @@ class Triggers : public testing::Test {
                              {.name = "open", .clip = clip(1, false, {slideX(100, 200)})}},
                             {{.from = "idle", .trigger = "open", .to = "open"},
                              {.from = "open", .trigger = "close", .to = "idle"},
-                             {.from = "", .trigger = "reset", .to = "idle"}});
+                             {.from = "", .trigger = "reset", .to = "idle"}},
+                            engine::TriggerPolicy::DropUntaken);
         fired = &e.create("fired").add<Animator>(shared);
         twin = &e.create("twin").add<Animator>(shared);
     }
@@ -92,6 +94,57 @@ TEST_F(Triggers, AResetTriggerIsNotTaken) {
     e.step();
     EXPECT_EQ(fired->currentState(), "idle");
 }
+
+// A ring that turns only from "idle": "R90" is set while a turn is half-way through.
+struct PolicyCase {
+    std::string name;
+    engine::TriggerPolicy policy;
+    int presses;  // how many times it is set half-way
+    bool resetBeforeTheEnd;
+    int turns;  // entries into "turning" once the first turn has ended and a frame passed
+};
+
+void PrintTo(const PolicyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TriggerSetMidClip : public testing::TestWithParam<PolicyCase> {};
+
+TEST_P(TriggerSetMidClip, IsTakenOnceATransitionFromTheNewStateAllowsItUnlessDropped) {
+    Engine e;
+    auto& animator = e.create("ring").add<Animator>(controller(
+        {{.name = "idle"},
+         {.name = "turning", .clip = clip(0.1f, false, {slideX(0, 10)}), .onClipEnd = "idle"}},
+        {{.from = "idle", .trigger = "R90", .to = "turning"}}, GetParam().policy));
+    animator.setTrigger("R90");
+    steps(e, 3);
+    ASSERT_EQ(animator.currentState(), "turning");
+    for (int i = 0; i < GetParam().presses; ++i)
+        animator.setTrigger("R90");  // half-way: no transition from "turning" takes it
+    e.step();
+    EXPECT_EQ(animator.triggerPending("R90"),
+              GetParam().policy == engine::TriggerPolicy::KeepUntilTaken);
+    if (GetParam().resetBeforeTheEnd)
+        animator.resetTrigger("R90");
+    steps(e, 5);  // the turn ends into "idle"; the next update may take the trigger
+
+    int turns = 0;
+    for (const engine::StateChange& change : animator.stateLog())
+        turns += change.to == "turning" ? 1 : 0;
+    EXPECT_EQ(turns - 1, GetParam().turns);
+    EXPECT_EQ(animator.currentState(), GetParam().turns > 0 ? "turning" : "idle");
+    EXPECT_FALSE(animator.triggerPending("R90"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, TriggerSetMidClip,
+    testing::Values(
+        PolicyCase{"Kept", engine::TriggerPolicy::KeepUntilTaken, 1, false, 1},
+        // A trigger set again while pending counts once: one turn is buffered, not three.
+        PolicyCase{"KeptThriceTurnsOnce", engine::TriggerPolicy::KeepUntilTaken, 3, false, 1},
+        PolicyCase{"KeptThenReset", engine::TriggerPolicy::KeepUntilTaken, 1, true, 0},
+        PolicyCase{"Dropped", engine::TriggerPolicy::DropUntaken, 1, false, 0}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(AnimatorLayers, ATriggerIsConsumedByTheFirstLayerThatUsesIt) {
     const auto states = std::vector<AnimatorState>{{.name = "a"}, {.name = "b"}};

@@ -46,10 +46,12 @@ inline Clip clip(float length, bool loop, std::vector<Track> tracks,
         .name = "clip", .length = length, .loop = loop, .tracks = tracks, .events = events});
 }
 
-inline Controller controller(std::vector<AnimatorState> states,
-                             std::vector<AnimatorTransition> transitions = {}) {
-    return std::make_shared<const AnimatorController>(
-        AnimatorController{{{.name = "base", .states = states, .transitions = transitions}}});
+inline Controller controller(
+    std::vector<AnimatorState> states, std::vector<AnimatorTransition> transitions = {},
+    engine::TriggerPolicy triggers = engine::AnimatorController{}.triggers) {
+    return std::make_shared<const AnimatorController>(AnimatorController{
+        .layers = {{.name = "base", .states = states, .transitions = transitions}},
+        .triggers = triggers});
 }
 
 // Moves the animated object from x = from to x = to over a second.
