@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/console.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ void Animator::controller(std::shared_ptr<const AnimatorController> controller) 
 
 void Animator::enterDefaultStates() {
     layers_.clear();
+    checkedClips_.clear();
     if (!controller_)
         return;
     layers_.resize(controller_->layers.size());
@@ -67,6 +69,31 @@ void Animator::enterDefaultStates() {
                                                              : findState(i, layer.defaultState);
         layers_[i] = {.state = state, .time = 0.0, .fresh = true, .entry = ++entries_};
     }
+}
+
+void Animator::reportTypos(const AnimationClip& clip, const ClipBinding& binding) {
+    if (std::find(checkedClips_.begin(), checkedClips_.end(), &clip) != checkedClips_.end())
+        return;
+    checkedClips_.push_back(&clip);
+    std::vector<std::string> problems;
+    for (const std::string& path : binding.missingPaths())
+        problems.push_back("no object at \"" + path + "\"");
+    std::vector<std::string_view> unoffered;
+    for (const AnimationEvent& event : clip.events) {
+        const auto offers = [&](const auto& c) { return c->offers(event.operation); };
+        const auto& components = object().components();
+        if (std::none_of(components.begin(), components.end(), offers) &&
+            std::find(unoffered.begin(), unoffered.end(), event.operation) == unoffered.end()) {
+            unoffered.push_back(event.operation);
+            problems.push_back("no component offers \"" + event.operation + "\"");
+        }
+    }
+    if (problems.empty())
+        return;
+    std::string line = "Animator on " + object().path() + ", clip \"" + clip.name + "\": ";
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        line += (i == 0 ? "" : "; ") + problems[i];
+    console::warning(line);
 }
 
 // --- triggers and states -------------------------------------------------------------------
@@ -210,6 +237,7 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
     if (includeStart || playback.clip != clip) {
         playback.clip = clip;
         playback.binding = ClipBinding(*clip, object());
+        reportTypos(*clip, playback.binding);
     }
     // Applying may run hooks (an active track enables components) that change this layer's
     // state; the binding is held aside meanwhile and put back only if the state is unchanged.

@@ -29,6 +29,11 @@
 // destruction, the rest of that update is skipped, and once an event changes a layer's state
 // the old state's remaining events do not fire.
 //
+// Authoring typos show: the first time an animator plays a clip, one warning line names the
+// clip's track paths that find no object and its event operations that no component of the
+// animator's object offers. Each clip is checked once per animator (again after the
+// controller is replaced), however often it plays.
+//
 // An inactive animator (object inactive in the hierarchy, or component disabled) does not
 // update and keeps its states, times and pending triggers; when active again it continues.
 
@@ -165,12 +170,14 @@ class Animator : public Component {
     std::size_t findState(std::size_t layerIndex, std::string_view name) const;
     const AnimatorState* stateOf(std::size_t layerIndex) const;
     void unregister();
+    void reportTypos(const AnimationClip& clip, const ClipBinding& binding);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<LayerPlayback> layers_;
     std::vector<std::string> pendingTriggers_;
     std::vector<std::string> triggerLog_;
     std::vector<StateChange> stateLog_;
+    std::vector<const AnimationClip*> checkedClips_;  // clips reportTypos has looked at
     std::uint64_t entries_ = 0;
     bool registered_ = false;
 };

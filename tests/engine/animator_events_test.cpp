@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/console.h"
 #include "engine/engine.h"
 
 #include "animator_test_kit.h"
@@ -258,3 +259,71 @@ TEST(AnimatorEvents, AnEventThatRebuildsTheSceneAtOnceLeavesNoDestroyedAnimatorU
 }
 
 }  // namespace
+
+// Authoring typos: a track path that finds no object and an event no component offers are
+// reported in one warning line per clip and animator, however often the clip plays.
+struct TypoCase {
+    std::string name;
+    std::string path;
+    std::string operation;
+    std::vector<std::string> reported;  // empty: no warning
+};
+
+void PrintTo(const TypoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AuthoringTypo : public testing::TestWithParam<TypoCase> {};
+
+TEST_P(AuthoringTypo, IsReportedOncePerClipAndAnimator) {
+    engine::ConsoleCapture console;
+    Engine e;
+    Log log;
+    const Clip typos = std::make_shared<const AnimationClip>(
+        AnimationClip{.name = "view lose",
+                      .length = 0.1f,
+                      .loop = true,
+                      .tracks = {{.path = GetParam().path,
+                                  .property = TrackProperty::Alpha,
+                                  .keys = {{0, 0.0f}, {0.1f, 1.0f}}}},
+                      .events = {{.time = 0.05f, .operation = GetParam().operation}}});
+    const Controller shared =
+        controller({{.name = "lose", .clip = typos},
+                    {.name = "fine", .clip = clip(0.1f, true, {slideX(0, 1)})}},
+                   {{.trigger = "again", .to = "lose"}, {.trigger = "fine", .to = "fine"}});
+    std::vector<Animator*> animators;
+    for (const char* name : {"dialog", "other dialog"}) {
+        Object& o = e.create(name);
+        e.create("title", &e.create("panel", &o));
+        o.add<Recorder>(log, std::vector<std::string>{"resumeGame"});
+        animators.push_back(&o.add<Animator>(shared));
+    }
+    for (int round = 0; round < 3; ++round) {
+        steps(e, 20);  // several loops
+        for (Animator* animator : animators)
+            animator->setTrigger(round == 1 ? "fine" : "again");
+    }
+    steps(e, 2);
+
+    const auto warnings = console.texts(engine::Channel::Warning);
+    if (GetParam().reported.empty()) {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        EXPECT_NE(warnings[i].find(i == 0 ? "/dialog" : "/other dialog"), std::string::npos)
+            << warnings[i];
+        EXPECT_NE(warnings[i].find("view lose"), std::string::npos) << warnings[i];
+        for (const std::string& name : GetParam().reported)
+            EXPECT_NE(warnings[i].find('"' + name + '"'), std::string::npos) << warnings[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, AuthoringTypo,
+    testing::Values(TypoCase{"AllFound", "panel/title", "resumeGame", {}},
+                    TypoCase{"MissingPath", "panel/titel", "resumeGame", {"panel/titel"}},
+                    TypoCase{"UnofferedEvent", "panel/title", "resumeGme", {"resumeGme"}},
+                    TypoCase{"Both", "panel/titel", "resumeGme", {"panel/titel", "resumeGme"}}),
+    [](const auto& test) { return test.param.name; });
