@@ -25,11 +25,13 @@ float mix(float a, float b, float t) {
 }
 
 template <class T>
-constexpr bool kSteps = std::is_same_v<T, bool> || std::is_same_v<T, std::string>;
+constexpr bool kSteps =
+    std::is_same_v<T, bool> || std::is_same_v<T, std::string> || std::is_same_v<T, int>;
 
-// The track's value of type T at `time`, or none when it has no key of that type.
+}  // namespace
+
 template <class T>
-std::optional<T> sample(const std::vector<Keyframe>& keys, float time) {
+std::optional<T> sampleKeys(const std::vector<Keyframe>& keys, float time) {
     const Keyframe* before = nullptr;  // the latest key at or before `time`
     const Keyframe* after = nullptr;   // the earliest key after it
     for (const Keyframe& key : keys) {
@@ -56,7 +58,12 @@ std::optional<T> sample(const std::vector<Keyframe>& keys, float time) {
     }
 }
 
-}  // namespace
+template std::optional<float> sampleKeys(const std::vector<Keyframe>&, float);
+template std::optional<Vec2> sampleKeys(const std::vector<Keyframe>&, float);
+template std::optional<Color> sampleKeys(const std::vector<Keyframe>&, float);
+template std::optional<bool> sampleKeys(const std::vector<Keyframe>&, float);
+template std::optional<std::string> sampleKeys(const std::vector<Keyframe>&, float);
+template std::optional<int> sampleKeys(const std::vector<Keyframe>&, float);
 
 ClipBinding::ClipBinding(const AnimationClip& clip, Object& root) : clip_(&clip), root_(&root) {
     tracks_.reserve(clip.tracks.size());
@@ -113,6 +120,8 @@ void ClipBinding::apply(float time) {
 void ClipBinding::bindTrack(BoundTrack& bound, Object& object) {
     bound.basePosition = object.localPosition();
     bound.baseRotation = object.localRotation();
+    if (bound.track->property == TrackProperty::Setter && bound.track->setter)
+        bound.setter = bound.track->setter(object);
 }
 
 void ClipBinding::applyTrack(BoundTrack& bound, const Target& target, Object& object, float time) {
@@ -125,34 +134,38 @@ void ClipBinding::applyTrack(BoundTrack& bound, const Target& target, Object& ob
     };
     switch (track.property) {
         case TrackProperty::Position:
-            if (const auto v = sample<Vec2>(track.keys, time))
+            if (const auto v = sampleKeys<Vec2>(track.keys, time))
                 object.localPosition(track.relative ? bound.basePosition + *v : *v);
             break;
         case TrackProperty::Rotation:
-            if (const auto v = sample<float>(track.keys, time))
+            if (const auto v = sampleKeys<float>(track.keys, time))
                 object.localRotation(track.relative ? bound.baseRotation + *v : *v);
             break;
         case TrackProperty::Scale:
-            if (const auto v = sample<Vec2>(track.keys, time))
+            if (const auto v = sampleKeys<Vec2>(track.keys, time))
                 object.localScale(*v);
             break;
         case TrackProperty::Color:
-            if (const auto v = sample<Color>(track.keys, time))
+            if (const auto v = sampleKeys<Color>(track.keys, time))
                 editColor([&](Color& c) { c = *v; });
             break;
         case TrackProperty::Alpha:
-            if (const auto v = sample<float>(track.keys, time))
+            if (const auto v = sampleKeys<float>(track.keys, time))
                 editColor([&](Color& c) { c.a = *v; });
             break;
         case TrackProperty::Active:
-            if (const auto v = sample<bool>(track.keys, time))
+            if (const auto v = sampleKeys<bool>(track.keys, time))
                 object.setActive(*v);
             break;
         case TrackProperty::Text:
-            if (const auto v = sample<std::string>(track.keys, time)) {
+            if (const auto v = sampleKeys<std::string>(track.keys, time)) {
                 if (target.text != nullptr)
                     target.text->text = *v;
             }
+            break;
+        case TrackProperty::Setter:
+            if (bound.setter)
+                bound.setter(track.keys, time);
             break;
     }
 }

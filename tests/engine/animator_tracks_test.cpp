@@ -52,6 +52,11 @@ TEST_P(TrackOnADescendant, DrivesItsPropertyThroughTheAnimator) {
     EXPECT_EQ(o.localPosition(), Vec2{});  // the animated object itself is left alone
 }
 
+// A level a Setter track can drive through a function.
+struct Volume : engine::Component {
+    float level = 0;
+};
+
 Color halfGrey() {
     return {0.5f, 0.5f, 0.5f, 1};
 }
@@ -123,7 +128,51 @@ INSTANTIATE_TEST_SUITE_P(
             {.property = TrackProperty::Text,
              .keys = {{0, std::string("3")}, {0.4f, std::string("2")}, {0.8f, std::string("1")}}},
             [](Object& l) { l.add<engine::ui::Text>(); },
-            [](const Object& l) { EXPECT_EQ(l.get<engine::ui::Text>()->text, "2"); }}),
+            [](const Object& l) { EXPECT_EQ(l.get<engine::ui::Text>()->text, "2"); }},
+        // Setter tracks: a value set through a component found on the target.
+        TrackCase{
+            "SortingOrderFieldSteps",
+            {.property = TrackProperty::Setter,
+             .keys = {{0, 1}, {0.4f, 5}, {0.8f, 9}},
+             .setter = engine::property<engine::ui::Canvas>(&engine::ui::Canvas::sortingOrder)},
+            [](Object& l) { l.add<engine::ui::Canvas>(); },
+            [](const Object& l) { EXPECT_EQ(l.get<engine::ui::Canvas>()->sortingOrder, 5); }},
+        TrackCase{
+            "InteractableFieldSteps",
+            {.property = TrackProperty::Setter,
+             .keys = {{0, true}, {0.4f, false}, {0.8f, true}},
+             .setter = engine::property<engine::ui::Button>(&engine::ui::Button::interactable)},
+            [](Object& l) { l.add<engine::ui::Button>(); },
+            [](const Object& l) { EXPECT_FALSE(l.get<engine::ui::Button>()->interactable); }},
+        TrackCase{"EnabledThroughItsSetter",
+                  {.property = TrackProperty::Setter,
+                   .keys = {{0, true}, {0.4f, false}},
+                   .setter = engine::property<engine::ui::Button>(&engine::Component::enabled)},
+                  [](Object& l) { l.add<engine::ui::Button>(); },
+                  [](const Object& l) { EXPECT_FALSE(l.get<engine::ui::Button>()->enabled()); }},
+        TrackCase{"FloatThroughAFunctionInterpolates",
+                  {.property = TrackProperty::Setter,
+                   .keys = {{0, 0.0f}, {1, 0.8f}},
+                   .setter = engine::property<Volume, float>([](Volume& v, float level) {
+                       v.level = level;
+                   })},
+                  [](Object& l) { l.add<Volume>(); },
+                  [](const Object& l) { EXPECT_NEAR(l.get<Volume>()->level, 0.4f, 1e-4); }},
+        // Keys of another type than the setter takes are ignored, like on any track.
+        TrackCase{
+            "OtherTypedKeysIgnored",
+            {.property = TrackProperty::Setter,
+             .keys = {{0, 3.0f}, {1, 7.0f}},
+             .setter = engine::property<engine::ui::Canvas>(&engine::ui::Canvas::sortingOrder)},
+            [](Object& l) { l.add<engine::ui::Canvas>().sortingOrder = 2; },
+            [](const Object& l) { EXPECT_EQ(l.get<engine::ui::Canvas>()->sortingOrder, 2); }},
+        TrackCase{
+            "TargetWithoutTheComponentLeftAlone",
+            {.property = TrackProperty::Setter,
+             .keys = {{0, 1}, {1, 9}},
+             .setter = engine::property<engine::ui::Canvas>(&engine::ui::Canvas::sortingOrder)},
+            nullptr,
+            [](const Object& l) { EXPECT_EQ(l.get<engine::ui::Canvas>(), nullptr); }}),
     [](const auto& test) { return test.param.name; });
 
 TEST(AnimatorTracks, AKeyValueHoldsBeforeTheFirstKeyAndAfterTheLast) {
