@@ -30,6 +30,24 @@ constexpr bool kSteps =
 
 }  // namespace
 
+float ease(Ease curve, float t) {
+    switch (curve) {
+        case Ease::Linear:
+            return t;
+        case Ease::In:
+            return t * t;
+        case Ease::Out:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InOut:
+            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Ease::OutCubic: {
+            const float u = 1.0f - t;
+            return 1.0f - u * u * u;
+        }
+    }
+    return t;
+}
+
 template <class T>
 std::optional<T> sampleKeys(const std::vector<Keyframe>& keys, float time) {
     const Keyframe* before = nullptr;  // the latest key at or before `time`
@@ -53,7 +71,7 @@ std::optional<T> sampleKeys(const std::vector<Keyframe>& keys, float time) {
     } else {
         if (after == nullptr)
             return std::get<T>(before->value);
-        const float t = (time - before->time) / (after->time - before->time);
+        const float t = ease(after->ease, (time - before->time) / (after->time - before->time));
         return mix(std::get<T>(before->value), std::get<T>(after->value), t);
     }
 }

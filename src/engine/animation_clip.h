@@ -49,10 +49,19 @@ enum class TrackProperty {
 
 using TrackValue = std::variant<float, Vec2, Color, bool, std::string, int>;
 
+// How an interpolated value moves from one key to the next: Linear keeps a steady pace; In
+// starts slow, Out arrives slow (quadratic), InOut does both; OutCubic arrives slower still,
+// for turns that land fast and settle.
+enum class Ease { Linear, In, Out, InOut, OutCubic };
+
+// The eased fraction for a fraction t of a stretch between two keys, both in [0, 1].
+float ease(Ease curve, float t);
+
 // A track's value at a time.
 struct Keyframe {
     float time = 0.0f;  // seconds from the clip's start
     TrackValue value{};
+    Ease ease = Ease::Linear;  // the stretch from the previous key to this one
 };
 
 // Sets a Setter track's value at a time on the one component it was bound to.
