@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/clip_builder.h"
 #include "engine/engine.h"
 
 #include "animator_test_kit.h"
@@ -23,12 +24,13 @@ using namespace animator_test;
 class Triggers : public testing::Test {
   protected:
     Triggers() {
-        shared = controller({{.name = "idle", .clip = clip(1, true, {slideX(0, 10)})},
-                             {.name = "open", .clip = clip(1, false, {slideX(100, 200)})}},
-                            {{.from = "idle", .trigger = "open", .to = "open"},
-                             {.from = "open", .trigger = "close", .to = "idle"},
-                             {.from = "", .trigger = "reset", .to = "idle"}},
-                            engine::TriggerPolicy::DropUntaken);
+        shared = engine::controller()
+                     .state("idle", engine::clip("idle", 1).loop().move("", {0, 0}, {10, 0}))
+                     .state("open", engine::clip("open", 1).move("", {100, 0}, {200, 0}))
+                     .on("open", "idle", "open")
+                     .on("close", "open", "idle")
+                     .onAny("reset", "idle")
+                     .triggers(engine::TriggerPolicy::DropUntaken);
         fired = &e.create("fired").add<Animator>(shared);
         twin = &e.create("twin").add<Animator>(shared);
     }
