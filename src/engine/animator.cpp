@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/console.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ void Animator::controller(std::shared_ptr<const AnimatorController> controller) 
 
 void Animator::enterDefaultStates() {
     layers_.clear();
+    checkedClips_.clear();
     if (!controller_)
         return;
     layers_.resize(controller_->layers.size());
@@ -65,8 +67,33 @@ void Animator::enterDefaultStates() {
         const AnimatorLayer& layer = controller_->layers[i];
         const std::size_t state = layer.defaultState.empty() ? (layer.states.empty() ? kNoState : 0)
                                                              : findState(i, layer.defaultState);
-        layers_[i] = {state, 0.0, true, ++entries_};
+        layers_[i] = {.state = state, .time = 0.0, .fresh = true, .entry = ++entries_};
     }
+}
+
+void Animator::reportTypos(const AnimationClip& clip, const ClipBinding& binding) {
+    if (std::find(checkedClips_.begin(), checkedClips_.end(), &clip) != checkedClips_.end())
+        return;
+    checkedClips_.push_back(&clip);
+    std::vector<std::string> problems;
+    for (const std::string& path : binding.missingPaths())
+        problems.push_back("no object at \"" + path + "\"");
+    std::vector<std::string_view> unoffered;
+    for (const AnimationEvent& event : clip.events) {
+        const auto offers = [&](const auto& c) { return c->offers(event.operation); };
+        const auto& components = object().components();
+        if (std::none_of(components.begin(), components.end(), offers) &&
+            std::find(unoffered.begin(), unoffered.end(), event.operation) == unoffered.end()) {
+            unoffered.push_back(event.operation);
+            problems.push_back("no component offers \"" + event.operation + "\"");
+        }
+    }
+    if (problems.empty())
+        return;
+    std::string line = "Animator on " + object().path() + ", clip \"" + clip.name + "\": ";
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        line += (i == 0 ? "" : "; ") + problems[i];
+    console::warning(line);
 }
 
 // --- triggers and states -------------------------------------------------------------------
@@ -137,13 +164,14 @@ void Animator::enter(std::size_t layerIndex, std::size_t state, std::string trig
     const auto& states = controller_->layers[layerIndex].states;
     stateLog_.push_back(
         {layerIndex, currentState(layerIndex), states[state].name, std::move(trigger)});
-    layers_[layerIndex] = {state, 0.0, true, ++entries_};
+    layers_[layerIndex] = {.state = state, .time = 0.0, .fresh = true, .entry = ++entries_};
 }
 
 void Animator::takeTriggerTransitions() {
-    const auto pending = std::move(pendingTriggers_);
+    auto pending = std::move(pendingTriggers_);
     pendingTriggers_.clear();
-    for (const std::string& trigger : pending) {
+    std::vector<std::string> untaken;
+    for (std::string& trigger : pending) {
         bool taken = false;
         for (std::size_t i = 0; i < layers_.size() && !taken; ++i) {
             for (const AnimatorTransition& t : controller_->layers[i].transitions) {
@@ -157,7 +185,10 @@ void Animator::takeTriggerTransitions() {
                 break;
             }
         }
+        if (!taken && controller_->triggers == TriggerPolicy::KeepUntilTaken)
+            untaken.push_back(std::move(trigger));
     }
+    pendingTriggers_ = std::move(untaken);
 }
 
 // --- playback ------------------------------------------------------------------------------
@@ -203,10 +234,21 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
         to = std::min(to, length);
     playback.time = to;
 
+    if (includeStart || playback.clip != clip) {
+        playback.clip = clip;
+        playback.binding = ClipBinding(*clip, object());
+        reportTypos(*clip, playback.binding);
+    }
+    // Applying may run hooks (an active track enables components) that change this layer's
+    // state; the binding is held aside meanwhile and put back only if the state is unchanged.
+    ClipBinding binding = std::move(playback.binding);
     const double local = loops(*clip) ? std::fmod(to, length) : to;
-    applyClip(*clip, object(), static_cast<float>(local));
+    binding.apply(static_cast<float>(local));
     if (!mayContinue())
         return false;
+    if (layers_.size() <= layerIndex || layers_[layerIndex].entry != entry)
+        return true;
+    layers_[layerIndex].binding = std::move(binding);
     if (!fireEvents(layerIndex, *clip, from, to, includeStart))
         return false;
     if (layers_.size() <= layerIndex || layers_[layerIndex].entry != entry)

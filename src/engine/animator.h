@@ -11,9 +11,11 @@
 //      twice counts once), are each consumed by the first transition that uses it, looking in
 //      layer order and, within a layer, in declared order, among the transitions from the
 //      current state or from any state; a later trigger sees the states earlier ones entered.
-//      A trigger no transition takes is cleared and changes nothing;
+//      A trigger no transition takes stays set for the next update, or is cleared, as the
+//      controller's TriggerPolicy says (kept by default, as scene clips expect);
 //   2. advances each layer's state by the frame time × speed × the state's speed (scaled or
-//      unscaled frame time, by updateMode), applies its tracks at the new time, and fires every
+//      unscaled frame time, by updateMode), applies its tracks at the new time (their targets are
+//      found on the state's first update and kept, see ClipBinding), and fires every
 //      event whose time lies in (previous time, new time] — on a state's first update the
 //      interval includes time 0, so an event at 0 fires once on entry; a looping clip fires its
 //      events again on each loop, several loops in one update included (up to 100), in time order;
@@ -26,6 +28,11 @@
 // load a scene: once the animator is no longer active and enabled, or its object is marked for
 // destruction, the rest of that update is skipped, and once an event changes a layer's state
 // the old state's remaining events do not fire.
+//
+// Authoring typos show: the first time an animator plays a clip, one warning line names the
+// clip's track paths that find no object and its event operations that no component of the
+// animator's object offers. Each clip is checked once per animator (again after the
+// controller is replaced), however often it plays.
 //
 // An inactive animator (object inactive in the hierarchy, or component disabled) does not
 // update and keeps its states, times and pending triggers; when active again it continues.
@@ -69,9 +76,20 @@ struct AnimatorLayer {
     std::vector<AnimatorTransition> transitions{};
 };
 
+// What becomes of a trigger that no transition takes in an update.
+enum class TriggerPolicy {
+    // It stays set until a transition takes it or resetTrigger clears it: a trigger set while a
+    // clip plays is taken once a transition from a later state allows it (a press during a
+    // turn is buffered and turns again when the turn ends into the state that takes presses).
+    KeepUntilTaken,
+    // It is cleared and changes nothing.
+    DropUntaken,
+};
+
 // Shared, immutable scene data: many animators may play one controller.
 struct AnimatorController {
     std::vector<AnimatorLayer> layers{};
+    TriggerPolicy triggers = TriggerPolicy::KeepUntilTaken;
 };
 
 // A state change of one layer; trigger is empty for play() and clip ends.
@@ -136,6 +154,8 @@ class Animator : public Component {
         double time = 0.0;
         bool fresh = true;        // not updated since it entered the state
         std::uint64_t entry = 0;  // which entry this is, to notice state changes made by events
+        std::shared_ptr<const AnimationClip> clip{};  // the clip `binding` was made for
+        ClipBinding binding{};
     };
 
     void update();
@@ -150,12 +170,14 @@ class Animator : public Component {
     std::size_t findState(std::size_t layerIndex, std::string_view name) const;
     const AnimatorState* stateOf(std::size_t layerIndex) const;
     void unregister();
+    void reportTypos(const AnimationClip& clip, const ClipBinding& binding);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<LayerPlayback> layers_;
     std::vector<std::string> pendingTriggers_;
     std::vector<std::string> triggerLog_;
     std::vector<StateChange> stateLog_;
+    std::vector<const AnimationClip*> checkedClips_;  // clips reportTypos has looked at
     std::uint64_t entries_ = 0;
     bool registered_ = false;
 };

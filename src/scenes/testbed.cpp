@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animator.h"
+#include "engine/clip_builder.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -78,27 +79,18 @@ Object& button(Engine& engine, Object& canvas, std::string name, Vec2 centre, Co
 }
 
 std::shared_ptr<const engine::AnimatorController> pulseController() {
-    using engine::Keyframe;
-    using engine::TrackProperty;
-    auto clip = std::make_shared<engine::AnimationClip>(engine::AnimationClip{
-        .name = "pulse",
-        .length = 2.0f,
-        .loop = true,
-        .tracks = {{.path = "",
-                    .property = TrackProperty::Color,
-                    .keys = {Keyframe{0.0f, Color{1.0f, 0.85f, 0.35f, 1.0f}},
-                             Keyframe{1.0f, Color{0.45f, 0.90f, 1.0f, 1.0f}},
-                             Keyframe{2.0f, Color{1.0f, 0.85f, 0.35f, 1.0f}}}},
-                   {.path = "",
-                    .property = TrackProperty::Scale,
-                    .keys = {Keyframe{0.0f, Vec2{1.0f, 1.0f}}, Keyframe{0.5f, Vec2{1.06f, 1.06f}},
-                             Keyframe{1.0f, Vec2{1.0f, 1.0f}}, Keyframe{1.5f, Vec2{1.06f, 1.06f}},
-                             Keyframe{2.0f, Vec2{1.0f, 1.0f}}}}},
-        .events = {{.time = 0.0f, .operation = "showPhase", .arg = std::string("tick")},
-                   {.time = 1.0f, .operation = "showPhase", .arg = std::string("tock")}}});
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->layers.push_back({.name = "Base", .states = {{.name = "Pulse", .clip = clip}}});
-    return controller;
+    const Color warm{1.0f, 0.85f, 0.35f, 1.0f};
+    const Color cool{0.45f, 0.90f, 1.0f, 1.0f};
+    return engine::controller().state("Pulse", engine::clip("pulse", 2.0f)
+                                                   .loop()
+                                                   .color("", warm, cool, {0.0f, 1.0f})
+                                                   .color("", cool, warm, {1.0f, 2.0f})
+                                                   .scale("", 1.0f, 1.06f, {0.0f, 0.5f})
+                                                   .scale("", 1.06f, 1.0f, {0.5f, 1.0f})
+                                                   .scale("", 1.0f, 1.06f, {1.0f, 1.5f})
+                                                   .scale("", 1.06f, 1.0f, {1.5f, 2.0f})
+                                                   .event(0.0f, "showPhase", std::string("tick"))
+                                                   .event(1.0f, "showPhase", std::string("tock")));
 }
 
 void buildWorld(Engine& engine, TestbedStats& stats, ui::Text& sensorLabel) {
