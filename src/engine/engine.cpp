@@ -124,6 +124,7 @@ void Engine::buildScene(int index) {
     }
     activeScene_ = index;
     try {
+        const BuildScope scope(*this);
         it->second.builder(*this);
     } catch (const std::exception& e) {
         console::error("engine: building scene " + it->second.name + " failed: " + e.what());
@@ -149,6 +150,7 @@ Object& Engine::instantiate(const Template& builder, Vec2 worldPosition, Object*
     Object& root = create("Object", parent);
     root.worldPosition(worldPosition);
     root.worldRotation(worldRotation);
+    const BuildScope scope(*this);
     builder(root);
     return root;
 }
@@ -245,8 +247,40 @@ std::optional<std::filesystem::path> Engine::captureScreen(const std::filesystem
 
 // --- component bookkeeping -----------------------------------------------------------------------
 
+Engine::BuildScope::BuildScope(Engine& engine)
+    : engine_(engine), first_(engine.heldCreations_.size()) {
+    ++engine_.building_;
+}
+
+Engine::BuildScope::~BuildScope() {
+    if (--engine_.building_ > 0)
+        return;
+    // Hooks run here may add components (delivered at once) or run builders of their own, which
+    // deliver what they hold, beyond this scope's part, before they return.
+    auto& held = engine_.heldCreations_;
+    for (std::size_t i = first_; i < held.size(); ++i) {
+        Component* c = held[i].get();
+        if (c != nullptr && !c->dead_)
+            engine_.deliverCreation(*c);
+    }
+    held.erase(held.begin() + static_cast<std::ptrdiff_t>(first_), held.end());
+}
+
 void Engine::registerComponent(Component& component) {
     components_.push_back(&component);
+    if (building_ > 0)
+        heldCreations_.emplace_back(component);
+    else
+        deliverCreation(component);
+}
+
+void Engine::deliverCreation(Component& c) {
+    c.created_ = true;
+    guarded(c, "onCreate", [&] { c.onCreate(); });
+    if (!c.dead_ && c.enabled_ && c.object().activeInHierarchy() && !c.enabledNotified_) {
+        c.enabledNotified_ = true;
+        guarded(c, "onEnable", [&] { c.onEnable(); });
+    }
 }
 
 void Engine::requestDestroy(Object& object) {
@@ -351,7 +385,8 @@ void Engine::step() {
 void Engine::startPhase() {
     snapshot_ = components_;
     for (Component* c : snapshot_) {
-        if (c->started_ || c->dead_ || c->object().destroyRequested() || !c->isActiveAndEnabled()) {
+        if (c->started_ || !c->created_ || c->dead_ || c->object().destroyRequested() ||
+            !c->isActiveAndEnabled()) {
             continue;
         }
         c->started_ = true;
@@ -468,6 +503,11 @@ std::size_t Engine::tearDown(Object& object) {
         Component& c = *object.components_[i];
         if (c.dead_)
             continue;
+        if (!c.created_) {  // never lived: its creation hooks were still held
+            c.dead_ = true;
+            ++killed;
+            continue;
+        }
         if (c.enabledNotified_) {
             c.enabledNotified_ = false;
             guarded(c, "onDisable", [&] { c.onDisable(); });

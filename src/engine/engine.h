@@ -52,6 +52,15 @@ struct Camera {
 };
 
 // Builds a scene's objects into the engine.
+//
+// Creation hooks wait for builders: while a scene builder (start, a scene load) or a template
+// builder (instantiate) runs, the onCreate and onEnable of the components it adds are held and
+// delivered in creation order when the outermost builder returns, so that they see the fields
+// the builder set after add(). What the builder did meanwhile counts: a component whose object
+// it deactivated gets onCreate only (onEnable follows on activation), and a component torn down
+// before delivery gets no hooks at all. Hooks run from that delivery are outside any builder:
+// components they add get their hooks at once, as everywhere outside builders, and a template
+// they instantiate is an outermost builder of its own.
 using SceneBuilder = std::function<void(Engine&)>;
 // Fills a fresh root object (already placed and parented) with a template's children and
 // components.
@@ -155,7 +164,22 @@ class Engine {
         Routine routine;
     };
 
+    // Holds creation hooks while a builder runs; the outermost delivers what was held.
+    class BuildScope {
+      public:
+        explicit BuildScope(Engine& engine);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+      private:
+        Engine& engine_;
+        std::size_t first_;
+    };
+
     void registerComponent(Component& component);
+    // onCreate, then onEnable when the component is active and enabled.
+    void deliverCreation(Component& component);
     void requestDestroy(Object& object);
     void schedule(Component& owner, float delaySeconds, std::function<void()> fn);
     void cancelDelayed(const Component& owner);
@@ -215,6 +239,8 @@ class Engine {
     std::vector<std::shared_ptr<Object>> roots_;
     std::vector<Component*> components_;  // every live component, in creation order
     std::vector<Component*> snapshot_;
+    int building_ = 0;                           // builders running now
+    std::vector<Ref<Component>> heldCreations_;  // creation hooks held for the outermost builder
     std::vector<ObjectRef> pendingDestroy_;
     std::vector<Delayed> delayed_;
     std::vector<Running> routines_;

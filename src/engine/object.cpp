@@ -84,7 +84,7 @@ void Object::updateEnabledState() {
     const bool hierarchyActive = activeInHierarchy();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->dead_)
+        if (c->dead_ || !c->created_)
             continue;
         const bool shouldBe = hierarchyActive && c->enabled_;
         if (shouldBe && !c->enabledNotified_) {
@@ -210,11 +210,6 @@ void Object::attach(std::unique_ptr<Component> component) {
     c.object_ = this;
     components_.push_back(std::move(component));
     engine_->registerComponent(c);
-    engine_->guarded(c, "onCreate", [&] { c.onCreate(); });
-    if (!c.dead_ && c.enabled_ && activeInHierarchy() && !c.enabledNotified_) {
-        c.enabledNotified_ = true;
-        engine_->guarded(c, "onEnable", [&] { c.onEnable(); });
-    }
 }
 
 int Object::sendMessage(std::string_view operation, const EventArg& arg) {

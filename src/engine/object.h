@@ -24,8 +24,10 @@ class Object;
 class Collider;
 
 // Base of every behaviour attached to an object. Hooks:
-//   onCreate  — at once, when the component is added;
-//   onEnable / onDisable — when it becomes active or inactive in the hierarchy;
+//   onCreate  — when the component is added; while a scene or template builder runs, after the
+//               outermost builder returns (see Engine), so that it sees the builder's settings;
+//   onEnable / onDisable — when it becomes active or inactive in the hierarchy (never before
+//               onCreate);
 //   onStart   — before its first frame;
 //   onFrame   — every frame while active;
 //   onTriggerEnter — after the physics step in which a collider entered one of this object's;
@@ -81,6 +83,7 @@ class Component {
 
     Object* object_ = nullptr;
     bool enabled_ = true;
+    bool created_ = false;  // onCreate delivered
     bool started_ = false;
     bool enabledNotified_ = false;  // onEnable delivered and not yet undone by onDisable
     bool dead_ = false;             // destroyed; freed at the end of the frame

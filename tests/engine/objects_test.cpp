@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/console.h"
 #include "engine/engine.h"
@@ -16,6 +19,11 @@ using engine::Object;
 using engine::Vec2;
 using testsupport::HookLog;
 using testsupport::HookRecorder;
+
+void expectNear(Vec2 actual, Vec2 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+}
 
 TEST(Hooks, RunInLifecycleOrder) {
     HookLog log;  // outlives the engine, whose teardown still logs
@@ -70,6 +78,168 @@ TEST(Hooks, AnExceptionStopsAtTheComponentAndIsLogged) {
     EXPECT_EQ(counter.frames, 1);
     ASSERT_EQ(console.texts(engine::Channel::Error).size(), 1u);
     EXPECT_EQ(console.texts(engine::Channel::Error)[0], "engine: onFrame of /bad failed: boom");
+}
+
+// --- creation hooks of builders -----------------------------------------------------------
+
+// Reads its setting when created, as scene components do.
+struct Tuned : engine::Component {
+    int setting = 0;
+    int seenOnCreate = -1;
+    int seenOnEnable = -1;
+    void onCreate() override { seenOnCreate = setting; }
+    void onEnable() override { seenOnEnable = setting; }
+};
+
+const engine::Template kTunedTemplate = [](Object& root) {
+    root.name("tuned");
+    root.add<Tuned>().setting = 7;
+};
+
+// Instantiates the tuned template in its first frame.
+struct TunedSpawner : engine::Component {
+    void onFrame() override {
+        if (engine().find("tuned") == nullptr)
+            engine().instantiate(kTunedTemplate, {});
+    }
+};
+
+TEST(BuilderHooks, ComponentsSeeTheSettingsTheirBuilderGaveThem) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> run;
+    };
+    const auto tunedScene = [](Engine& en) { en.create("tuned").add<Tuned>().setting = 7; };
+    const std::vector<Case> cases = {
+        {"scene built by start",
+         [&](Engine& e) {
+             e.registerScene(0, "a", tunedScene);
+             e.start(0);
+         }},
+        {"scene loaded at the end of a frame",
+         [&](Engine& e) {
+             e.registerScene(0, "a", [](Engine&) {});
+             e.registerScene(1, "b", tunedScene);
+             e.start(0);
+             e.loadScene(1);
+             e.step();
+         }},
+        {"template instantiated", [](Engine& e) { e.instantiate(kTunedTemplate, {}); }},
+        {"template instantiated by a scene builder",
+         [](Engine& e) {
+             e.registerScene(0, "a", [](Engine& en) { en.instantiate(kTunedTemplate, {}); });
+             e.start(0);
+         }},
+        {"template instantiated during a frame",
+         [](Engine& e) {
+             e.create("spawner").add<TunedSpawner>();
+             e.step();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        c.run(e);
+        Object* tuned = e.find("tuned");
+        ASSERT_NE(tuned, nullptr);
+        EXPECT_EQ(tuned->get<Tuned>()->seenOnCreate, 7);
+        EXPECT_EQ(tuned->get<Tuned>()->seenOnEnable, 7);
+    }
+}
+
+// Makes a child with a recorder while it is being created.
+struct CreatesInOnCreate : HookRecorder {
+    CreatesInOnCreate(HookLog& log, std::string who)
+        : HookRecorder(log, std::move(who)), log_(log) {}
+    void onCreate() override {
+        HookRecorder::onCreate();
+        engine().create("c", &object()).add<HookRecorder>(log_, "c");
+    }
+    HookLog& log_;
+};
+
+TEST(BuilderHooks, WaitForTheOutermostBuilderAndFollowWhatItDidAfterAdding) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, HookLog&)> build;  // the scene builder; "built" follows it
+        std::vector<std::string> expected;             // after the build and one frame
+    };
+    const auto recorded = [](Engine& en, HookLog& log, const char* name,
+                             Object* parent = nullptr) -> Object& {
+        Object& o = en.create(name, parent);
+        o.add<HookRecorder>(log, name);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"in creation order once the builder returns",
+         [&](Engine& en, HookLog& log) {
+             recorded(en, log, "a");
+             recorded(en, log, "b");
+         },
+         {"built", "a.create", "a.enable", "b.create", "b.enable", "a.start", "b.start", "a.frame",
+          "b.frame"}},
+        {"object deactivated after add",
+         [&](Engine& en, HookLog& log) { recorded(en, log, "a").setActive(false); },
+         {"built", "a.create"}},
+        {"component disabled after add",
+         [&](Engine& en, HookLog& log) {
+             recorded(en, log, "a").get<HookRecorder>()->enabled(false);
+         },
+         {"built", "a.create"}},
+        {"moved under an inactive parent after add",
+         [&](Engine& en, HookLog& log) {
+             Object& hidden = en.create("hidden");
+             hidden.setActive(false);
+             recorded(en, log, "a").setParent(&hidden);
+         },
+         {"built", "a.create"}},
+        {"deactivated and activated again",
+         [&](Engine& en, HookLog& log) {
+             Object& a = recorded(en, log, "a");
+             a.setActive(false);
+             a.setActive(true);
+         },
+         {"built", "a.create", "a.enable", "a.start", "a.frame"}},
+        {"object destroyed after add",
+         [&](Engine& en, HookLog& log) { recorded(en, log, "a").destroy(); },
+         {"built", "a.create", "a.enable", "a.disable", "a.destroy"}},
+        {"template instantiated between two objects",
+         [&](Engine& en, HookLog& log) {
+             recorded(en, log, "a");
+             en.instantiate(
+                 [&log](Object& root) {
+                     root.add<HookRecorder>(log, "t");
+                     log.entries.push_back("template built");
+                 },
+                 {});
+             recorded(en, log, "b");
+         },
+         {"template built", "built", "a.create", "a.enable", "t.create", "t.enable", "b.create",
+          "b.enable", "a.start", "t.start", "b.start", "a.frame", "t.frame", "b.frame"}},
+        {"onCreate making an object gets its hooks at once",
+         [&](Engine& en, HookLog& log) { en.create("a").add<CreatesInOnCreate>(log, "a"); },
+         {"built", "a.create", "c.create", "c.enable", "a.enable", "a.start", "c.start", "a.frame",
+          "c.frame"}},
+        {"builder failing after add",
+         [&](Engine& en, HookLog& log) {
+             recorded(en, log, "a");
+             throw std::runtime_error("broken scene");
+         },
+         {"a.create", "a.enable", "a.start", "a.frame"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ConsoleCapture console;
+        HookLog log;  // outlives the engine, whose teardown still logs
+        Engine e;
+        e.registerScene(0, "scene", [&](Engine& en) {
+            c.build(en, log);
+            log.entries.push_back("built");
+        });
+        e.start(0);
+        e.step();
+        EXPECT_EQ(log.entries, c.expected);
+    }
 }
 
 TEST(Destruction, ADestroyedChildStillCountsUntilTheFrameEnds) {
@@ -230,11 +400,6 @@ TEST(Lookups, ComponentsOnSelfParentsAndChildren) {
     EXPECT_EQ(root.getAllInChildren<Marker>().size(), 1u);
     EXPECT_EQ(root.getAllInChildren<Marker>(true).size(), 2u);
     EXPECT_EQ(e.findObjectOfType<Marker>(), &onRoot);
-}
-
-void expectNear(Vec2 actual, Vec2 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
 }
 
 TEST(Transforms, WorldPoseFollowsTheParentChain) {
