@@ -35,6 +35,20 @@ void BM_EngineFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Objects whose components have no per-frame work (sprites, colliders, markers): the frame
+// should cost the same however many there are.
+struct Marker : engine::Component {};
+
+void BM_EngineFrameIdleComponents(benchmark::State& state) {
+    engine::Engine e;
+    for (int i = 0; i < state.range(0); ++i)
+        e.create("marker").add<Marker>();
+    e.step();
+    for (auto _ : state)
+        e.step();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_PlainLoop(benchmark::State& state) {
     std::vector<Mover> movers(static_cast<std::size_t>(state.range(0)));
     const float dt = engine::Time::kFrameSeconds;
@@ -50,4 +64,5 @@ void BM_PlainLoop(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EngineFrame)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_EngineFrameIdleComponents)->Arg(10)->Arg(1000);
 BENCHMARK(BM_PlainLoop)->Arg(10)->Arg(100)->Arg(1000);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/animator.h"
@@ -50,17 +51,7 @@ void Engine::reseed(std::uint64_t seed) {
 Engine::~Engine() {
     // Tear every object down so that components see onDestroy while the engine still exists;
     // roots that teardown hooks create go the same way.
-    for (int round = 0; round < kMaxDestructionRounds && !roots_.empty(); ++round) {
-        std::vector<ObjectRef> roots;
-        for (const auto& root : roots_)
-            roots.emplace_back(root.get());
-        tearDownAll(roots);
-        std::erase_if(components_, [](const Component* c) { return c->dead_; });
-        for (const auto& ref : roots) {
-            if (Object* o = ref.get())
-                detach(*o);
-        }
-    }
+    destroyAndSettle([](const Object&) { return true; });
     delayed_.clear();
     routines_.clear();
     roots_.clear();
@@ -121,21 +112,10 @@ void Engine::buildScene(int index) {
     }
     // Unload: every root not kept across loads goes, with its children, and so do roots that
     // teardown hooks create meanwhile.
-    for (int round = 0; round < kMaxDestructionRounds; ++round) {
-        bool any = false;
-        const auto roots = roots_;
-        for (const auto& root : roots) {
-            if (!root->kept_) {
-                root->destroy();
-                any = true;
-            }
-        }
-        if (!any)
-            break;
-        processDestructions();
-    }
+    destroyAndSettle([](const Object& root) { return !root.kept_; });
     activeScene_ = index;
     try {
+        const BuildScope scope(*this);
         it->second.builder(*this);
     } catch (const std::exception& e) {
         console::error("engine: building scene " + it->second.name + " failed: " + e.what());
@@ -149,6 +129,7 @@ Object& Engine::create(std::string name, Object* parent) {
     Object& ref = *object;
     if (parent != nullptr) {
         ref.parent_ = parent;
+        ref.activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(object));
     } else {
         roots_.push_back(std::move(object));
@@ -161,6 +142,7 @@ Object& Engine::instantiate(const Template& builder, Vec2 worldPosition, Object*
     Object& root = create("Object", parent);
     root.worldPosition(worldPosition);
     root.worldRotation(worldRotation);
+    const BuildScope scope(*this);
     builder(root);
     // Placed again: a rect transform the template adds changes what the local position means.
     root.worldPosition(worldPosition);
@@ -259,8 +241,52 @@ std::optional<std::filesystem::path> Engine::captureScreen(const std::filesystem
 
 // --- component bookkeeping -----------------------------------------------------------------------
 
+Engine::BuildScope::BuildScope(Engine& engine)
+    : engine_(engine), first_(engine.heldCreations_.size()) {
+    ++engine_.building_;
+}
+
+Engine::BuildScope::~BuildScope() {
+    if (--engine_.building_ > 0)
+        return;
+    // Hooks run here may add components (delivered at once) or run builders of their own, which
+    // deliver what they hold, beyond this scope's part, before they return.
+    auto& held = engine_.heldCreations_;
+    for (std::size_t i = first_; i < held.size(); ++i) {
+        Component* c = held[i].get();
+        if (c != nullptr && !c->dead_)
+            engine_.deliverCreation(*c);
+    }
+    held.erase(held.begin() + static_cast<std::ptrdiff_t>(first_), held.end());
+}
+
 void Engine::registerComponent(Component& component) {
-    components_.push_back(&component);
+    if (component.frames_)
+        frameList_.push_back(&component);
+    if (component.lateFrames_)
+        lateList_.push_back(&component);
+    awaitStart(component);
+    if (building_ > 0)
+        heldCreations_.emplace_back(component);
+    else
+        deliverCreation(component);
+}
+
+void Engine::deliverCreation(Component& c) {
+    c.created_ = true;
+    guarded(c, "onCreate", [&] { c.onCreate(); });
+    if (!c.dead_ && c.enabled_ && c.object().activeInHierarchy() && !c.enabledNotified_) {
+        c.enabledNotified_ = true;
+        awaitStart(c);
+        guarded(c, "onEnable", [&] { c.onEnable(); });
+    }
+}
+
+void Engine::awaitStart(Component& c) {
+    if (c.started_ || c.awaitingStart_)
+        return;
+    c.awaitingStart_ = true;
+    awaitingStart_.push_back(&c);
 }
 
 void Engine::requestDestroy(Object& object) {
@@ -271,9 +297,15 @@ void Engine::deliverTriggerEnter(Object& target, Collider2D& other) {
     if (target.destroyRequested())
         return;
     const auto& list = target.components_;
+    for (const auto& c : list) {
+        if (!c->started_ && c->created_ && c->isActiveAndEnabled()) {
+            startPhase();  // made by an earlier step's callbacks: it starts first
+            break;
+        }
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component& c = *list[i];
-        if (!c.isActiveAndEnabled())
+        if (!c.started_ || !c.isActiveAndEnabled())
             continue;
         guarded(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
     }
@@ -351,40 +383,64 @@ void Engine::step() {
     ++time_.frameCount;
 
     input_.beginFrame();
+    startPhase();
     ui::routeClicks(*this);
     physics_->simulate(time_.deltaTime);
     startPhase();
-    framePhase();
+    framePhase(frameList_, false);
     delayedPhase();
     updateAnimators(*this);
+    framePhase(lateList_, true);
     if (renderer_)
         renderer_->render(*this);
     endOfFramePhase();
 }
 
 void Engine::startPhase() {
-    snapshot_ = components_;
-    for (Component* c : snapshot_) {
-        if (c->started_ || c->dead_ || c->object().destroyRequested() || !c->isActiveAndEnabled()) {
+    if (awaitingStart_.empty())
+        return;
+    // Components added by these onStart calls wait for the next pass. A component that cannot
+    // start yet leaves the list; onEnable brings it back.
+    ++passes_;
+    const std::size_t count = awaitingStart_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = awaitingStart_[i];
+        if (c == nullptr)
+            continue;
+        awaitingStart_[i] = nullptr;
+        c->awaitingStart_ = false;
+        if (c->started_ || !c->created_ || !c->isActiveAndEnabled() ||
+            c->object_->destroyRequested_) {
             continue;
         }
         c->started_ = true;
+        c->refreshRuns();
         guarded(*c, "onStart", [c] { c->onStart(); });
     }
+    if (--passes_ == 0)
+        std::erase(awaitingStart_, nullptr);
+    else
+        holes_ = true;
 }
 
-void Engine::framePhase() {
-    snapshot_ = components_;
-    for (Component* c : snapshot_) {
-        if (!c->started_ || c->dead_ || c->object().destroyRequested() ||
-            !c->isActiveAndEnabled()) {
+void Engine::framePhase(std::vector<Component*>& list, bool late) {
+    ++passes_;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c == nullptr || !c->runs_)
             continue;
-        }
-        guarded(*c, "onFrame", [c] { c->onFrame(); });
+        if (late)
+            guarded(*c, "onLateFrame", [c] { c->onLateFrame(); });
+        else
+            guarded(*c, "onFrame", [c] { c->onFrame(); });
     }
+    --passes_;
+    sweepComponentLists();
 }
 
 void Engine::delayedPhase() {
+    ++passes_;
     // Calls scheduled by the calls themselves wait for a later frame.
     const std::size_t due = delayed_.size();
     for (std::size_t i = 0; i < due; ++i) {
@@ -405,9 +461,12 @@ void Engine::delayedPhase() {
             routines_[i].owner = nullptr;
     }
     std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
+    --passes_;
+    sweepComponentLists();
 }
 
 void Engine::endOfFramePhase() {
+    ++passes_;
     // Routines started meanwhile wait for the next frame's end.
     const std::size_t waiting = routines_.size();
     for (std::size_t i = 0; i < waiting; ++i) {
@@ -419,6 +478,7 @@ void Engine::endOfFramePhase() {
             routines_[i].owner = nullptr;
     }
     std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
+    --passes_;
 
     processDestructions();
     if (pendingScene_) {
@@ -428,52 +488,80 @@ void Engine::endOfFramePhase() {
     }
 }
 
-void Engine::processDestructions() {
-    for (int round = 0; round < kMaxDestructionRounds && !pendingDestroy_.empty(); ++round) {
-        auto batch = std::move(pendingDestroy_);
+void Engine::destroyAndSettle(bool (*doomed)(const Object& root)) {
+    for (int round = 0; round < kMaxDestructionRounds; ++round) {
+        if (doomed != nullptr) {
+            const auto roots = roots_;
+            for (const auto& root : roots) {
+                if (doomed(*root))
+                    root->destroy();
+            }
+        }
+        if (pendingDestroy_.empty() && dying_.empty())
+            return;
+        dying_.insert(dying_.end(), std::make_move_iterator(pendingDestroy_.begin()),
+                      std::make_move_iterator(pendingDestroy_.end()));
         pendingDestroy_.clear();
-        tearDownAll(batch);
-        // Drop the engine's bookkeeping for dead components before their memory goes.
-        std::erase_if(components_, [](const Component* c) { return c->dead_; });
-        for (auto& d : delayed_) {
-            if (d.owner != nullptr && d.owner->dead_)
-                d.owner = nullptr;
+        // Nothing is freed while teardown hooks still add children or components to the dying
+        // objects or destroy more: a round that kills anything is followed by another.
+        std::size_t killed = 0;
+        for (std::size_t i = 0; i < dying_.size(); ++i) {
+            if (Object* o = dying_[i].get())
+                killed += tearDown(*o);
         }
-        std::erase_if(delayed_, [](const Delayed& d) { return d.owner == nullptr; });
-        for (auto& r : routines_) {
-            if (r.owner != nullptr && r.owner->dead_)
-                r.owner = nullptr;
-        }
-        std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
-        for (const auto& ref : batch) {
+        if (killed > 0 || !pendingDestroy_.empty())
+            continue;
+        forgetDead();
+        const auto dead = std::exchange(dying_, {});
+        for (const auto& ref : dead) {
             if (Object* o = ref.get())
                 detach(*o);
         }
     }
-    if (!pendingDestroy_.empty()) {
-        console::error("engine: destruction kept cascading; the rest waits for the next frame");
+    console::error("engine: destruction kept cascading past " +
+                   std::to_string(kMaxDestructionRounds) + " rounds; the rest waits");
+}
+
+void Engine::forgetDead() {
+    const auto dead = [](const Component* c) { return c != nullptr && c->dead_; };
+    for (auto* list : {&awaitingStart_, &frameList_, &lateList_}) {
+        for (Component*& c : *list) {
+            if (dead(c)) {
+                c = nullptr;
+                holes_ = true;
+            }
+        }
+    }
+    sweepComponentLists();
+    for (auto& d : delayed_) {
+        if (d.owner != nullptr && d.owner->dead_)
+            d.owner = nullptr;
+    }
+    for (auto& r : routines_) {
+        if (r.owner != nullptr && r.owner->dead_)
+            r.owner = nullptr;
+    }
+    // While a pass walks them, the empty entries wait for its sweep.
+    if (passes_ == 0) {
+        std::erase_if(delayed_, [](const Delayed& d) { return d.owner == nullptr; });
+        std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
     }
 }
 
-// Tears the objects down, again and again while the hooks of one pass add children or
-// components to dying objects, so that nothing is freed without its onDestroy.
-void Engine::tearDownAll(const std::vector<ObjectRef>& objects) {
-    for (int round = 0; round < kMaxDestructionRounds; ++round) {
-        std::size_t killed = 0;
-        for (const auto& ref : objects) {
-            if (Object* o = ref.get())
-                killed += tearDown(*o);
-        }
-        if (killed == 0)
-            return;
-    }
-    console::error("engine: teardown hooks kept adding components; some were never destroyed");
+void Engine::sweepComponentLists() {
+    if (passes_ > 0 || !holes_)
+        return;
+    holes_ = false;
+    for (auto* list : {&awaitingStart_, &frameList_, &lateList_})
+        std::erase(*list, nullptr);
 }
 
 // Calls onDisable/onDestroy on the object's subtree (children first) and marks its components
 // dead; returns how many it killed. Memory is released by detach().
 std::size_t Engine::tearDown(Object& object) {
     object.destroyRequested_ = true;
+    for (const auto& c : object.components_)
+        c->runs_ = false;
     std::size_t killed = 0;
     const auto children = object.children_;
     for (const auto& child : children)
@@ -482,6 +570,11 @@ std::size_t Engine::tearDown(Object& object) {
         Component& c = *object.components_[i];
         if (c.dead_)
             continue;
+        if (!c.created_) {  // never lived: its creation hooks were still held
+            c.dead_ = true;
+            ++killed;
+            continue;
+        }
         if (c.enabledNotified_) {
             c.enabledNotified_ = false;
             guarded(c, "onDisable", [&] { c.onDisable(); });

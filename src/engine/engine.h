@@ -3,9 +3,20 @@
 // reaches (time, random numbers, input, physics, camera, audio and render backends).
 //
 // One call of step() is one frame, in this order:
-//   input → physics steps, then queued trigger-enter callbacks → onStart of new components →
-//   onFrame → delayed calls and routines → animators → render → end of frame (end-of-frame
-//   waits, destructions, scene load).
+//   input → onStart of new components → clicks → physics steps, each followed by its queued
+//   trigger-enter callbacks → onStart of the components made since → onFrame → delayed calls
+//   and routines → animators → onLateFrame → render → end of frame (end-of-frame waits,
+//   destructions, scene load).
+// Nothing reaches a component before its onStart: the start pass runs before clicks, and a
+// contact for an object with a component that has not started yet (one made by an earlier
+// step's callbacks) runs the start pass before it is delivered; a component that still has not
+// started then (added by one of those onStart calls) does not hear that contact.
+//
+// Components wait to start in a list of their own; the frame passes walk lists of the
+// components whose class overrides the hook. A pass reaches the components that were in its
+// list when it began and are still alive, active and enabled when their turn comes; components
+// added meanwhile wait for the next pass, and components destroyed meanwhile (a scene started
+// from a hook) leave an empty slot that is swept when no pass is walking.
 
 #include <exception>
 #include <filesystem>
@@ -31,6 +42,36 @@ class PhysicsWorld;
 class Animator;
 class AudioBackend;
 class Resources;
+void updateAnimators(Engine& engine);
+namespace detail {
+class PhysicsScene;
+}
+
+// The engine's animators in update order: anyone reads it; animators register themselves and
+// the update pass sweeps out the empty slots they leave.
+class AnimatorList : private std::vector<Animator*> {
+    using Base = std::vector<Animator*>;
+
+  public:
+    using Base::const_iterator;
+    using Base::empty;
+    using Base::size;
+    using Base::value_type;
+    const_iterator begin() const { return Base::begin(); }
+    const_iterator end() const { return Base::end(); }
+    Animator* operator[](std::size_t index) const { return Base::operator[](index); }
+    friend bool operator==(const AnimatorList& a, const std::vector<Animator*>& b) {
+        return static_cast<const Base&>(a) == b;
+    }
+
+  private:
+    friend class Animator;
+    friend void updateAnimators(Engine& engine);
+    using Base::push_back;
+    iterator begin() { return Base::begin(); }
+    iterator end() { return Base::end(); }
+    Animator*& operator[](std::size_t index) { return Base::operator[](index); }
+};
 
 // Draws a frame; the headless engine has none.
 class RenderBackend {
@@ -52,6 +93,15 @@ struct Camera {
 };
 
 // Builds a scene's objects into the engine.
+//
+// Creation hooks wait for builders: while a scene builder (start, a scene load) or a template
+// builder (instantiate) runs, the onCreate and onEnable of the components it adds are held and
+// delivered in creation order when the outermost builder returns, so that they see the fields
+// the builder set after add(). What the builder did meanwhile counts: a component whose object
+// it deactivated gets onCreate only (onEnable follows on activation), and a component torn down
+// before delivery gets no hooks at all. Hooks run from that delivery are outside any builder:
+// components they add get their hooks at once, as everywhere outside builders, and a template
+// they instantiate is an outermost builder of its own.
 using SceneBuilder = std::function<void(Engine&)>;
 // Fills a fresh root object (already placed and parented) with a template's children and
 // components.
@@ -121,7 +171,8 @@ class Engine {
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     PhysicsWorld& physics() { return *physics_; }
-    std::vector<Animator*>& animators() { return animators_; }
+    AnimatorList& animators() { return animators_; }
+    const AnimatorList& animators() const { return animators_; }
 
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
@@ -143,12 +194,13 @@ class Engine {
     // Raised by the desktop backend when the window gains (true) or loses (false) focus.
     Event<bool>& focusChanged() { return focusChanged_; }
 
-    // Delivered by the physics world after a step.
-    void deliverTriggerEnter(Object& target, Collider2D& other);
-
   private:
     friend class Component;
     friend class Object;
+    friend class detail::PhysicsScene;
+
+    // Delivered by the physics world after a step.
+    void deliverTriggerEnter(Object& target, Collider2D& other);
 
     struct Delayed {
         Component* owner;
@@ -160,7 +212,24 @@ class Engine {
         Routine routine;
     };
 
+    // Holds creation hooks while a builder runs; the outermost delivers what was held.
+    class BuildScope {
+      public:
+        explicit BuildScope(Engine& engine);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+      private:
+        Engine& engine_;
+        std::size_t first_;
+    };
+
     void registerComponent(Component& component);
+    // onCreate, then onEnable when the component is active and enabled.
+    void deliverCreation(Component& component);
+    // Puts a component that has not started into the list of those to start.
+    void awaitStart(Component& component);
     void requestDestroy(Object& object);
     void schedule(Component& owner, float delaySeconds, std::function<void()> fn);
     void cancelDelayed(const Component& owner);
@@ -171,12 +240,19 @@ class Engine {
     bool ready(const Routine& routine) const;
 
     void startPhase();
-    void framePhase();
+    // Calls onFrame (late: onLateFrame) of the started, live components of the list.
+    void framePhase(std::vector<Component*>& list, bool late);
     void delayedPhase();
     void endOfFramePhase();
-    void processDestructions();
-    void tearDownAll(const std::vector<ObjectRef>& objects);
+    void processDestructions() { destroyAndSettle(nullptr); }
+    // Destroys the objects marked for destruction, then what teardown hooks mark or leave
+    // behind, round after round until a round destroys nothing; doomed(root) marks roots at the
+    // start of every round.
+    void destroyAndSettle(bool (*doomed)(const Object& root));
     std::size_t tearDown(Object& object);
+    // Drops the engine's bookkeeping for dead components before their memory goes.
+    void forgetDead();
+    void sweepComponentLists();
     void detach(Object& object);
     void buildScene(int index);
 
@@ -201,7 +277,7 @@ class Engine {
     Camera camera_;
     Vec2 screenSize_{1080.0f, 1920.0f};
     std::unique_ptr<PhysicsWorld> physics_;
-    std::vector<Animator*> animators_;
+    AnimatorList animators_;
     std::shared_ptr<RenderBackend> renderer_;
     std::shared_ptr<AudioBackend> audio_;
     std::shared_ptr<Resources> resources_;
@@ -219,12 +295,17 @@ class Engine {
     bool quitRequested_ = false;
 
     std::vector<std::shared_ptr<Object>> roots_;
-    std::vector<Component*> components_;  // every live component, in creation order
-    std::vector<Component*> snapshot_;
+    std::vector<Component*> awaitingStart_;  // in the order they were added or enabled
+    std::vector<Component*> frameList_;      // in creation order, as is lateList_
+    std::vector<Component*> lateList_;
+    int passes_ = 0;                             // passes walking a component list now
+    bool holes_ = false;                         // component lists hold empty slots
+    int building_ = 0;                           // builders running now
+    std::vector<Ref<Component>> heldCreations_;  // creation hooks held for the outermost builder
     std::vector<ObjectRef> pendingDestroy_;
+    std::vector<ObjectRef> dying_;  // torn down, waiting for their teardown to settle
     std::vector<Delayed> delayed_;
     std::vector<Running> routines_;
-    bool componentsDied_ = false;
 };
 
 }  // namespace engine

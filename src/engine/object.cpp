@@ -9,23 +9,23 @@ namespace engine {
 
 // --- Component ---------------------------------------------------------------------------------
 
-Engine& Component::engine() const {
-    return object_->engine();
-}
-
 void Component::enabled(bool value) {
     if (enabled_ == value)
         return;
     enabled_ = value;
+    refreshRuns();
     object_->updateEnabledState();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !dead_ && object_->activeInHierarchy();
+void Component::refreshRuns() {
+    runs_ = started_ && enabled_ && !dead_ && object_->activeInHierarchy_ &&
+            !object_->destroyRequested_;
 }
 
 void Component::offer(std::string name, Operation operation) {
-    operations_[std::move(name)] = std::move(operation);
+    if (!operations_)
+        operations_ = std::make_unique<std::map<std::string, Operation, std::less<>>>();
+    (*operations_)[std::move(name)] = std::move(operation);
 }
 
 void Component::offer(std::string name, std::function<void()> operation) {
@@ -33,15 +33,17 @@ void Component::offer(std::string name, std::function<void()> operation) {
 }
 
 bool Component::call(std::string_view name, const EventArg& arg) {
-    const auto it = operations_.find(name);
-    if (it == operations_.end())
+    if (!operations_)
+        return false;
+    const auto it = operations_->find(name);
+    if (it == operations_->end())
         return false;
     it->second(arg);
     return true;
 }
 
 bool Component::offers(std::string_view name) const {
-    return operations_.contains(name);
+    return operations_ && operations_->contains(name);
 }
 
 void Component::invoke(float delaySeconds, std::function<void()> fn) {
@@ -66,14 +68,6 @@ Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o != nullptr; o = o->parent_) {
-        if (!o->active_)
-            return false;
-    }
-    return true;
-}
-
 void Object::setActive(bool active) {
     if (active_ == active)
         return;
@@ -81,15 +75,29 @@ void Object::setActive(bool active) {
     updateEnabledState();
 }
 
+void Object::refreshActiveInHierarchy() {
+    activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+    for (const auto& c : components_)
+        c->refreshRuns();
+    for (const auto& child : children_)
+        child->refreshActiveInHierarchy();
+}
+
 void Object::updateEnabledState() {
-    const bool hierarchyActive = activeInHierarchy();
+    refreshActiveInHierarchy();
+    deliverEnabledState();
+}
+
+void Object::deliverEnabledState() {
+    const bool hierarchyActive = activeInHierarchy_;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->dead_)
+        if (c->dead_ || !c->created_)
             continue;
         const bool shouldBe = hierarchyActive && c->enabled_;
         if (shouldBe && !c->enabledNotified_) {
             c->enabledNotified_ = true;
+            engine_->awaitStart(*c);
             engine_->guarded(*c, "onEnable", [&] { c->onEnable(); });
         } else if (!shouldBe && c->enabledNotified_) {
             c->enabledNotified_ = false;
@@ -101,13 +109,15 @@ void Object::updateEnabledState() {
     // A snapshot: hooks may add children.
     const auto children = children_;
     for (const auto& child : children)
-        child->updateEnabledState();
+        child->deliverEnabledState();
 }
 
 void Object::destroy() {
     if (destroyRequested_)
         return;
     destroyRequested_ = true;
+    for (const auto& c : components_)
+        c->refreshRuns();
     engine_->requestDestroy(*this);
 }
 
@@ -218,13 +228,9 @@ void Object::attach(std::unique_ptr<Component> component) {
     c.object_ = this;
     if (rect_ == nullptr)
         rect_ = dynamic_cast<const ui::RectTransform*>(&c);
+    c.engine_ = engine_;
     components_.push_back(std::move(component));
     engine_->registerComponent(c);
-    engine_->guarded(c, "onCreate", [&] { c.onCreate(); });
-    if (!c.dead_ && c.enabled_ && activeInHierarchy() && !c.enabledNotified_) {
-        c.enabledNotified_ = true;
-        engine_->guarded(c, "onEnable", [&] { c.onEnable(); });
-    }
 }
 
 int Object::sendMessage(std::string_view operation, const EventArg& arg) {

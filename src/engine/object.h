@@ -30,12 +30,18 @@ struct RectTransform;
 }
 
 // Base of every behaviour attached to an object. Hooks:
-//   onCreate  — at once, when the component is added;
-//   onEnable / onDisable — when it becomes active or inactive in the hierarchy;
-//   onStart   — before its first frame;
+//   onCreate  — when the component is added; while a scene or template builder runs, after the
+//               outermost builder returns (see Engine), so that it sees the builder's settings;
+//   onEnable / onDisable — when it becomes active or inactive in the hierarchy (never before
+//               onCreate);
+//   onStart   — before its first frame, and before any contact or click reaches it;
 //   onFrame   — every frame while active;
+//   onLateFrame — every frame while active, after the animators (to follow what they moved);
 //   onTriggerEnter — after the physics step in which a collider entered one of this object's;
-//   onDestroy — when its object is destroyed (end of the frame) or the scene unloads.
+//   onDestroy — when its object is destroyed (end of the frame) or the scene unloads; never
+//               for a component that was torn down before its onCreate.
+// The engine calls onFrame and onLateFrame only for classes that override them (add<T>() looks),
+// so a component without per-frame work costs nothing per frame.
 class Component {
   public:
     Component() = default;
@@ -44,12 +50,12 @@ class Component {
     Component& operator=(const Component&) = delete;
 
     Object& object() const { return *object_; }
-    Engine& engine() const;
+    inline Engine& engine() const;
 
     bool enabled() const { return enabled_; }
     void enabled(bool value);
     // Enabled and its object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
 
     // Registers an operation that animation events (and sendMessage) can call by name.
     void offer(std::string name, Operation operation);
@@ -90,6 +96,7 @@ class Component {
     virtual void onDisable() {}
     virtual void onStart() {}
     virtual void onFrame() {}
+    virtual void onLateFrame() {}
     virtual void onTriggerEnter(Collider2D& /*other*/) {}
     virtual void onDestroy() {}
 
@@ -118,13 +125,23 @@ class Component {
     static void invokeWithArg(C* self, R (C::*method)(A) const, const EventArg& arg) {
         (self->*method)(eventArgAs<std::remove_cvref_t<A>>(arg));
     }
+    // Whether the frame passes call it: started, enabled, alive, and its object active in the
+    // hierarchy and not being destroyed. Refreshed whenever one of those changes.
+    void refreshRuns();
 
     Object* object_ = nullptr;
+    Engine* engine_ = nullptr;  // its object's, kept here for the per-frame path
     bool enabled_ = true;
+    bool runs_ = false;
+    bool created_ = false;  // onCreate delivered
     bool started_ = false;
+    bool awaitingStart_ = false;    // in the engine's list of components to start
+    bool frames_ = false;           // its class overrides onFrame
+    bool lateFrames_ = false;       // its class overrides onLateFrame
     bool enabledNotified_ = false;  // onEnable delivered and not yet undone by onDisable
     bool dead_ = false;             // destroyed; freed at the end of the frame
-    std::map<std::string, Operation, std::less<>> operations_;
+    // Made when the first operation is offered: most components offer none.
+    std::unique_ptr<std::map<std::string, Operation, std::less<>>> operations_;
 };
 
 // A reference to an object or component that reads as none once its object is destroyed.
@@ -162,9 +179,10 @@ class Object : public std::enable_shared_from_this<Object> {
     void tag(std::string value) { tag_ = std::move(value); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
-    // The object's own flag, and whether it and every parent are active.
+    // The object's own flag, and whether it and every parent are active (kept up to date by
+    // setActive and setParent).
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     // Marked for destruction at the end of this frame (it still exists until then).
@@ -215,6 +233,8 @@ class Object : public std::enable_shared_from_this<Object> {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        component->frames_ = overridesOnFrame<T>();
+        component->lateFrames_ = overridesOnLateFrame<T>();
         attach(std::move(component));
         return ref;
     }
@@ -280,13 +300,34 @@ class Object : public std::enable_shared_from_this<Object> {
             c->collectInChildren(found, includeInactive);
     }
 
+    // Whether T declares its own hook: naming the hook through T reaches Component's own
+    // declaration unless T (or a class between) overrides it; a declaration out of this class's
+    // reach can only be an override.
+    template <class T>
+    static constexpr bool overridesOnFrame() {
+        if constexpr (requires { &T::onFrame; })
+            return !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
+        return true;
+    }
+    template <class T>
+    static constexpr bool overridesOnLateFrame() {
+        if constexpr (requires { &T::onLateFrame; })
+            return !std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>;
+        return true;
+    }
+
     void attach(std::unique_ptr<Component> component);
-    void updateEnabledState();  // delivers onEnable/onDisable after an activation change
+    // After an activation change or a move: refreshes activeInHierarchy below here, then
+    // delivers onEnable/onDisable.
+    void updateEnabledState();
+    void refreshActiveInHierarchy();
+    void deliverEnabledState();
 
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool kept_ = false;
     Vec2 localPosition_{};
@@ -297,6 +338,14 @@ class Object : public std::enable_shared_from_this<Object> {
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+Engine& Component::engine() const {
+    return *engine_;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !dead_ && object_->activeInHierarchy_;
+}
 
 template <class T>
 Ref<T>::Ref(T* target) : target_(target) {
