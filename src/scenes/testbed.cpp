@@ -8,6 +8,9 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "scenes/kit/clips.h"
+#include "scenes/kit/elements.h"
+#include "scenes/kit/world.h"
 #include "scenes/testbed_behaviours.h"
 #include "scenes/testbed_ui.h"
 
@@ -21,6 +24,7 @@ using engine::SpriteRenderer;
 using engine::SpriteShape;
 using engine::Vec2;
 namespace ui = engine::ui;
+namespace kit = melorix::scenes::kit;
 
 // World layout (camera half height 5 units): the ring and its orbiting trail above, a row of
 // shapes in the middle, the falling bodies and their sensor below.
@@ -30,52 +34,15 @@ constexpr float kDropStartY = -1.9f;
 constexpr float kSensorY = -2.9f;
 constexpr float kRespawnY = -3.2f;
 
-constexpr Color kRingColours[6] = {{0.95f, 0.30f, 0.35f, 1.0f}, {0.98f, 0.65f, 0.20f, 1.0f},
-                                   {0.98f, 0.90f, 0.30f, 1.0f}, {0.35f, 0.85f, 0.45f, 1.0f},
-                                   {0.30f, 0.60f, 0.98f, 1.0f}, {0.70f, 0.40f, 0.95f, 1.0f}};
+// A ring of four, turned a quarter at a time.
+constexpr Color kRingColours[] = {{0.90f, 0.62f, 0.0f, 1.0f},
+                                  {0.34f, 0.71f, 0.91f, 1.0f},
+                                  {0.0f, 0.62f, 0.45f, 1.0f},
+                                  {0.94f, 0.89f, 0.26f, 1.0f}};
+constexpr float kTurnDegrees = 90.0f;
 
 SpriteRenderer& sprite(Object& object, SpriteShape shape, Vec2 size, Color color, int order = 0) {
-    auto& s = object.add<SpriteRenderer>();
-    s.shape = shape;
-    s.size = size;
-    s.color = color;
-    s.sortingOrder = order;
-    return s;
-}
-
-// A canvas element centred at a point of the 1080 × 1920 canvas.
-Object& element(Engine& engine, Object& parent, std::string name, Vec2 centre, Vec2 size) {
-    Object& o = engine.create(std::move(name), &parent);
-    auto& rt = o.add<ui::RectTransform>();
-    rt.anchorMin = rt.anchorMax = {0.0f, 0.0f};
-    rt.anchoredPosition(centre);
-    rt.sizeDelta = size;
-    return o;
-}
-
-ui::Text& text(Object& object, std::string value, float fontSize, ui::TextAlign align,
-               Color color = Color::white()) {
-    auto& t = object.add<ui::Text>();
-    t.text = std::move(value);
-    t.fontSize = fontSize;
-    t.align = align;
-    t.color = color;
-    return t;
-}
-
-// A button with a label filling it.
-Object& button(Engine& engine, Object& canvas, std::string name, Vec2 centre, Color color,
-               const std::string& caption) {
-    Object& b = element(engine, canvas, std::move(name), centre, {440.0f, 140.0f});
-    b.add<ui::Image>().color = color;
-    b.add<ui::Button>();
-    Object& label = engine.create("Label", &b);
-    auto& rt = label.add<ui::RectTransform>();
-    rt.anchorMin = {0.0f, 0.0f};
-    rt.anchorMax = {1.0f, 1.0f};
-    rt.sizeDelta = {0.0f, 0.0f};
-    text(label, caption, 52.0f, ui::TextAlign::Center);
-    return b;
+    return kit::sprite(object, {.shape = shape, .size = size, .color = color, .order = order});
 }
 
 std::shared_ptr<const engine::AnimatorController> pulseController() {
@@ -94,17 +61,13 @@ std::shared_ptr<const engine::AnimatorController> pulseController() {
 }
 
 void buildWorld(Engine& engine, TestbedStats& stats, ui::Text& sensorLabel) {
-    Object& ring = engine.create("Ring");
-    ring.localPosition(kRingCentre);
-    for (int i = 0; i < 6; ++i) {
-        Object& segment = engine.create("Segment" + std::to_string(i), &ring);
-        segment.localRotation(60.0f * static_cast<float>(i) + 2.0f);
-        auto& s = sprite(segment, SpriteShape::RingSegment, {2.3f, 2.3f}, kRingColours[i]);
-        s.thickness = 0.32f;
-        s.sweepDegrees = 56.0f;
-    }
+    // The ring turns with its parent, whose animator adds a quarter turn per press.
+    Object& pivot = engine.create("RingPivot");
+    pivot.localPosition(kRingCentre);
+    Object& ring = kit::ring(engine, "Ring", {}, kRingColours, {}, &pivot);
     sprite(engine.create("Hub", &ring), SpriteShape::Circle, {0.6f, 0.6f},
            {0.92f, 0.94f, 1.0f, 0.9f});
+    kit::animator(pivot, kit::turner(kTurnDegrees));
 
     Object& comet = engine.create("Comet");
     auto& orbit = comet.add<Orbiter>();
@@ -193,45 +156,47 @@ void buildTestbed(Engine& engine) {
     Object& root = engine.create("Testbed");
     auto& stats = root.add<TestbedStats>();
 
-    Object& canvas = engine.create("Canvas");
-    canvas.add<ui::Canvas>().sortingOrder = 0;
-    text(element(engine, canvas, "Title", {540.0f, 1840.0f}, {1000.0f, 90.0f}),
-         "Melorix engine testbed", 60.0f, ui::TextAlign::Center);
+    Object& canvas = kit::canvas(engine, "Canvas", 0);
+    kit::text(canvas, "Title", "Melorix engine testbed",
+              kit::fromCorner({540.0f, 1840.0f}, {1000.0f, 90.0f}), {.size = 60.0f});
 
-    Object& phase = element(engine, canvas, "AnimatorText", {440.0f, 1750.0f}, {760.0f, 60.0f});
-    text(phase, "Animator event: none", 40.0f, ui::TextAlign::Left);
-    phase.add<PhaseText>().stats = &stats;
-    phase.add<engine::Animator>(pulseController());
+    const kit::TextStyle info{.size = 40.0f, .align = ui::TextAlign::Left};
+    const kit::TextStyle help{
+        .size = 34.0f, .align = ui::TextAlign::Left, .color = {0.75f, 0.8f, 0.9f, 1.0f}};
+    const Vec2 line{760.0f, 60.0f};
+    ui::Text& phase = kit::text(canvas, "AnimatorText", "Animator event: none",
+                                kit::fromCorner({440.0f, 1750.0f}, line), info);
+    phase.object().add<PhaseText>().stats = &stats;
+    kit::animator(phase.object(), pulseController());
 
-    auto& sensorLabel =
-        text(element(engine, canvas, "SensorText", {440.0f, 1690.0f}, {760.0f, 60.0f}),
-             "Sensor contacts: 0", 40.0f, ui::TextAlign::Left);
-    text(element(engine, canvas, "KeysHelp", {440.0f, 1630.0f}, {760.0f, 60.0f}),
-         "Left/Right turn the ring, B bursts, Esc quits", 34.0f, ui::TextAlign::Left,
-         {0.75f, 0.8f, 0.9f, 1.0f});
-    auto& keyLabel = text(element(engine, canvas, "KeyText", {440.0f, 1575.0f}, {760.0f, 60.0f}),
-                          "", 34.0f, ui::TextAlign::Left, {0.75f, 0.8f, 0.9f, 1.0f});
-    element(engine, canvas, "Icon", {930.0f, 1680.0f}, {190.0f, 190.0f}).add<ui::Image>().sprite =
-        "buttons/rock_button";
+    auto& sensorLabel = kit::text(canvas, "SensorText", "Sensor contacts: 0",
+                                  kit::fromCorner({440.0f, 1690.0f}, line), info);
+    kit::text(canvas, "KeysHelp", "Left/Right turn the ring, B bursts, Esc quits",
+              kit::fromCorner({440.0f, 1630.0f}, line), help);
+    auto& keyLabel =
+        kit::text(canvas, "KeyText", "", kit::fromCorner({440.0f, 1575.0f}, line), help);
+    kit::image(canvas, "Icon", "buttons/rock_button",
+               kit::fromCorner({930.0f, 1680.0f}, {190.0f, 190.0f}));
 
-    Object& bar = element(engine, canvas, "GradientBar", {540.0f, 330.0f}, {960.0f, 36.0f});
-    bar.add<ui::Image>();
+    Object& bar =
+        kit::image(canvas, "GradientBar", "", kit::fromCorner({540.0f, 330.0f}, {960.0f, 36.0f}))
+            .object();
     auto& gradient = bar.add<HorizontalGradient>();
     gradient.left = {0.2f, 0.5f, 1.0f, 1.0f};
     gradient.right = {1.0f, 0.3f, 0.6f, 1.0f};
 
-    Object& clicker = button(engine, canvas, std::string(kClickButton), {300.0f, 170.0f},
-                             {0.2f, 0.55f, 0.95f, 1.0f}, "Clicks: 0");
-    auto& counter = clicker.add<ClickCounter>();
-    counter.label = clicker.child(0).get<ui::Text>();
+    const Vec2 buttonSize{440.0f, 140.0f};
+    ui::Button& clicker = kit::button(canvas, std::string(kClickButton), "Clicks: 0",
+                                      kit::fromCorner({300.0f, 170.0f}, buttonSize));
+    auto& counter = clicker.object().add<ClickCounter>();
+    counter.label = kit::labelOf(clicker);
     counter.stats = &stats;
-    button(engine, canvas, "DisabledButton", {780.0f, 170.0f}, {0.95f, 0.4f, 0.3f, 1.0f},
-           "Disabled")
-        .get<ui::Button>()
-        ->interactable = false;
+    kit::button(canvas, "DisabledButton", "Disabled", kit::fromCorner({780.0f, 170.0f}, buttonSize),
+                {.color = {0.95f, 0.4f, 0.3f, 1.0f}})
+        .interactable = false;
 
     buildWorld(engine, stats, sensorLabel);
-    engine.find("Ring")->add<RingTurner>().label = &keyLabel;
+    engine.find("RingPivot")->add<RingTurner>().label = &keyLabel;
     buildTestbedUi(engine);
 }
 

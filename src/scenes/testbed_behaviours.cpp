@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/animator.h"
+#include "scenes/kit/clips.h"
+
 namespace melorix::scenes {
 
 using engine::Key;
@@ -86,15 +89,14 @@ void RingTurner::onFrame() {
             describe();
         }
     }
-    if (input.keyDown(Key::Left))
-        target_ += 60.0f;
-    if (input.keyDown(Key::Right))
-        target_ -= 60.0f;
+    if (auto* turns = object().get<engine::Animator>()) {
+        if (input.keyDown(Key::Left))
+            turns->setTrigger(kit::turnTrigger(kit::Turn::Left, stepDegrees));
+        if (input.keyDown(Key::Right))
+            turns->setTrigger(kit::turnTrigger(kit::Turn::Right, stepDegrees));
+    }
     if (input.keyDown(Key::Escape))
         engine().requestQuit();
-    const float current = object().localRotation();
-    const float step = (target_ - current) * std::min(1.0f, 12.0f * engine().time().deltaTime);
-    object().localRotation(current + step);
 }
 
 void RingTurner::describe() {
@@ -102,6 +104,13 @@ void RingTurner::describe() {
         label->text =
             std::string("Last key: ") + lastKey_ + "   Window focus: " + (focused_ ? "yes" : "no");
     }
+}
+
+void Bouncer::onTriggerEnter(engine::Collider2D& other) {
+    auto* body = object().get<engine::Rigidbody2D>();
+    if (body == nullptr || !other.isTrigger())
+        return;
+    body->velocity({body->velocity().x, speed});
 }
 
 void PointerMarker::onFrame() {

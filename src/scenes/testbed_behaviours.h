@@ -74,10 +74,12 @@ struct Burster : engine::Component {
     double next_ = 0.0;
 };
 
-// Turns its object by a sixth of a turn per arrow press, easing there; Escape quits. Writes the
-// last key and the window's focus into a label.
+// Sets the turn triggers of the animator on its object (a kit turner of `stepDegrees`) on
+// arrow presses: Left counter-clockwise, Right clockwise. Escape quits. Writes the last key and
+// the window's focus into a label.
 struct RingTurner : engine::Component {
     engine::Ref<engine::ui::Text> label;
+    float stepDegrees = 90.0f;
 
   protected:
     void onStart() override;
@@ -87,9 +89,17 @@ struct RingTurner : engine::Component {
   private:
     void describe();
 
-    float target_ = 0.0f;
     std::string lastKey_ = "none";
     bool focused_ = true;
+};
+
+// Sends its falling body up again at `speed` whenever it enters a trigger: a bounce of the same
+// height each time, whatever the frame rate, with no energy lost or gained.
+struct Bouncer : engine::Component {
+    float speed = 4.0f;
+
+  protected:
+    void onTriggerEnter(engine::Collider2D& other) override;
 };
 
 // Follows the pointer (the first touch) with its sprite, hidden while nothing touches.

@@ -1,106 +1,92 @@
 #include "scenes/testbed_ui.h"
 
-#include <memory>
 #include <string>
 
-#include "engine/animator.h"
-#include "engine/render.h"
+#include "engine/clip_builder.h"
+#include "engine/physics.h"
 #include "engine/ui.h"
+#include "scenes/kit/elements.h"
+#include "scenes/kit/world.h"
+#include "scenes/testbed_behaviours.h"
 
 namespace melorix::scenes {
 namespace {
 
-using engine::Color;
-using engine::Keyframe;
 using engine::Object;
-using engine::TrackProperty;
 using engine::Vec2;
 namespace ui = engine::ui;
-
-// A looping controller of one clip.
-std::shared_ptr<const engine::AnimatorController> loop(std::string name, float length,
-                                                       std::vector<engine::Track> tracks) {
-    auto clip = std::make_shared<engine::AnimationClip>(engine::AnimationClip{
-        .name = name, .length = length, .loop = true, .tracks = std::move(tracks)});
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->layers.push_back({.name = "Base", .states = {{.name = name, .clip = clip}}});
-    return controller;
-}
-
-Object& element(engine::Engine& engine, Object& parent, std::string name, Vec2 position,
-                Vec2 size) {
-    Object& o = engine.create(std::move(name), &parent);
-    auto& rt = o.add<ui::RectTransform>();
-    rt.sizeDelta = size;
-    rt.anchoredPosition(position);
-    return o;
-}
-
-// A label stretched over its parent.
-void label(engine::Engine& engine, Object& parent, std::string text, float fontSize) {
-    Object& o = engine.create("Label", &parent);
-    auto& rt = o.add<ui::RectTransform>();
-    rt.anchorMin = {0.0f, 0.0f};
-    rt.anchorMax = {1.0f, 1.0f};
-    rt.sizeDelta = {0.0f, 0.0f};
-    auto& t = o.add<ui::Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-}
+namespace kit = melorix::scenes::kit;
 
 // The level backgrounds' place: a dimmed picture over the whole screen, under the ring.
 void buildBackdrop(engine::Engine& engine) {
-    Object& canvas = engine.create(kBackdropCanvas);
-    auto& c = canvas.add<ui::Canvas>();
-    c.renderMode = ui::RenderMode::BehindWorld;
-    Object& picture = engine.create("Backdrop", &canvas);
-    auto& rt = picture.add<ui::RectTransform>();
-    rt.anchorMin = {0.0f, 0.0f};
-    rt.anchorMax = {1.0f, 1.0f};
-    rt.sizeDelta = {0.0f, 0.0f};
-    auto& image = picture.add<ui::Image>();
-    image.sprite = "backgrounds/sfondo";
-    image.color = {0.45f, 0.45f, 0.6f, 1.0f};
+    Object& canvas = kit::canvas(engine, kBackdropCanvas, 0, ui::RenderMode::BehindWorld);
+    kit::image(canvas, "Backdrop", "backgrounds/sfondo", kit::fill(), {0.45f, 0.45f, 0.6f, 1.0f});
 }
 
 // A dialog-like panel sliding to and fro above the ring, tilting as it goes.
 void buildSlidingPanel(engine::Engine& engine) {
-    Object& canvas = engine.create("PanelCanvas");
-    canvas.add<ui::Canvas>().sortingOrder = 10;
-    Object& panel = element(engine, canvas, kSlidingPanel, {-220.0f, 500.0f}, {360.0f, 90.0f});
-    panel.add<ui::Image>().color = {0.95f, 0.45f, 0.55f, 0.9f};
-    label(engine, panel, "Sliding panel", 40.0f);
-    panel.add<engine::Animator>(
-        loop("Slide", 4.0f,
-             {{.property = TrackProperty::Position,
-               .keys = {Keyframe{0.0f, Vec2{-220.0f, 500.0f}}, Keyframe{2.0f, Vec2{220.0f, 500.0f}},
-                        Keyframe{4.0f, Vec2{-220.0f, 500.0f}}}},
-              {.property = TrackProperty::Rotation,
-               .keys = {Keyframe{0.0f, 12.0f}, Keyframe{1.0f, 0.0f}, Keyframe{2.0f, -12.0f},
-                        Keyframe{3.0f, 0.0f}, Keyframe{4.0f, 12.0f}}}}));
+    Object& canvas = kit::canvas(engine, "PanelCanvas", 10);
+    const Vec2 left{-220.0f, 500.0f};
+    const Vec2 right{220.0f, 500.0f};
+    ui::Image& panel = kit::image(canvas, kSlidingPanel, "", kit::centred(left, {360.0f, 90.0f}),
+                                  {0.95f, 0.45f, 0.55f, 0.9f});
+    kit::text(panel.object(), "Label", "Sliding panel", kit::fill(), {.size = 40.0f});
+    kit::animator(panel.object(),
+                  engine::controller().state("Slide", engine::clip("Slide", 4.0f)
+                                                          .loop()
+                                                          .move("", left, right, {0.0f, 2.0f})
+                                                          .move("", right, left, {2.0f, 4.0f})
+                                                          .rotate("", 12.0f, 0.0f, {0.0f, 1.0f})
+                                                          .rotate("", 0.0f, -12.0f, {1.0f, 2.0f})
+                                                          .rotate("", -12.0f, 0.0f, {2.0f, 3.0f})
+                                                          .rotate("", 0.0f, 12.0f, {3.0f, 4.0f})));
 }
 
 // A small play area in world units beside the falling bodies, turning slowly.
 void buildWorldCanvas(engine::Engine& engine) {
-    Object& canvas = engine.create(kWorldCanvas);
-    canvas.localPosition({-1.95f, -2.25f});
-    auto& c = canvas.add<ui::Canvas>();
-    c.renderMode = ui::RenderMode::WorldSpace;
-    c.worldSize = {1.1f, 0.55f};
-    c.sortingOrder = 1;
-    Object& area = engine.create("Area", &canvas);
-    auto& rt = area.add<ui::RectTransform>();
-    rt.anchorMin = {0.0f, 0.0f};
-    rt.anchorMax = {1.0f, 1.0f};
-    rt.sizeDelta = {0.0f, 0.0f};
-    area.add<ui::Image>().color = {0.98f, 0.8f, 0.3f, 0.95f};
-    Object& note = element(engine, area, "Note", {0.0f, 0.0f}, {0.9f, 0.35f});
-    note.add<ui::Image>().color = {0.15f, 0.18f, 0.3f, 1.0f};
-    label(engine, note, "World UI", 0.2f);
-    canvas.add<engine::Animator>(
-        loop("Turn", 6.0f,
-             {{.property = TrackProperty::Rotation,
-               .keys = {Keyframe{0.0f, -15.0f}, Keyframe{3.0f, 15.0f}, Keyframe{6.0f, -15.0f}}}}));
+    Object& canvas = kit::worldCanvas(engine, kWorldCanvas, 1, {-1.95f, -2.25f}, {1.1f, 0.55f});
+    Object& area = kit::image(canvas, "Area", "", kit::fill(), {0.98f, 0.8f, 0.3f, 0.95f}).object();
+    ui::Image& note = kit::image(area, "Note", "", kit::centred({0.0f, 0.0f}, {0.9f, 0.35f}),
+                                 {0.15f, 0.18f, 0.3f, 1.0f});
+    kit::text(note.object(), "Label", "World UI", kit::fill(), {.size = 0.2f});
+    kit::animator(canvas,
+                  engine::controller().state("Turn", engine::clip("Turn", 6.0f)
+                                                         .loop()
+                                                         .rotate("", -15.0f, 15.0f, {0.0f, 3.0f})
+                                                         .rotate("", 15.0f, -15.0f, {3.0f, 6.0f})));
+}
+
+// A note bouncing on a world-space canvas of its own: an image element carrying a body and a
+// circle collider, falling under gravity onto a trigger floor that sends it up again. Note and
+// floor sit on their own physics layer, so the falling bodies and their sensor never see them.
+void buildBouncingNote(engine::Engine& engine) {
+    const Vec2 size{0.9f, 1.3f};
+    Object& canvas = kit::worldCanvas(engine, kNoteCanvas, 1, {2.1f, -2.35f}, size);
+    kit::image(canvas, "Area", "", kit::fill(), {0.2f, 0.25f, 0.45f, 0.6f});
+
+    engine::PhysicsWorld& physics = engine.physics();
+    const int notes = physics.layer("Notes");
+    physics.layersTouch(notes, engine::PhysicsWorld::kDefaultLayer, false);
+
+    const Vec2 floorSize{size.x, 0.1f};
+    Object& floor =
+        kit::image(canvas, "Floor", "", kit::fromCorner({size.x * 0.5f, 0.05f}, floorSize),
+                   {0.4f, 1.0f, 0.5f, 0.8f})
+            .object();
+    auto& floorCollider = floor.add<engine::BoxCollider2D>(floorSize);
+    floorCollider.isTrigger(true);
+    floorCollider.layer(notes);
+
+    const float diameter = 0.3f;
+    ui::Image& note =
+        kit::image(canvas, kBouncingNote, "", kit::centred({0.0f, 0.3f}, {diameter, diameter}),
+                   {1.0f, 0.45f, 0.6f, 1.0f});
+    kit::text(note.object(), "Label", "\u266A", kit::fill(), {.size = 0.26f});
+    note.object().add<engine::Rigidbody2D>(engine::BodyType::Dynamic);
+    note.object().add<engine::CircleCollider2D>(diameter * 0.5f).layer(notes);
+    // Falling from 0.3 onto the floor's top at -0.55 takes it to about 3.7 units a second; sent
+    // up at that speed it climbs back to where it started.
+    note.object().add<Bouncer>().speed = 3.7f;
 }
 
 }  // namespace
@@ -109,6 +95,7 @@ void buildTestbedUi(engine::Engine& engine) {
     buildBackdrop(engine);
     buildSlidingPanel(engine);
     buildWorldCanvas(engine);
+    buildBouncingNote(engine);
 }
 
 }  // namespace melorix::scenes

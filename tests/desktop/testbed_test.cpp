@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/runner.h"
+#include "engine/animator.h"
+#include "engine/physics.h"
 #include "engine/ui.h"
 
 namespace {
@@ -92,6 +98,86 @@ TEST(Testbed, AClickWithNoSuchButtonStopsTheRunBeforeItsFrame) {
     EXPECT_EQ(summary.missedClick->frame, 30);
     EXPECT_EQ(summary.frames, 29);
     EXPECT_EQ(melorix::scenes::testbedReport(e)->clicks, 1);
+}
+
+// Left turns the ring a quarter turn counter-clockwise (+90), Right clockwise (-90); the turns
+// are relative clips on the ring's parent, so they add up, and a press during a turn is kept.
+TEST(Testbed, ArrowPressesTurnTheRingByQuarterTurnsThatAddUp) {
+    using engine::Key;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Key>> presses;  // frame, key
+        float expected;
+        const char* lastKey;
+    };
+    const Case cases[] = {
+        {"three rights", {{5, Key::Right}, {30, Key::Right}, {55, Key::Right}}, -270.0f, "Right"},
+        {"one left", {{5, Key::Left}}, 90.0f, "Left"},
+        {"left then right", {{5, Key::Left}, {30, Key::Right}}, 0.0f, "Right"},
+        {"a press during a turn turns again", {{5, Key::Right}, {7, Key::Right}}, -180.0f, "Right"},
+        {"other keys do not turn", {{5, Key::Up}, {30, Key::B}}, 0.0f, "B"},
+    };
+    for (const Case& c : cases) {
+        engine::Engine e;
+        melorix::scenes::registerTestbed(e);
+        e.start(melorix::scenes::kTestbedScene);
+        const engine::Object* ring = e.find("Ring");
+        ASSERT_NE(ring, nullptr);
+        ASSERT_NE(ring->parent(), nullptr) << "the ring turns with its parent";
+        const float ringOwn = ring->localRotation();
+        for (int frame = 1; frame <= 100; ++frame) {
+            for (const auto& [at, key] : c.presses) {
+                if (at == frame) {
+                    engine::FrameInput input;
+                    input.keysDown = {key};
+                    e.input().inject(input);
+                }
+            }
+            e.step();
+        }
+        EXPECT_NEAR(ring->parent()->localRotation(), c.expected, 1e-3f) << c.name;
+        EXPECT_FLOAT_EQ(ring->localRotation(), ringOwn) << c.name << ": only the parent turns";
+        EXPECT_NE(e.find("KeyText")->get<engine::ui::Text>()->text.find(c.lastKey),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+// The note on the world-space canvas falls, bounces off its floor again and again and stays on
+// its canvas.
+TEST(Testbed, TheNoteBouncesOnItsWorldCanvas) {
+    engine::Engine e;
+    melorix::scenes::registerTestbed(e);
+    e.start(melorix::scenes::kTestbedScene);
+    const engine::Object* note = e.find("BouncingNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(engine::ui::renderModeOf(*note), engine::ui::RenderMode::WorldSpace);
+    ASSERT_NE(note->get<engine::Rigidbody2D>(), nullptr);
+    ASSERT_NE(note->get<engine::ui::Image>(), nullptr);
+    const engine::Object* canvas = note->parent();
+    const engine::ui::Rect area = canvas->get<engine::ui::Canvas>()->rect();
+    const engine::Vec2 centre = canvas->worldPosition();
+
+    float lowest = note->worldPosition().y;
+    float highest = lowest;
+    int bounces = 0;
+    float previousY = lowest;
+    bool falling = false;
+    for (int frame = 0; frame < 300; ++frame) {
+        e.step();
+        const float y = note->worldPosition().y;
+        if (falling && y > previousY)
+            ++bounces;
+        falling = y < previousY;
+        previousY = y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        EXPECT_NEAR(note->worldPosition().x, centre.x, 1e-3f) << "frame " << frame;
+    }
+    EXPECT_GE(bounces, 2) << "it comes up again after each fall";
+    EXPECT_GT(highest - lowest, 0.3f) << "visibly moving";
+    EXPECT_GE(lowest, centre.y + area.y - 0.05f) << "never through its floor";
+    EXPECT_LE(highest, centre.y + area.y + area.height + 0.05f) << "never off the top";
 }
 
 }  // namespace
