@@ -85,7 +85,9 @@ std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
     const auto* rt = object != nullptr ? object->get<engine::ui::RectTransform>() : nullptr;
     if (rt == nullptr)
         return std::nullopt;
-    return engine::ui::canvasToScreen(engine, rt->canvasRect().center());
+    // Through the element's own transforms and its canvas's mapping, so that a button on a
+    // world-space canvas (seen by the camera) or under turned parents is clicked where it shows.
+    return engine::ui::localToScreen(*rt).apply(rt->localRect().center());
 }
 
 namespace {
