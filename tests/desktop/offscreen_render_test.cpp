@@ -5,11 +5,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/sdl/draw_context.h"
 #include "engine/sdl/offscreen.h"
 #include "engine/ui.h"
 #include "support/temp_dir.h"
@@ -100,6 +104,72 @@ TEST(OffscreenRender, AnUnwritablePictureIsRefused) {
     buildScene(e);
     e.renderBackend(std::make_shared<sdl::OffscreenRenderBackend>());
     EXPECT_FALSE(e.captureScreen(dir.path() / "file" / "shot.png"));
+}
+
+// SDL's software renderer overflows on a textured triangle whose pixel area times its texture's
+// size is too large (a full-screen 1080 × 1920 backdrop on a 540 × 960 picture crashed it).
+// Such triangles are drawn in pieces; the pieces must meet without gaps or double-blended seams,
+// so a half-transparent texture gives one colour all over the quad.
+TEST(OffscreenRender, LargeTexturedTrianglesDrawWholeAndSeamless) {
+    struct Case {
+        const char* name;
+        int textureWidth, textureHeight;
+        std::array<SDL_FPoint, 4> corners;  // lower left, upper left, upper right, lower right
+    };
+    const Case cases[] = {
+        {"full-screen backdrop", 1080, 1920, {{{0, 960}, {0, 0}, {540, 0}, {540, 960}}}},
+        {"overhanging the picture",
+         1024,
+         1024,
+         {{{-700, 2000}, {-700, -900}, {1300, -900}, {1300, 2000}}}},
+        {"turned", 2048, 512, {{{270, 1000}, {-200, 480}, {270, -40}, {740, 480}}}},
+    };
+    constexpr int kWidth = 540;
+    constexpr int kHeight = 960;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr target(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, c.textureWidth, c.textureHeight, 32,
+                                                        SDL_PIXELFORMAT_RGBA32));
+        SDL_FillRect(image.get(), nullptr, SDL_MapRGBA(image->format, 0, 255, 0, 128));
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image.get());
+        ASSERT_NE(texture, nullptr) << SDL_GetError();
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        const std::array<SDL_FPoint, 4> uv{{{0, 1}, {0, 0}, {1, 0}, {1, 1}}};
+        std::array<SDL_Vertex, 4> vertices{};
+        for (std::size_t i = 0; i < 4; ++i)
+            vertices[i] = {c.corners[i], {255, 255, 255, 255}, uv[i]};
+        const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
+        sdl::drawTriangles(renderer, vertices, indices, texture);
+
+        // Every pixel whose centre lies well inside the quad has the one blended colour.
+        std::set<Uint32> inside;
+        const auto within = [&](float x, float y) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                const SDL_FPoint a = c.corners[i];
+                const SDL_FPoint b = c.corners[(i + 1) % 4];
+                const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+                const float length = std::hypot(b.x - a.x, b.y - a.y);
+                if (cross < 2.0f * length)  // two pixels in from every edge
+                    return false;
+            }
+            return true;
+        };
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (within(x + 0.5f, y + 0.5f))
+                    inside.insert(*reinterpret_cast<const Uint32*>(
+                        static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4));
+        ASSERT_EQ(inside.size(), 1u) << "gaps or seams inside the quad";
+        EXPECT_EQ(rgbAt(*target, kWidth / 2, kHeight / 2), "0,128,0");
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+    }
 }
 
 }  // namespace
