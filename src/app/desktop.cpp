@@ -7,6 +7,7 @@
 #include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/mixer_audio.h"
+#include "engine/sdl/offscreen.h"
 #include "engine/sdl/render_backend.h"
 #include "engine/sdl/session.h"
 #include "engine/sdl/window.h"
@@ -94,6 +95,21 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
         outcome.error = "the screenshot could not be saved to " + desktop.screenshot->string();
     }
     return outcome;
+}
+
+std::optional<std::string> saveHeadlessScreenshot(engine::Engine& engine,
+                                                  const std::filesystem::path& file) {
+    try {
+        const sdl::OffscreenSession session;
+        auto renderer = std::make_shared<sdl::OffscreenRenderBackend>();
+        const BackendsDetach detach{engine};
+        engine.renderBackend(renderer);
+        if (!engine.captureScreen(file))
+            return "the screenshot could not be saved to " + file.string();
+    } catch (const std::exception& e) {
+        return "the screenshot could not be made: " + std::string(e.what());
+    }
+    return std::nullopt;
 }
 
 }  // namespace app

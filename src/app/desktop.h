@@ -33,4 +33,12 @@ struct DesktopOutcome {
 DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
                           const DesktopOptions& desktop);
 
+// Saves the engine's current frame as a PNG with no display: SDL's software renderer draws it
+// into memory through the window's own passes, at the window's opening size (540 × 960), with
+// SDL2_image and SDL2_ttf started for the picture alone and no video subsystem, so no X server
+// is needed. The run's state is left as it was (see OffscreenRenderBackend). Returns why it
+// failed, or none.
+std::optional<std::string> saveHeadlessScreenshot(engine::Engine& engine,
+                                                  const std::filesystem::path& file);
+
 }  // namespace app

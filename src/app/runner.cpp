@@ -85,7 +85,9 @@ std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
     const auto* rt = object != nullptr ? object->get<engine::ui::RectTransform>() : nullptr;
     if (rt == nullptr)
         return std::nullopt;
-    return engine::ui::canvasToScreen(engine, rt->canvasRect().center());
+    // Through the element's own transforms and its canvas's mapping, so that a button on a
+    // world-space canvas (seen by the camera) or under turned parents is clicked where it shows.
+    return engine::ui::localToScreen(*rt).apply(rt->localRect().center());
 }
 
 namespace {
@@ -190,8 +192,9 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--data-dir", dataDir,
                    "Folder for saved progress (default: $MELORIX_DATA_DIR, else "
                    "$XDG_DATA_HOME/melorix, else ~/.local/share/melorix)");
-    auto* shot = cli.add_option("--screenshot", screenshot,
-                                "Save the last frame of the window as this PNG file");
+    cli.add_option("--screenshot", screenshot,
+                   "Save the last frame as this PNG file (headless: drawn with no display, at "
+                   "the window's 540x960)");
     cli.add_option("--click-button", clickTexts,
                    "Click the named button at a frame, NAME@FRAME (repeatable; for tests)")
         ->check(CLI::Validator(
@@ -207,7 +210,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--clock-offset-days", clockOffsetDays,
                    "Move the local date the game reads by this many days (QA: daily rewards)")
         ->check(CLI::Range(std::int64_t{-100'000}, std::int64_t{100'000}));
-    cli.get_option("--headless")->excludes(shot);
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
     try {
         cli.parse(argc, argv);
@@ -256,6 +258,14 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     RunSummary summary;
     if (options.headless) {
         summary = runHeadless(engine, options, clicks, summaries);
+        // After the summary: the picture is of the run's end and no part of it.
+        if (!screenshot.empty()) {
+            if (const auto error =
+                    saveHeadlessScreenshot(engine, std::filesystem::absolute(screenshot))) {
+                engine::console::error("melorix: " + *error);
+                return 1;
+            }
+        }
     } else {
         DesktopOptions desktop;
         desktop.clicks = clicks;

@@ -55,8 +55,9 @@ using GameSetup = std::function<void(engine::Engine&)>;
 
 // Parses "NAME@FRAME"; none when it is not of that form or the frame is not positive.
 std::optional<ScriptedClick> parseScriptedClick(const std::string& text);
-// The centre of a named button in screen pixels (origin bottom left); none when no active
-// object of that name has a rect transform.
+// The centre of a named button in screen pixels (origin bottom left), on whatever canvas it
+// sits (reference canvas or world space) and however it is turned; none when no active object
+// of that name has a rect transform.
 std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
                                               const std::string& name);
 

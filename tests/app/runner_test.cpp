@@ -13,6 +13,7 @@
 
 #include "app/game_services.h"
 #include "app/runner.h"
+#include "engine/ui.h"
 #include "game/config/extension_methods.h"
 #include "platform/http.h"
 #include "scenes/testbed.h"
@@ -123,6 +124,89 @@ TEST(CommandLine, AScriptedClickWithNoButtonToClickExitsWithTwo) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("{\"scene\""), std::string::npos) << "no summary of a broken run";
+}
+
+// --- scripted clicks ---------------------------------------------------------------------------
+
+// A scripted click lands on its button wherever the button's canvas puts it: on the reference
+// canvas, or on a world-space canvas moved, turned and seen by a moved camera (where the canvas
+// coordinates are world units, not reference pixels). A decoy button under everything fills the
+// screen, so a click that misses is caught.
+TEST(Runner, AScriptedClickPressesItsButtonOnAnyCanvas) {
+    struct Case {
+        const char* name;
+        engine::ui::RenderMode mode;
+        engine::Vec2 canvasPosition;
+        float canvasRotation;
+        engine::Vec2 buttonPosition;
+        engine::Vec2 buttonSize;
+        float buttonRotation;
+    };
+    using engine::ui::RenderMode;
+    const Case cases[] = {
+        {"screen overlay", RenderMode::ScreenOverlay, {}, 0, {200, -300}, {160, 80}, 0},
+        {"screen overlay, turned button",
+         RenderMode::ScreenOverlay,
+         {},
+         0,
+         {200, -300},
+         {160, 80},
+         60},
+        {"behind the world", RenderMode::BehindWorld, {}, 0, {-250, 400}, {160, 80}, 0},
+        {"world space", RenderMode::WorldSpace, {2, -1}, 0, {1, 0.5f}, {1, 0.5f}, 0},
+        {"world space, turned canvas",
+         RenderMode::WorldSpace,
+         {2, -1},
+         90,
+         {1, 0.5f},
+         {1, 0.5f},
+         0},
+        {"world space, turned canvas and button",
+         RenderMode::WorldSpace,
+         {-1.5f, 2},
+         135,
+         {1.2f, -0.4f},
+         {1, 0.5f},
+         30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine e;
+        int hits = 0;
+        int misses = 0;
+        e.registerScene(3, "clicks", [&](engine::Engine& en) {
+            en.camera().position = {0.5f, -0.25f};
+            engine::Object& decoyCanvas = en.create("decoy canvas");
+            auto& under = decoyCanvas.add<engine::ui::Canvas>();
+            under.renderMode = RenderMode::BehindWorld;
+            under.sortingOrder = -10;
+            engine::Object& decoy = en.create("decoy", &decoyCanvas);
+            auto& decoyRect = decoy.add<engine::ui::RectTransform>();
+            decoyRect.anchorMin = {0, 0};
+            decoyRect.anchorMax = {1, 1};
+            decoyRect.sizeDelta = {0, 0};
+            decoy.add<engine::ui::Button>().onClick.subscribe(&misses, [&misses] { ++misses; });
+
+            engine::Object& canvas = en.create("canvas");
+            auto& cv = canvas.add<engine::ui::Canvas>();
+            cv.renderMode = c.mode;
+            cv.worldSize = {4, 4};
+            canvas.localPosition(c.canvasPosition);
+            canvas.localRotation(c.canvasRotation);
+            engine::Object& button = en.create("Target", &canvas);
+            auto& rt = button.add<engine::ui::RectTransform>();
+            rt.sizeDelta = c.buttonSize;
+            rt.anchoredPosition(c.buttonPosition);
+            button.localRotation(c.buttonRotation);
+            button.add<engine::ui::Button>().onClick.subscribe(&hits, [&hits] { ++hits; });
+        });
+        const auto summary = app::runHeadless(
+            e, {.headless = true, .scene = 3, .frames = 3, .seed = 1, .dataDir = {}},
+            {{"Target", 2}});
+        EXPECT_FALSE(summary.missedClick);
+        EXPECT_EQ(hits, 1);
+        EXPECT_EQ(misses, 0);
+    }
 }
 
 // --- summaries from scenes ------------------------------------------------------------------

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -24,8 +28,9 @@ struct CommandResult {
     std::string out;  // stdout and stderr
 };
 
-CommandResult run(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+// Standard output and error, or standard output alone (a headless run's summary).
+CommandResult run(const std::string& command, bool withErrors = true) {
+    FILE* pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     std::string out;
     std::array<char, 512> buffer{};
     while (fgets(buffer.data(), buffer.size(), pipe) != nullptr)
@@ -36,12 +41,15 @@ CommandResult run(const std::string& command) {
 
 // The environment of a sanitized game run against an X server: dummy audio, this folder's
 // leak suppressions, and Mesa's software GL driver kept loaded until exit (SDL unloads it at
-// shutdown, and LeakSanitizer would then take the driver's live memory for leaks).
-std::string gameEnvironment(const fs::path& data) {
+// shutdown, and LeakSanitizer would then take the driver's live memory for leaks). A run with
+// no display at all gets neither a display nor the GL driver.
+std::string gameEnvironment(const fs::path& data, bool display = true) {
     std::string env =
         "SDL_AUDIODRIVER=dummy MELORIX_DATA_DIR=" + data.string() +
         " MELORIX_CACHE_DIR=" + (data / "cache").string() +
         " LSAN_OPTIONS=suppressions=" + (fs::path(__FILE__).parent_path() / "lsan.supp").string();
+    if (!display)
+        return "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env;
     for (const char* driver :
          {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
         if (fs::exists(driver)) {
@@ -172,6 +180,147 @@ TEST(DesktopSmoke, MissingDisplayIsExplained) {
         for (const char* fragment : c.says)
             EXPECT_NE(r.out.find(fragment), std::string::npos) << c.args << ": " << fragment;
     }
+}
+
+// --- pictures of headless runs -----------------------------------------------------------------
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Picture = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A saved PNG as RGBA pixels; null when it cannot be read.
+Picture loadPicture(const fs::path& file) {
+    Picture loaded(IMG_Load(file.c_str()));
+    if (!loaded)
+        return nullptr;
+    return Picture(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+const Uint8* pixelAt(const SDL_Surface& p, int x, int y) {
+    return static_cast<const Uint8*>(p.pixels) + y * p.pitch + x * 4;
+}
+
+std::size_t colourCount(const SDL_Surface& p) {
+    std::set<Uint32> colours;
+    for (int y = 0; y < p.h; y += 3)
+        for (int x = 0; x < p.w; x += 3)
+            colours.insert(*reinterpret_cast<const Uint32*>(pixelAt(p, x, y)));
+    return colours.size();
+}
+
+// SDL itself for reading the pictures back (SDL_Init(0): no display needed).
+struct PictureReader {
+    PictureReader() { SDL_Init(0); }
+    ~PictureReader() { SDL_Quit(); }
+};
+
+// With no display at all a headless run saves its last frame at the window's size, and the
+// picture changes nothing of the run: the summary is the same bytes with or without it. A
+// relative file name counts from the working folder, as for a window.
+TEST(HeadlessScreenshot, SavesTheLastFrameWithNoDisplayAndTheSameSummary) {
+    testsupport::TempDir dir;
+    const std::string run120 = "env " + gameEnvironment(dir.path(), false) + " " + MELORIX_BINARY +
+                               " --headless --testbed --frames 120 --seed 4";
+    const auto plain = run(run120, false);
+    ASSERT_EQ(plain.exitCode, 0) << plain.out;
+    struct Case {
+        const char* name;
+        std::string option;
+        fs::path written;
+    };
+    const Case cases[] = {
+        {"absolute", (dir.path() / "shots" / "headless.png").string(),
+         dir.path() / "shots" / "headless.png"},
+        {"relative", "more/relative.png", dir.path() / "more" / "relative.png"},
+    };
+    const PictureReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shot =
+            run("cd " + dir.path().string() + " && " + run120 + " --screenshot " + c.option, false);
+        ASSERT_EQ(shot.exitCode, 0) << run(run120 + " --screenshot " + c.option).out;
+        EXPECT_EQ(shot.out, plain.out) << "the picture changed the run";
+        const Picture picture = loadPicture(c.written);
+        ASSERT_NE(picture, nullptr) << IMG_GetError();
+        EXPECT_EQ(picture->w, 540);
+        EXPECT_EQ(picture->h, 960);
+        EXPECT_GT(colourCount(*picture), 10u) << "the picture is (nearly) of one colour";
+    }
+}
+
+// A picture that cannot be written fails the run, as in a window, and says where it went wrong.
+TEST(HeadlessScreenshot, AnUnwritablePictureExitsWithOne) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.path() / "file") << "not a folder";
+    const auto r = run("env " + gameEnvironment(dir.path(), false) + " " + MELORIX_BINARY +
+                       " --headless --testbed --frames 5 --screenshot " +
+                       (dir.path() / "file" / "shot.png").string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("the screenshot could not be saved to"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("{\"scene\""), std::string::npos) << "no summary of a failed run";
+}
+
+// The headless picture of a run is the window's picture of the same run: same size, and the
+// software renderer's pixels match the window renderer's but for edge smoothing.
+TEST(HeadlessScreenshot, MatchesTheWindowsPictureOfTheSameRun) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    const std::string args = " --testbed --frames 120 --seed 4 --click-button ClickButton@100";
+    const fs::path windowShot = dir.path() / "window.png";
+    const fs::path headlessShot = dir.path() / "headless.png";
+    const auto window =
+        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
+            MELORIX_BINARY + args + " --screenshot " + windowShot.string());
+    ASSERT_EQ(window.exitCode, 0) << window.out;
+    const auto headless = run("env " + gameEnvironment(dir.path(), false) + " " + MELORIX_BINARY +
+                              " --headless" + args + " --screenshot " + headlessShot.string());
+    ASSERT_EQ(headless.exitCode, 0) << headless.out;
+    EXPECT_EQ(summaryOf(headless.out), summaryOf(window.out)) << "the two runs differ";
+
+    const PictureReader reader;
+    const Picture a = loadPicture(windowShot);
+    const Picture b = loadPicture(headlessShot);
+    ASSERT_NE(a, nullptr) << IMG_GetError();
+    ASSERT_NE(b, nullptr) << IMG_GetError();
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    // Texture sampling differs (the window's renderer filters, the software one takes the
+    // nearest texel), so pixels of a fine-grained image differ one by one; what the two draw
+    // where is compared on 8 × 8 pixel blocks, each block's mean colour against the other's.
+    // Measured: a mean block difference near 1.5 of 255, 93 % of blocks within 8, the rest on
+    // the edges of shapes and glyphs; a missing or misplaced element is far outside both.
+    constexpr int kBlock = 8;
+    double differenceSum = 0;
+    int blocks = 0;
+    int closeBlocks = 0;
+    for (int by = 0; by + kBlock <= a->h; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= a->w; bx += kBlock) {
+            std::array<double, 3> mean{};
+            for (int y = by; y < by + kBlock; ++y) {
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    for (int channel = 0; channel < 3; ++channel)
+                        mean[channel] +=
+                            int{pixelAt(*a, x, y)[channel]} - int{pixelAt(*b, x, y)[channel]};
+                }
+            }
+            double largest = 0;
+            for (double& m : mean) {
+                m = std::abs(m) / (kBlock * kBlock);
+                differenceSum += m;
+                largest = std::max(largest, m);
+            }
+            ++blocks;
+            closeBlocks += largest <= 8.0 ? 1 : 0;
+        }
+    }
+    const double meanDifference = differenceSum / (3.0 * blocks);
+    const double closeShare = double(closeBlocks) / blocks;
+    std::printf("window and headless pictures: mean block difference %.3f, close blocks %.4f\n",
+                meanDifference, closeShare);
+    EXPECT_LT(meanDifference, 2.5);
+    EXPECT_GT(closeShare, 0.88);
 }
 
 }  // namespace

@@ -34,19 +34,9 @@ void drawFrame(const DrawContext& context) {
     drawCanvases(frame, ui::RenderMode::ScreenOverlay);
 }
 
-SdlRenderBackend::SdlRenderBackend(Window& window)
-    : window_(window), textures_(window.renderer()), texts_(window.renderer()) {}
-
-void SdlRenderBackend::render(Engine& engine) {
-    if (!drawing_)
-        return;
-    draw(engine);
-    SDL_RenderPresent(window_.renderer());
-}
-
-void SdlRenderBackend::draw(Engine& engine) {
-    SDL_Renderer* renderer = window_.renderer();
-    const PixelRect v = window_.viewport();
+void drawScreen(Engine& engine, SDL_Renderer* renderer, PixelRect drawable, TextureCache& textures,
+                TextRenderer& texts) {
+    const PixelRect v = portraitViewport(drawable.w, drawable.h);
     engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
 
     SDL_RenderSetViewport(renderer, nullptr);
@@ -58,17 +48,14 @@ void SdlRenderBackend::draw(Engine& engine) {
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
     SDL_RenderFillRect(renderer, nullptr);
 
-    drawFrame({engine, renderer, textures_, texts_, engine.screenSize()});
-    texts_.endFrame();
+    drawFrame({engine, renderer, textures, texts, engine.screenSize()});
+    texts.endFrame();
 }
 
-bool SdlRenderBackend::capture(Engine& engine, const std::filesystem::path& file) {
-    draw(engine);
-    SDL_Renderer* renderer = window_.renderer();
+bool savePng(SDL_Renderer* renderer, PixelRect drawable, const std::filesystem::path& file) {
     SDL_RenderSetViewport(renderer, nullptr);
-    const PixelRect d = window_.drawable();
     std::unique_ptr<SDL_Surface, SurfaceDeleter> picture(
-        SDL_CreateRGBSurfaceWithFormat(0, d.w, d.h, 24, SDL_PIXELFORMAT_RGB24));
+        SDL_CreateRGBSurfaceWithFormat(0, drawable.w, drawable.h, 24, SDL_PIXELFORMAT_RGB24));
     if (!picture) {
         console::error(std::string("sdl: cannot make the screen picture: ") + SDL_GetError());
         return false;
@@ -86,6 +73,21 @@ bool SdlRenderBackend::capture(Engine& engine, const std::filesystem::path& file
         return false;
     }
     return true;
+}
+
+SdlRenderBackend::SdlRenderBackend(Window& window)
+    : window_(window), textures_(window.renderer()), texts_(window.renderer()) {}
+
+void SdlRenderBackend::render(Engine& engine) {
+    if (!drawing_)
+        return;
+    drawScreen(engine, window_.renderer(), window_.drawable(), textures_, texts_);
+    SDL_RenderPresent(window_.renderer());
+}
+
+bool SdlRenderBackend::capture(Engine& engine, const std::filesystem::path& file) {
+    drawScreen(engine, window_.renderer(), window_.drawable(), textures_, texts_);
+    return savePng(window_.renderer(), window_.drawable(), file);
 }
 
 }  // namespace engine::sdl

@@ -11,6 +11,16 @@
 
 namespace engine::sdl {
 
+// One frame over the whole drawable area of a renderer (window or memory surface), drawn the
+// same way for both: bars, the 9:16 screen centred in them (see portraitViewport) cleared to
+// the camera's background, then drawFrame's passes. Sets the engine's screen size to that
+// screen's. Leaves the renderer's viewport on the screen.
+void drawScreen(Engine& engine, SDL_Renderer* renderer, PixelRect drawable, TextureCache& textures,
+                TextRenderer& texts);
+// Reads the whole drawable area and writes it as an RGB PNG (IMG_SavePNG), making the file's
+// folder when missing; false, with one error line, when it cannot.
+bool savePng(SDL_Renderer* renderer, PixelRect drawable, const std::filesystem::path& file);
+
 // Draws each rendered frame into a Window.
 class SdlRenderBackend : public RenderBackend {
   public:
@@ -25,8 +35,6 @@ class SdlRenderBackend : public RenderBackend {
     void drawing(bool enabled) { drawing_ = enabled; }
 
   private:
-    void draw(Engine& engine);
-
     Window& window_;
     TextureCache textures_;
     TextRenderer texts_;

@@ -20,4 +20,15 @@ class Session {
     Session& operator=(const Session&) = delete;
 };
 
+// Starts SDL2_image (PNG) and SDL2_ttf and no SDL subsystem at all: enough for drawing with the
+// software renderer into memory (see OffscreenRenderBackend), with no display, no video driver
+// and no X server. Throws std::runtime_error when either library cannot start.
+class OffscreenSession {
+  public:
+    OffscreenSession();
+    ~OffscreenSession();
+    OffscreenSession(const OffscreenSession&) = delete;
+    OffscreenSession& operator=(const OffscreenSession&) = delete;
+};
+
 }  // namespace engine::sdl
