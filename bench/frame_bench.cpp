@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
@@ -61,8 +62,34 @@ void BM_PlainLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The floor of any design whose components are objects of their own with a virtual hook: the
+// same work called through a virtual function on separately allocated objects, with no engine
+// around it.
+struct VirtualMover {
+    virtual ~VirtualMover() = default;
+    virtual void update(float dt) = 0;
+};
+struct VirtualMoverImpl final : VirtualMover {
+    Mover state;
+    void update(float dt) override { state.update(dt); }
+};
+
+void BM_VirtualCallLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<VirtualMover>> movers;
+    for (int i = 0; i < state.range(0); ++i)
+        movers.push_back(std::make_unique<VirtualMoverImpl>());
+    const float dt = engine::Time::kFrameSeconds;
+    for (auto _ : state) {
+        for (auto& m : movers)
+            m->update(dt);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineFrame)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_VirtualCallLoop)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_EngineFrameIdleComponents)->Arg(10)->Arg(1000);
 BENCHMARK(BM_PlainLoop)->Arg(10)->Arg(100)->Arg(1000);

@@ -13,6 +13,7 @@ namespace {
 // Pairs of benchmarks compared by name: the engine's and its plain peer.
 const std::vector<std::pair<std::string, std::string>> kPeers = {
     {"BM_EngineFrame", "BM_PlainLoop"},
+    {"BM_VirtualCallLoop", "BM_PlainLoop"},
     {"BM_KelvoDebugLog", "BM_SpdlogDebugLog"},
     {"BM_DispatcherPost", "BM_PlainQueuePost"},
     {"BM_DispatcherIdleFrame", "BM_EngineIdleFrame"},
