@@ -1,0 +1,185 @@
+#include "game/audio/file_downloader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <optional>
+
+#include "engine/paths.h"
+#include "game/diagnostics/kelvo_logger.h"
+
+namespace melorix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Settings {
+    std::mutex mutex;
+    std::optional<fs::path> base;
+    bool editor = false;
+};
+
+Settings& settings() {
+    static Settings instance;
+    return instance;
+}
+
+bool endsWithWav(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".wav";
+}
+
+// Why `filename` may not be written below the base folder, or empty when it may.
+std::string refusal(const std::string& filename) {
+    if (filename.find('\0') != std::string::npos)
+        return "it holds a NUL byte";
+    const fs::path name(filename);
+    for (const auto& part : name) {
+        if (part == "..")
+            return "it has a \"..\" part";
+    }
+    // The name is added to the folder with no separator: one that does not start with "/"
+    // names a file beside the folder, not in it.
+    if (filename.empty() || filename.front() != '/')
+        return "it does not start with \"/\"";
+    return {};
+}
+
+void putU16(std::array<unsigned char, FileDownloader::HEADER_SIZE>& header, std::size_t at,
+            std::uint16_t value) {
+    header[at] = static_cast<unsigned char>(value & 0xFF);
+    header[at + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+void putU32(std::array<unsigned char, FileDownloader::HEADER_SIZE>& header, std::size_t at,
+            std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+        header[at + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+void putTag(std::array<unsigned char, FileDownloader::HEADER_SIZE>& header, std::size_t at,
+            const char (&tag)[5]) {
+    std::copy(tag, tag + 4, header.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+bool SampleClip::GetData(std::vector<float>& out, std::int32_t offsetSamples) const {
+    const auto start = static_cast<std::size_t>(std::max(offsetSamples, 0)) *
+                       static_cast<std::size_t>(std::max(channels, 0));
+    if (offsetSamples < 0 || start + out.size() > data.size())
+        return false;
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(start), out.size(), out.begin());
+    return true;
+}
+
+bool FileDownloader::Save(std::string filename, const SampleClip& clip) {
+    if (!endsWithWav(filename))
+        filename += ".wav";
+    const fs::path base = BaseFolder();
+    if (const std::string why = refusal(filename); !why.empty()) {
+        KelvoLogger::ErrorLog("kelvo-script: FileDownloader.Save refuses the file name, " + why);
+        return false;
+    }
+    const fs::path path = base.string() + filename;
+    KelvoLogger::DebugLog(path.string());
+    if (Editor())
+        return true;
+    fs::create_directories(path.parent_path());  // throws on failure
+    std::fstream file = CreateEmpty(path);
+    ConvertAndWrite(file, clip);
+    WriteHeader(file, clip);
+    file.close();
+    return true;
+}
+
+std::fstream FileDownloader::CreateEmpty(const fs::path& filepath) {
+    std::fstream file;
+    file.exceptions(std::ios::failbit | std::ios::badbit);
+    file.open(filepath, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    const std::array<char, HEADER_SIZE> zeros{};
+    file.write(zeros.data(), zeros.size());
+    return file;
+}
+
+void FileDownloader::ConvertAndWrite(std::fstream& file, const SampleClip& clip) {
+    std::vector<float> samples(static_cast<std::size_t>(clip.samples) *
+                               static_cast<std::size_t>(clip.channels));
+    if (!clip.GetData(samples, 0))
+        throw std::invalid_argument("the clip holds fewer samples than it says");
+    std::vector<char> bytes(samples.size() * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        // Truncated toward zero, low 16 bits kept: -1..1 gives -32767..32767.
+        const auto value = static_cast<std::uint16_t>(
+            static_cast<std::int32_t>(static_cast<double>(samples[i]) * 32767.0));
+        bytes[2 * i] = static_cast<char>(value & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(value >> 8);
+    }
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void FileDownloader::WriteHeader(std::fstream& file, const SampleClip& clip) {
+    file.seekp(0, std::ios::end);
+    const auto length = static_cast<std::uint32_t>(file.tellp());
+    const auto channels = static_cast<std::uint32_t>(clip.channels);
+    const auto frequency = static_cast<std::uint32_t>(clip.frequency);
+    std::array<unsigned char, HEADER_SIZE> header{};
+    putTag(header, 0, "RIFF");
+    putU32(header, 4, length - 8);
+    putTag(header, 8, "WAVE");
+    putTag(header, 12, "fmt ");
+    putU32(header, 16, 16);
+    putU16(header, 20, 1);
+    putU16(header, 22, static_cast<std::uint16_t>(channels));
+    putU32(header, 24, frequency);
+    putU32(header, 28, frequency * channels * 2);
+    putU16(header, 32, static_cast<std::uint16_t>(channels * 2));
+    putU16(header, 34, 16);
+    putTag(header, 36, "data");
+    putU32(header, 40, channels * static_cast<std::uint32_t>(clip.samples) * 2);
+    file.seekp(0, std::ios::beg);
+    file.write(reinterpret_cast<const char*>(header.data()), header.size());
+}
+
+fs::path FileDownloader::BaseFolder() {
+    {
+        std::lock_guard lock(settings().mutex);
+        if (settings().base)
+            return *settings().base;
+    }
+    const std::string data = engine::dataDirectory().string();
+#ifdef __APPLE__
+    return BundleFolder(data);
+#else
+    return data;
+#endif
+}
+
+void FileDownloader::BaseFolder(fs::path folder) {
+    std::lock_guard lock(settings().mutex);
+    settings().base = std::move(folder);
+}
+
+bool FileDownloader::Editor() {
+    std::lock_guard lock(settings().mutex);
+    return settings().editor;
+}
+
+void FileDownloader::Editor(bool value) {
+    std::lock_guard lock(settings().mutex);
+    settings().editor = value;
+}
+
+std::string FileDownloader::BundleFolder(const std::string& dataFolder) {
+    std::string folder = dataFolder.substr(0, std::min(dataFolder.rfind('/'), dataFolder.size()));
+    if (!folder.empty())
+        folder.pop_back();
+    return folder.substr(0, std::min(folder.rfind('/'), folder.size()));
+}
+
+}  // namespace melorix
