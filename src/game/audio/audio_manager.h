@@ -118,7 +118,8 @@ class BackgroundMusic : public engine::Component {
     void onDestroy() override;
 
   private:
-    // In the start-up scene or the level-select menu, with "musicMute" 0 in the preferences.
+    // play("game_song") in the start-up scene or the level-select menu (build index 0 or 1)
+    // when the preference "musicMute" reads 0 (absent, or no preference store bound, counts as 0).
     void playInMenus();
 };
 
