@@ -155,32 +155,27 @@ bool isMusic(const ClipEntry& e) {
     return e.kind != ClipKind::Effect;
 }
 
-// Generates the whole set once into a shared folder that already holds an art manifest;
-// the tests read the files.
+// Reads the set the build generated into its assets folder (beside src/melorix), the files the
+// game plays.
 class AudiogenTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = new testsupport::TempDir();
-        std::ofstream(dir_->path() / "manifest.txt") << "buttons/rock_button\nbackgrounds/sfondo\n";
-        audiogen::generateAudio(dir_->path());
         for (const ClipEntry& e : audiogen::clipCatalogue()) {
             (*wavs_)[std::string(e.path)] = readWav(fileOf(e.path));
         }
     }
-    static void TearDownTestSuite() {
-        wavs_->clear();
-        delete dir_;
+    static void TearDownTestSuite() { wavs_->clear(); }
+    static fs::path assets() {
+        return fs::path(MELORIX_BINARY).parent_path().parent_path() / "assets";
     }
     static fs::path fileOf(std::string_view path) {
-        return dir_->path() / (std::string(path) + ".wav");
+        return assets() / (std::string(path) + ".wav");
     }
     static const Wav& wav(std::string_view path) { return (*wavs_)[std::string(path)]; }
 
-    static testsupport::TempDir* dir_;
     static std::map<std::string, Wav>* wavs_;
 };
 
-testsupport::TempDir* AudiogenTest::dir_ = nullptr;
 std::map<std::string, Wav>* AudiogenTest::wavs_ = new std::map<std::string, Wav>();
 
 TEST_F(AudiogenTest, EveryClipIsAMonoSixteenBitWavOfItsLength) {
@@ -239,8 +234,11 @@ TEST_F(AudiogenTest, CatalogueHoldsThePathsTheGameNames) {
 }
 
 TEST_F(AudiogenTest, ManifestKeepsTheArtAndListsEveryClipOnceAfterARerun) {
-    audiogen::generateAudio(dir_->path());
-    std::ifstream in(dir_->path() / "manifest.txt");
+    testsupport::TempDir dir;
+    std::ofstream(dir.path() / "manifest.txt") << "buttons/rock_button\nbackgrounds/sfondo\n";
+    audiogen::generateAudio(dir.path());
+    audiogen::generateAudio(dir.path());
+    std::ifstream in(dir.path() / "manifest.txt");
     std::vector<std::string> listed;
     for (std::string line; std::getline(in, line);) {
         listed.push_back(line);
