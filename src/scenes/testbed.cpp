@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/clip_builder.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "game/audio/sound_names.h"
 #include "scenes/kit/clips.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/world.h"
@@ -103,6 +105,14 @@ void buildWorld(Engine& engine, TestbedStats& stats, ui::Text& sensorLabel) {
     particles.startColor = {1.0f, 0.9f, 0.3f, 1.0f};
     particles.endColor = {1.0f, 0.3f, 0.1f, 0.0f};
     burst.add<Burster>();
+    burst.add<engine::AudioPlayer>().clip(std::string(sound_names::pathOf("win vfx")));
+
+    Object& music = engine.create("Music");
+    auto& song = music.add<engine::AudioPlayer>();
+    song.clip(std::string(sound_names::pathOf("game_song")));
+    song.loop(true);
+    song.volume(0.6f);
+    music.add<PlayOnStart>();
 
     Object& sensor = engine.create("Sensor");
     sensor.localPosition({0.0f, kSensorY});

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "scenes/kit/clips.h"
 
 namespace melorix::scenes {
@@ -59,11 +60,19 @@ void Orbiter::onFrame() {
 
 void Burster::onFrame() {
     const double now = engine().time().time;
-    if (now < next_ && !engine().input().keyDown(Key::B))
+    const bool pressed = engine().input().keyDown(Key::B);
+    if (now < next_ && !pressed)
         return;
     next_ = now + intervalSeconds;
     if (auto* particles = object().get<engine::ParticleSystem>())
         particles->play();
+    if (auto* sound = object().get<engine::AudioPlayer>(); sound != nullptr && pressed)
+        sound->play();
+}
+
+void PlayOnStart::onStart() {
+    if (auto* player = object().get<engine::AudioPlayer>())
+        player->play();
 }
 
 void RingTurner::onStart() {

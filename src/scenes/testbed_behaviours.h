@@ -63,7 +63,8 @@ struct Orbiter : engine::Component {
     void onFrame() override;
 };
 
-// Plays the particle system on its object every few seconds and whenever B is pressed.
+// Plays the particle system on its object every few seconds and whenever B is pressed; a press
+// of B also plays the object's audio player (a generated effect).
 struct Burster : engine::Component {
     float intervalSeconds = 1.25f;
 
@@ -72,6 +73,12 @@ struct Burster : engine::Component {
 
   private:
     double next_ = 0.0;
+};
+
+// Starts the audio player on its object when the scene starts (the testbed's music loop).
+struct PlayOnStart : engine::Component {
+  protected:
+    void onStart() override;
 };
 
 // Sets the turn triggers of the animator on its object (a kit turner of `stepDegrees`) on

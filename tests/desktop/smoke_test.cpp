@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -117,6 +119,31 @@ TEST(DesktopSmoke, TestbedWindowTakesClicksAndSavesItsScreen) {
     SDL_FreeSurface(picture);
     SDL_Quit();
     EXPECT_GT(colours.size(), 1u) << "the screenshot is of one colour";
+}
+
+// The window build is heard: SDL's file-writing audio driver records what the mixer plays, and
+// the testbed's generated music loop is there from its first frames.
+TEST(DesktopSmoke, TheWindowBuildPlaysItsGeneratedMusic) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    const fs::path recording = dir.path() / "audio.raw";
+    const auto r = run("env " + gameEnvironment(dir.path()) +
+                       " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() +
+                       " xvfb-run -a -s '-screen 0 1024x1024x24' " + MELORIX_BINARY +
+                       " --testbed --frames 150");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::ifstream in(recording, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 44100u) << "less than a quarter of a second was recorded";
+    // Signed 16-bit samples: the loudest one tells silence from sound.
+    int loudest = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_GT(loudest, 1000) << "the recording is silent";
 }
 
 // A click scripted for a frame lands in that frame, in a window as headless: so one scripted

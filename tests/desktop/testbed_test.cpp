@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/runner.h"
 #include "engine/animator.h"
+#include "engine/headless/audio_recorder.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
 
@@ -178,6 +181,30 @@ TEST(Testbed, TheNoteBouncesOnItsWorldCanvas) {
     EXPECT_GT(highest - lowest, 0.3f) << "visibly moving";
     EXPECT_GE(lowest, centre.y + area.y - 0.05f) << "never through its floor";
     EXPECT_LE(highest, centre.y + area.y + area.height + 0.05f) << "never off the top";
+}
+
+// The testbed plays generated sound: its music loop from the start, and an effect on each press
+// of B (not on the bursts that come by themselves).
+TEST(Testbed, LoopsItsMusicAndPlaysAnEffectOnB) {
+    engine::Engine e;
+    auto recorder = std::make_shared<engine::headless::AudioRecorder>();
+    e.audioBackend(recorder);
+    melorix::scenes::registerTestbed(e);
+    e.start(melorix::scenes::kTestbedScene);
+    for (int frame = 1; frame <= 200; ++frame) {
+        if (frame == 20 || frame == 120) {
+            engine::FrameInput input;
+            input.keysDown = {engine::Key::B};
+            e.input().inject(input);
+        }
+        e.step();
+    }
+    std::vector<std::pair<std::string, bool>> plays;
+    for (const auto& entry : recorder->entries(engine::headless::AudioAction::Play))
+        plays.emplace_back(entry.clip, entry.loop);
+    EXPECT_EQ(plays, (std::vector<std::pair<std::string, bool>>{{"musics/game_song", true},
+                                                                {"sounds/win_vfx", false},
+                                                                {"sounds/win_vfx", false}}));
 }
 
 }  // namespace

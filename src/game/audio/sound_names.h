@@ -68,4 +68,13 @@ inline constexpr auto kAll = std::to_array<Entry>({
     {"", "musics/Metal2", Kind::LevelTrack},
 });
 
+// The resource path of the clip played under `name`; empty when the game plays no such name.
+constexpr std::string_view pathOf(std::string_view name) {
+    for (const Entry& entry : kAll) {
+        if (!entry.name.empty() && entry.name == name)
+            return entry.path;
+    }
+    return {};
+}
+
 }  // namespace melorix::sound_names
