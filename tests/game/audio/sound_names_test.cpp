@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "engine/resources.h"
 #include "game/config/scene_manager.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using melorix::sound_names::Entry;
 using melorix::sound_names::kAll;
 using melorix::sound_names::Kind;
@@ -97,6 +100,18 @@ TEST(SoundNames, LevelTracksAreTheCataloguesMusicsAndTheLevelMusicIsEntryEight) 
     const Entry& level = kAll[melorix::sound_names::kLevelMusicIndex];
     EXPECT_EQ(level.name, "gm background");
     EXPECT_TRUE(catalogue.contains(std::string(level.path)));
+}
+
+// Every clip the game can play is found where the game looks for it: the build's assets folder
+// (beside src/melorix), by the same look-up the mixer uses.
+TEST(SoundNames, EveryClipResolvesInTheBuildsAssets) {
+    const engine::Resources resources(fs::path(MELORIX_BINARY).parent_path().parent_path() /
+                                      "assets");
+    for (const Entry& entry : kAll) {
+        const auto file = resources.find(entry.path, engine::kAudioExtensions);
+        ASSERT_TRUE(file.has_value()) << entry.path;
+        EXPECT_GT(fs::file_size(*file), 44u) << *file;
+    }
 }
 
 }  // namespace
