@@ -3,14 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/parallel.h"
 #include "level_art.h"
 #include "shop_art.h"
 
@@ -84,31 +82,10 @@ void writeOne(const std::filesystem::path& outdir, const AssetEntry& entry, cons
 
 void generateAll(const std::filesystem::path& outdir, const Font& font) {
     const std::span<const AssetEntry> all = assetCatalogue();
-    std::vector<std::exception_ptr> failures(all.size());
-    std::atomic<std::size_t> nextIndex{0};
-    const auto work = [&] {
-        for (std::size_t i = nextIndex++; i < all.size(); i = nextIndex++) {
-            try {
-                writeOne(outdir, all[i], font);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        }
-    };
-    const std::size_t workers =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, all.size());
-    std::vector<std::jthread> pool;
-    for (std::size_t i = 0; i < workers; ++i) {
-        pool.emplace_back(work);
-    }
-    pool.clear();
+    tools::forEachInParallel(all.size(), [&](std::size_t i) { writeOne(outdir, all[i], font); });
     std::string manifest;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (failures[i]) {
-            std::rethrow_exception(failures[i]);
-        }
-        manifest += std::string(all[i].path) + "\n";
-    }
+    for (const AssetEntry& entry : all)
+        manifest += std::string(entry.path) + "\n";
     std::ofstream out(outdir / "manifest.txt", std::ios::binary | std::ios::trunc);
     out << manifest;
     if (!out.flush()) {

@@ -1,35 +1,10 @@
 #pragma once
-// A small seeded generator (splitmix64): the same seed gives the same pictures on every build.
+// The seeded generator that scatters motifs: the same seed gives the same pictures every build.
 
-#include <cstdint>
-#include <string_view>
+#include "common/rng.h"
 
 namespace assetgen {
 
-// Deterministic pseudo-random numbers for scattering motifs.
-class Rng {
-  public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    // Seeds from a text, e.g. the resource path being drawn.
-    explicit Rng(std::string_view text) : state_(1469598103934665603ull) {
-        for (const char ch : text) {
-            state_ = (state_ ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-        }
-    }
-
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    // A float from lo to hi.
-    float uniform(float lo, float hi) {
-        return lo + (hi - lo) * static_cast<float>(next() >> 40) / static_cast<float>(1 << 24);
-    }
-
-  private:
-    std::uint64_t state_;
-};
+using Rng = tools::Rng;
 
 }  // namespace assetgen

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "common/rng.h"
 
 namespace audiogen {
 
@@ -21,27 +22,8 @@ inline float midiToHz(float note) {
     return 440.0f * std::exp2((note - 69.0f) / 12.0f);
 }
 
-// A splitmix64 generator: the only source of randomness, seeded from the clip's path.
-class Rng {
-  public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    explicit Rng(std::string_view text) : state_(1469598103934665603ull) {
-        for (const char ch : text) {
-            state_ = (state_ ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-        }
-    }
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    // White noise, -1..1.
-    float noise() { return static_cast<float>(next() >> 40) / static_cast<float>(1 << 23) - 1.0f; }
-
-  private:
-    std::uint64_t state_;
-};
+// The only source of randomness, seeded from the clip's path.
+using Rng = tools::Rng;
 
 // The polyBLEP correction that takes the aliasing edge off a saw or square at phase t (0..1)
 // stepping by dt a sample.

@@ -1,14 +1,12 @@
 #include "generate_audio.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "common/parallel.h"
 #include "effects.h"
 #include "game/audio/file_downloader.h"
 #include "genres.h"
@@ -82,30 +80,7 @@ std::vector<float> renderClip(const ClipEntry& entry) {
 void generateAudio(const std::filesystem::path& outdir) {
     melorix::FileDownloader::BaseFolder(outdir);
     const std::span<const ClipEntry> all = clipCatalogue();
-    std::vector<std::exception_ptr> failures(all.size());
-    std::atomic<std::size_t> nextIndex{0};
-    const auto work = [&] {
-        for (std::size_t i = nextIndex++; i < all.size(); i = nextIndex++) {
-            try {
-                writeOne(all[i]);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        }
-    };
-    const std::size_t workers =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, all.size());
-    {
-        std::vector<std::jthread> pool;
-        for (std::size_t i = 0; i < workers; ++i) {
-            pool.emplace_back(work);
-        }
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
+    tools::forEachInParallel(all.size(), [&](std::size_t i) { writeOne(all[i]); });
     writeManifest(outdir);
 }
 
