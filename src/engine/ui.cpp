@@ -39,6 +39,35 @@ Vec2 elementSize(const RectTransform& rt, const Rect& parent) {
             parent.height * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
 }
 
+// The point of `p` (the parent's frame) the element's local position counts from.
+Vec2 anchorIn(const RectTransform& rt, const Rect& p) {
+    const Vec2 low{p.x + p.width * rt.anchorMin.x, p.y + p.height * rt.anchorMin.y};
+    const Vec2 high{p.x + p.width * rt.anchorMax.x, p.y + p.height * rt.anchorMax.y};
+    return {lerp(low.x, high.x, rt.pivot.x), lerp(low.y, high.y, rt.pivot.y)};
+}
+
+// An object's transform to the coordinates of `canvas` (an ancestor, or none for the root's),
+// with the frame its children are placed in. One walk up the chain: each level's frame comes
+// from the level above, so no level measures its parent again.
+struct Placement {
+    Affine2 toCanvas;
+    Rect childFrame;
+};
+
+Placement placeIn(const Object& o, const Object* canvas) {
+    const Object* parent = o.parent();
+    const Placement above = parent == nullptr  ? Placement{Affine2{}, Rect{}}
+                            : parent == canvas ? Placement{Affine2{}, childFrame(*parent)}
+                                               : placeIn(*parent, canvas);
+    const RectTransform* rt = o.get<RectTransform>();
+    const Vec2 origin = rt != nullptr ? anchorIn(*rt, above.childFrame) : Vec2{};
+    const Affine2 toCanvas = above.toCanvas * Affine2::trs(origin + o.localPosition(),
+                                                           o.localRotation(), o.localScale());
+    if (rt != nullptr)
+        return {toCanvas, rectAroundPivot(rt->pivot, elementSize(*rt, above.childFrame))};
+    return {toCanvas, childFrame(o)};
+}
+
 bool invertible(const Affine2& m) {
     return m.a * m.d - m.b * m.c != 0.0f;
 }
@@ -118,10 +147,7 @@ Rect RectTransform::localRect() const {
 }
 
 Vec2 RectTransform::anchorPoint() const {
-    const Rect p = parentFrame(*this);
-    const Vec2 low{p.x + p.width * anchorMin.x, p.y + p.height * anchorMin.y};
-    const Vec2 high{p.x + p.width * anchorMax.x, p.y + p.height * anchorMax.y};
-    return {lerp(low.x, high.x, pivot.x), lerp(low.y, high.y, pivot.y)};
+    return anchorIn(*this, parentFrame(*this));
 }
 
 const Object* outermostCanvas(const Object& object) {
@@ -135,10 +161,7 @@ const Object* outermostCanvas(const Object& object) {
 
 Affine2 RectTransform::localToCanvas() const {
     const Object* canvas = outermostCanvas(object());
-    Affine2 m;
-    for (const Object* o = &object(); o != nullptr && o != canvas; o = o->parent())
-        m = o->localToParent() * m;
-    return m;
+    return &object() == canvas ? Affine2{} : placeIn(object(), canvas).toCanvas;
 }
 
 std::array<Vec2, 4> RectTransform::canvasCorners() const {
