@@ -5,8 +5,10 @@
 #include <cctype>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "engine/paths.h"
+#include "engine/resources.h"
 #include "game/diagnostics/kelvo_logger.h"
 
 namespace melorix {
@@ -34,20 +36,11 @@ bool endsWithWav(const std::string& name) {
     return tail == ".wav";
 }
 
-// Why `filename` may not be written below the base folder, or empty when it may.
-std::string refusal(const std::string& filename) {
-    if (filename.find('\0') != std::string::npos)
-        return "it holds a NUL byte";
-    const fs::path name(filename);
-    for (const auto& part : name) {
-        if (part == "..")
-            return "it has a \"..\" part";
-    }
-    // The name is added to the folder with no separator: one that does not start with "/"
-    // names a file beside the folder, not in it.
-    if (filename.empty() || filename.front() != '/')
-        return "it does not start with \"/\"";
-    return {};
+// Whether `filename` names a file inside the base folder: it is added to the folder with no
+// separator, so it must start with "/", and what follows must be a relative path that stays
+// below it (no ".." part, no second leading "/", no backslash, no NUL).
+bool staysInside(std::string_view filename) {
+    return filename.starts_with('/') && engine::isSafeResourcePath(filename.substr(1));
 }
 
 void putU16(std::array<unsigned char, FileDownloader::HEADER_SIZE>& header, std::size_t at,
@@ -82,8 +75,9 @@ bool FileDownloader::Save(std::string filename, const SampleClip& clip) {
     if (!endsWithWav(filename))
         filename += ".wav";
     const fs::path base = BaseFolder();
-    if (const std::string why = refusal(filename); !why.empty()) {
-        KelvoLogger::ErrorLog("kelvo-script: FileDownloader.Save refuses the file name, " + why);
+    if (!staysInside(filename)) {
+        KelvoLogger::ErrorLog(
+            "kelvo-script: FileDownloader.Save refuses a file name that leaves its folder");
         return false;
     }
     const fs::path path = base.string() + filename;

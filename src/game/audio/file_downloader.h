@@ -29,10 +29,10 @@ class FileDownloader {
 
     // Writes the clip to the base folder followed by `filename` (which starts with "/"), adding
     // ".wav" unless the name already ends with it in any case. The path is logged at Debug. With
-    // the editor flag on, nothing is written. A name that would leave the base folder (a ".."
-    // part, a NUL, or one that does not start inside it) is refused with one error line and
-    // false. A failing folder creation or write reaches the caller as an exception, after the
-    // file is closed; a partly written file stays.
+    // the editor flag on, nothing is written. A name that would leave the base folder (one not
+    // starting with "/", or with a ".." part, a second leading "/", a backslash or a NUL) is
+    // refused with one error line and false. A failing folder creation or write reaches the caller
+    // as an exception, after the file is closed; a partly written file stays.
     static bool Save(std::string filename, const SampleClip& clip);
 
     // Creates (or truncates) the file and writes HEADER_SIZE zero bytes.
