@@ -18,6 +18,7 @@ struct DeviceInfo {
     std::string platformName;  // "Linux"
     bool isPhone = false;
     std::string operatingSystem;  // kernel, release and machine, then the distribution's name
+    std::string productName = "Melorix";  // the application's name, as players see it
     std::string packageIdentifier;
     std::string version;
     std::string uniqueDeviceId;  // lowercase GUID text, see deriveDeviceId

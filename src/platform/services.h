@@ -19,9 +19,11 @@ struct DeviceInfo;
 
 namespace platform {
 
+class AdSdk;
 class Clock;
 class HttpClient;
 class RemoteConfigService;
+class SocialSdk;
 
 struct Services {
     engine::Engine* engine = nullptr;
@@ -31,8 +33,10 @@ struct Services {
     const Clock* clock = nullptr;                // none: the system clock
     HttpClient* http = nullptr;                  // none: defaultHttpClient()
     RemoteConfigService* remoteConfig = nullptr;
-    // The services still to come join here as their interfaces land: the ad network, the
-    // store, analytics, game services (leaderboard), the share sheet and the vibration bridge.
+    AdSdk* ads = nullptr;
+    SocialSdk* social = nullptr;  // the social SDK, which also takes the analytics events
+    // The services still to come join here as their interfaces land: the store, game services
+    // (leaderboard), the share sheet, the connectivity probe and the vibration bridge.
 };
 
 // The services bound now (all members null when nothing is bound). Safe on any thread: the
