@@ -20,7 +20,9 @@ struct DeviceInfo;
 namespace platform {
 
 class AdSdk;
+class AndroidBridge;
 class Clock;
+class GameServicesPlatform;
 class HttpClient;
 class RemoteConfigService;
 class SocialSdk;
@@ -35,8 +37,10 @@ struct Services {
     RemoteConfigService* remoteConfig = nullptr;
     AdSdk* ads = nullptr;
     SocialSdk* social = nullptr;  // the social SDK, which also takes the analytics events
-    // The services still to come join here as their interfaces land: the store, game services
-    // (leaderboard), the share sheet, the connectivity probe and the vibration bridge.
+    GameServicesPlatform* gameServices = nullptr;  // leaderboard and achievements
+    AndroidBridge* android = nullptr;              // none off Android: nothing vibrates
+    // The services still to come join here as their interfaces land: the store, the share
+    // sheet and the connectivity probe.
 };
 
 // The services bound now (all members null when nothing is bound). Safe on any thread: the
