@@ -1,12 +1,15 @@
 #include "app/game_services.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/device_info.h"
 #include "engine/paths.h"
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
+#include "game/services/gpgs_ids.h"
 #include "game/util/dispatcher.h"
 #include "platform/local/local_remote_config.h"
 #include "platform/services.h"
@@ -42,6 +45,18 @@ class GameServices::RecordingService final : public platform::RemoteConfigServic
     platform::LocalRemoteConfig inner_;
 };
 
+bool gamesOfflineSetting(bool flag) {
+    if (flag)
+        return true;
+    const char* value = std::getenv("MELORIX_GAMES_OFFLINE");
+    if (value == nullptr)
+        return false;
+    std::string text(value);
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text == "1" || text == "true" || text == "yes" || text == "on";
+}
+
 void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
 }
@@ -72,6 +87,27 @@ GameServices::GameServices(const ServiceOptions& options)
     remote.http = http_;
     remote.readInline = options.deterministic;
     remote_ = std::make_unique<RecordingService>(std::move(remote));
+    platform::local::LocalGameServicesOptions games;
+    games.dataDir = dataDir_;
+    games.offline = options.gamesOffline;
+    games.clock = clock_;
+    games.achievements = {melorix::GPGSIds::achievement_15_notes_in_a_row};
+    games.titles = {{melorix::GPGSIds::leaderboard_zunker, "Leaderboard"},
+                    {melorix::GPGSIds::achievement_15_notes_in_a_row, "15 notes in a row"}};
+    // Headless: delivered on the next frame. A window answers from another thread first, as a
+    // phone's platform does, and the dispatcher brings it to the main thread.
+    if (options.deterministic) {
+        games.post = [](std::function<void()> work) {
+            melorix::Dispatcher::RunOnMainThread(std::move(work));
+        };
+    } else {
+        games.post = [](std::function<void()> work) {
+            melorix::Dispatcher::RunAsync([work = std::move(work)]() mutable {
+                melorix::Dispatcher::RunOnMainThread(std::move(work));
+            });
+        };
+    }
+    games_ = std::make_unique<platform::local::LocalGameServices>(std::move(games));
     platform::Services bound;
     bound.preferences = &preferences_;
     bound.secrets = &secrets_;
@@ -79,6 +115,7 @@ GameServices::GameServices(const ServiceOptions& options)
     bound.clock = clock_.get();
     bound.http = http_.get();
     bound.remoteConfig = remote_.get();
+    bound.gameServices = games_.get();
     platform::bindServices(bound);
     melorix::Savings::OnServicesBound();
 }
@@ -88,6 +125,7 @@ GameServices::~GameServices() {
     melorix::Savings::Unbind();
     platform::unbindServices();
     remote_.reset();
+    games_.reset();
 }
 
 std::optional<platform::ConfigResponse> GameServices::lastResponse() const {

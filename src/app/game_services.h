@@ -15,6 +15,7 @@
 #include "engine/protected_storage.h"
 #include "platform/clock.h"
 #include "platform/http.h"
+#include "platform/local/local_game_services.h"
 #include "platform/remote_config.h"
 
 namespace app {
@@ -30,7 +31,13 @@ struct ServiceOptions {
     bool deterministic = false;
     // For http(s) sources; none: defaultHttpClient().
     std::shared_ptr<platform::HttpClient> http;
+    // Every game-services sign-in fails (to try the game's paths for a player who cannot).
+    bool gamesOffline = false;
 };
+
+// The game-services offline setting: the flag, else $MELORIX_GAMES_OFFLINE ("1", "true", "yes"
+// or "on" in any case; anything else, or nothing, is online).
+bool gamesOfflineSetting(bool flag);
 
 class GameServices {
   public:
@@ -59,6 +66,7 @@ class GameServices {
 
     engine::PreferenceStore& preferences() { return preferences_; }
     engine::ProtectedStorage& secrets() { return secrets_; }
+    platform::local::LocalGameServices& gameServices() { return *games_; }
     // How the last fetch ended, once it has.
     std::optional<platform::ConfigResponse> lastResponse() const;
     // The run summary's fields of the services: the frame in which the remote configuration's
@@ -79,6 +87,7 @@ class GameServices {
     engine::PreferenceStore preferences_;
     engine::ProtectedStorage secrets_;
     std::unique_ptr<RecordingService> remote_;
+    std::unique_ptr<platform::local::LocalGameServices> games_;
 };
 
 }  // namespace app

@@ -210,6 +210,9 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--clock-offset-days", clockOffsetDays,
                    "Move the local date the game reads by this many days (QA: daily rewards)")
         ->check(CLI::Range(std::int64_t{-100'000}, std::int64_t{100'000}));
+    bool gamesOffline = false;
+    cli.add_flag("--games-offline", gamesOffline,
+                 "Game services refuse every sign-in (default: $MELORIX_GAMES_OFFLINE)");
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
     try {
         cli.parse(argc, argv);
@@ -232,6 +235,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     if (options.headless)
         sendLogLinesToStandardError();  // standard output carries the summary alone
     services.clockOffsetDays = clockOffsetDays;
+    services.gamesOffline = gamesOfflineSetting(gamesOffline);
     // Headless runs get their service completions on fixed frames; a window keeps the threads.
     services.deterministic = options.headless;
     GameServices game(services);  // outlives the engine
