@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/game_services.h"
 #include "engine/console.h"
 #include "engine/engine.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/services/gp_manager.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -86,6 +89,38 @@ TEST(GamesOfflineSetting, AnOfflineRunCannotSignInAndHearsSoOnTheNextFrame) {
         }
         melorix::KelvoLogger::ClearBuffer();
     }
+}
+
+// A window run answers from a worker thread, as a phone's platform does; the answer still
+// reaches the game on the main thread, in a frame.
+TEST(GameServicesThread, AWindowRunHearsTheAnswerInAFrame) {
+    testsupport::TempDir data;
+    app::ServiceOptions options;
+    options.dataDir = data.path();
+    options.deterministic = false;
+    engine::ConsoleCapture console;
+    {
+        app::GameServices services(options);
+        engine::Engine e;
+        const app::GameServices::EngineBinding bound(e);
+        app::GameServices::installStartupHooks(e);
+        e.registerScene(0, "empty", [](engine::Engine&) {});
+        e.start(0);
+
+        const auto mainThread = std::this_thread::get_id();
+        std::thread::id answeredOn;
+        services.gameServices().initialize();
+        services.gameServices().authenticate(
+            [&answeredOn](bool) { answeredOn = std::this_thread::get_id(); });
+        const auto giveUp = std::chrono::steady_clock::now() + testsupport::kPatience;
+        while (answeredOn == std::thread::id() && std::chrono::steady_clock::now() < giveUp) {
+            e.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(answeredOn, mainThread);
+        EXPECT_TRUE(services.gameServices().isAuthenticated());
+    }
+    melorix::KelvoLogger::ClearBuffer();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 constexpr float kPanelWidth = 940.0f;
 constexpr float kPanelHeight = 1500.0f;
 constexpr float kLineHeight = 96.0f;
-constexpr float kFontSize = 52.0f;
+constexpr float kFontSize = 50.0f;
 
 ui::Text& line(Object& parent, std::string name, std::string value, ui::Rect r, ui::TextAlign align,
                float size = kFontSize) {
@@ -70,6 +70,9 @@ LocalGamesScreens::LocalGamesScreens(engine::Engine& engine, GamesScreenKind kin
     Object& panel = OverlayPanel::image(root, "Panel", box, {0.12f, 0.14f, 0.22f, 0.98f}).object();
     const float inset = 50.0f;
     const float width = kPanelWidth - 2 * inset;
+    // The left column's share of a line: a rank and score beside a date, or a name beside its
+    // progress.
+    const float leftShare = kind_ == GamesScreenKind::Leaderboard ? 0.4f : 0.72f;
     float top = kPanelHeight - 150.0f;
     line(panel, "Title", title_, {inset, top, width, 110.0f}, ui::TextAlign::Center, 68.0f);
     top -= 40.0f;
@@ -80,10 +83,11 @@ LocalGamesScreens::LocalGamesScreens(engine::Engine& engine, GamesScreenKind kin
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         top -= kLineHeight;
         const std::string n = std::to_string(i + 1);
-        line(panel, "Line" + n + "Left", lines_[i].left, {inset, top, width * 0.55f, kLineHeight},
-             ui::TextAlign::Left);
+        line(panel, "Line" + n + "Left", lines_[i].left,
+             {inset, top, width * leftShare, kLineHeight}, ui::TextAlign::Left);
         line(panel, "Line" + n + "Right", lines_[i].right,
-             {inset + width * 0.55f, top, width * 0.45f, kLineHeight}, ui::TextAlign::Right);
+             {inset + width * leftShare, top, width * (1.0f - leftShare), kLineHeight},
+             ui::TextAlign::Right);
     }
     const ui::Rect closeBox{(kPanelWidth - 420.0f) / 2, 50.0f, 420.0f, 130.0f};
     auto& close = OverlayPanel::button(panel, kCloseButtonName, "Close", closeBox,
