@@ -18,6 +18,7 @@
 #include "app/runner.h"
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/ui.h"
 #include "platform/local/local_games_screens.h"
 #include "platform/local/local_games_store.h"
 #include "platform/services.h"
@@ -305,10 +306,13 @@ TEST_F(GameScreensTest, AchievementsShowTheirProgress) {
 TEST_F(GameScreensTest, EscapeOrTheCloseButtonClosesAScreenAndSceneLoadsKeepIt) {
     auto games = make();
     games->initialize();
-    games->showLeaderboardUI("board");
+    games->store().addScore("board", 70, kPiDay);  // kept from an earlier session
+    games->showLeaderboardUI("board");             // signed out: shown, but empty
     ASSERT_TRUE(games->screens()->isOpen());
     EXPECT_EQ(games->screens()->lines(), std::vector<GamesScreenLine>{});
-    EXPECT_NE(e_.findPath("/PlatformOverlay/LeaderboardScreen/Panel/Empty"), nullptr);
+    const auto* empty = e_.findPath("/PlatformOverlay/LeaderboardScreen/Panel/Empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->get<engine::ui::Text>()->text, "Not signed in");
 
     e_.loadScene(1);
     frame();

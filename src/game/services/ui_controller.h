@@ -1,6 +1,7 @@
 #pragma once
 // The component behind the leaderboard and achievements buttons. Its object is kept across
-// scene loads from its first frame (a child object is moved to the root for that).
+// scene loads from its first frame (a child object is moved to the root for that), with all it
+// carries: give it an object of its own, not the canvas its buttons are on.
 
 #include "engine/object.h"
 

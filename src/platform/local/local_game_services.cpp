@@ -72,9 +72,11 @@ void LocalGameServices::showLeaderboardUI(const std::string& leaderboardId) {
     engine::Engine* engine = screenEngine("leaderboard");
     if (engine == nullptr)
         return;
+    // A signed-out player sees the screen, and is told why it is empty.
     std::vector<GamesScreenLine> lines;
     int rank = 0;
-    for (const ScoreEntry& entry : store_.topScores(leaderboardId)) {
+    for (const ScoreEntry& entry :
+         signedIn_ ? store_.topScores(leaderboardId) : std::vector<ScoreEntry>{}) {
         lines.push_back({std::to_string(++rank) + ".  " + std::to_string(entry.score),
                          formatLocalDate(entry.postedLocalMicroseconds)});
     }
@@ -89,7 +91,7 @@ void LocalGameServices::showAchievementsUI() {
     if (engine == nullptr)
         return;
     std::vector<GamesScreenLine> lines;
-    for (const std::string& id : options_.achievements) {
+    for (const std::string& id : signedIn_ ? options_.achievements : std::vector<std::string>{}) {
         const auto reached = store_.progress(id);
         const double percent = reached ? reached->percent : 0.0;
         char text[16];

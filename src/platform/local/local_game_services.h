@@ -51,7 +51,7 @@ class LocalGameServices final : public GameServicesPlatform {
     void reportProgress(const std::string& achievementId, double percent,
                         std::function<void(bool success)> completed) override;
     // Both draw on services()->engine; with no engine bound they log one error line. Opening a
-    // screen closes the one open before.
+    // screen closes the one open before. A signed-out player gets an empty screen that says so.
     void showLeaderboardUI(const std::string& leaderboardId) override;
     void showAchievementsUI() override;
 
