@@ -79,13 +79,15 @@ TEST(GamesOfflineSetting, AnOfflineRunCannotSignInAndHearsSoOnTheNextFrame) {
             e.registerScene(0, "empty", [](engine::Engine&) {});
             e.start(0);
 
+            const auto file = data.path() / "games.sqlite3";
+            EXPECT_FALSE(std::filesystem::exists(file));  // nothing used the services yet
             melorix::GPManager::AuthenticateUser(false);
             EXPECT_FALSE(console.contains("google-play-services:"));
             e.step();
             EXPECT_TRUE(console.contains(offline ? "google-play-services: UNABLE TO SIGN IN"
                                                  : "google-play-services: LOGGED"));
             EXPECT_EQ(melorix::GPManager::IsAuthenticated(), !offline);
-            EXPECT_TRUE(std::filesystem::exists(data.path() / "games.sqlite3"));
+            EXPECT_TRUE(std::filesystem::exists(file));
         }
         melorix::KelvoLogger::ClearBuffer();
     }

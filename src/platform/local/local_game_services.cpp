@@ -12,12 +12,23 @@
 namespace platform::local {
 
 LocalGameServices::LocalGameServices(LocalGameServicesOptions options)
-    : options_(std::move(options)), store_(options_.dataDir) {
+    : options_(std::move(options)) {
     if (!options_.clock)
         options_.clock = systemClock();
 }
 
 LocalGameServices::~LocalGameServices() = default;
+
+LocalGamesStore& LocalGameServices::store() {
+    if (!store_)
+        store_ = std::make_unique<LocalGamesStore>(options_.dataDir);
+    return *store_;
+}
+
+void LocalGameServices::initialize() {
+    store();
+    initialized_ = true;
+}
 
 void LocalGameServices::activate() {
     if (!initialized_)
@@ -42,14 +53,14 @@ void LocalGameServices::authenticate(std::function<void(bool success)> completed
 void LocalGameServices::reportScore(std::int64_t score, const std::string& leaderboardId,
                                     std::function<void(bool success)> completed) {
     const bool kept =
-        signedIn_ && store_.addScore(leaderboardId, score, options_.clock->localMicroseconds());
+        signedIn_ && store().addScore(leaderboardId, score, options_.clock->localMicroseconds());
     deliver(std::move(completed), kept);
 }
 
 void LocalGameServices::reportProgress(const std::string& achievementId, double percent,
                                        std::function<void(bool success)> completed) {
-    const bool kept = signedIn_ && store_.reportProgress(achievementId, percent,
-                                                         options_.clock->localMicroseconds());
+    const bool kept = signedIn_ && store().reportProgress(achievementId, percent,
+                                                          options_.clock->localMicroseconds());
     deliver(std::move(completed), kept);
 }
 
@@ -76,7 +87,7 @@ void LocalGameServices::showLeaderboardUI(const std::string& leaderboardId) {
     std::vector<GamesScreenLine> lines;
     int rank = 0;
     for (const ScoreEntry& entry :
-         signedIn_ ? store_.topScores(leaderboardId) : std::vector<ScoreEntry>{}) {
+         signedIn_ ? store().topScores(leaderboardId) : std::vector<ScoreEntry>{}) {
         lines.push_back({std::to_string(++rank) + ".  " + std::to_string(entry.score),
                          formatLocalDate(entry.postedLocalMicroseconds)});
     }
@@ -92,7 +103,7 @@ void LocalGameServices::showAchievementsUI() {
         return;
     std::vector<GamesScreenLine> lines;
     for (const std::string& id : signedIn_ ? options_.achievements : std::vector<std::string>{}) {
-        const auto reached = store_.progress(id);
+        const auto reached = store().progress(id);
         const double percent = reached ? reached->percent : 0.0;
         char text[16];
         std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::floor(percent)));

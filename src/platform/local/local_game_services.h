@@ -8,9 +8,11 @@
 // deterministic headless runs, on the next frame). Nothing is ever delivered inside the call.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -40,7 +42,8 @@ class LocalGameServices final : public GameServicesPlatform {
     explicit LocalGameServices(LocalGameServicesOptions options);
     ~LocalGameServices() override;
 
-    void initialize() override { initialized_ = true; }
+    // Opens the store (so a run that never uses the game services leaves no file behind).
+    void initialize() override;
     void activate() override;
     // Throws std::runtime_error before initialize().
     void authenticate(std::function<void(bool success)> completed) override;
@@ -55,7 +58,8 @@ class LocalGameServices final : public GameServicesPlatform {
     void showLeaderboardUI(const std::string& leaderboardId) override;
     void showAchievementsUI() override;
 
-    LocalGamesStore& store() { return store_; }
+    // The store, opened on first use.
+    LocalGamesStore& store();
     bool offline() const { return options_.offline; }
     // The screen open now, if any (tests and the window's own checks).
     const LocalGamesScreens* screens() const { return screens_.get(); }
@@ -66,7 +70,7 @@ class LocalGameServices final : public GameServicesPlatform {
     engine::Engine* screenEngine(const char* what) const;
 
     LocalGameServicesOptions options_;
-    LocalGamesStore store_;
+    std::unique_ptr<LocalGamesStore> store_;
     std::unique_ptr<LocalGamesScreens> screens_;
     bool initialized_ = false;
     bool active_ = false;
