@@ -56,68 +56,88 @@ class RewardedHandle final : public platform::RewardedAd {
 
 }  // namespace
 
-void Ad::fireLoaded() {
+namespace {
+
+// Calls the handler unless the ad is released; true when it was called.
+template <class Handler, class... Args>
+bool deliver(const Ad& ad, const Handler& handler, Args&&... args) {
+    if (ad.released || !handler)
+        return false;
+    handler(std::forward<Args>(args)...);
+    return true;
+}
+
+}  // namespace
+
+bool Ad::fireLoaded() {
     if (released)
-        return;
+        return false;
     loaded = true;
-    if (kind == FakeAdSdk::Kind::Banner && banner.loaded)
-        banner.loaded();
-    else if (kind == FakeAdSdk::Kind::Interstitial && interstitial.loaded)
-        interstitial.loaded();
-    else if (kind == FakeAdSdk::Kind::Rewarded && rewarded.loaded)
-        rewarded.loaded();
+    switch (kind) {
+        case FakeAdSdk::Kind::Banner:
+            return deliver(*this, banner.loaded);
+        case FakeAdSdk::Kind::Interstitial:
+            return deliver(*this, interstitial.loaded);
+        case FakeAdSdk::Kind::Rewarded:
+            return deliver(*this, rewarded.loaded);
+    }
+    return false;
 }
 
-void Ad::fireFailedToLoad(const std::string& message) {
-    if (released)
-        return;
-    if (kind == FakeAdSdk::Kind::Banner && banner.failedToLoad)
-        banner.failedToLoad(message);
-    else if (kind == FakeAdSdk::Kind::Interstitial && interstitial.failedToLoad)
-        interstitial.failedToLoad(message);
-    else if (kind == FakeAdSdk::Kind::Rewarded && rewarded.failedToLoad)
-        rewarded.failedToLoad(message);
+bool Ad::fireFailedToLoad(const std::string& message) {
+    switch (kind) {
+        case FakeAdSdk::Kind::Banner:
+            return deliver(*this, banner.failedToLoad, message);
+        case FakeAdSdk::Kind::Interstitial:
+            return deliver(*this, interstitial.failedToLoad, message);
+        case FakeAdSdk::Kind::Rewarded:
+            return deliver(*this, rewarded.failedToLoad, message);
+    }
+    return false;
 }
 
-void Ad::fireOpening() {
-    if (released)
-        return;
-    if (kind == FakeAdSdk::Kind::Banner && banner.opening)
-        banner.opening();
-    else if (kind == FakeAdSdk::Kind::Interstitial && interstitial.opening)
-        interstitial.opening();
-    else if (kind == FakeAdSdk::Kind::Rewarded && rewarded.opening)
-        rewarded.opening();
+bool Ad::fireOpening() {
+    switch (kind) {
+        case FakeAdSdk::Kind::Banner:
+            return deliver(*this, banner.opening);
+        case FakeAdSdk::Kind::Interstitial:
+            return deliver(*this, interstitial.opening);
+        case FakeAdSdk::Kind::Rewarded:
+            return deliver(*this, rewarded.opening);
+    }
+    return false;
 }
 
-void Ad::fireFailedToShow(const std::string& message) {
-    if (!released && kind == FakeAdSdk::Kind::Rewarded && rewarded.failedToShow)
-        rewarded.failedToShow(message);
+bool Ad::fireFailedToShow(const std::string& message) {
+    return kind == FakeAdSdk::Kind::Rewarded && deliver(*this, rewarded.failedToShow, message);
 }
 
-void Ad::fireEarnedReward(const platform::AdReward& reward) {
-    if (!released && kind == FakeAdSdk::Kind::Rewarded && rewarded.earnedReward)
-        rewarded.earnedReward(reward);
+bool Ad::fireEarnedReward(const platform::AdReward& reward) {
+    return kind == FakeAdSdk::Kind::Rewarded && deliver(*this, rewarded.earnedReward, reward);
 }
 
-void Ad::fireClosed() {
-    if (released)
-        return;
-    if (kind == FakeAdSdk::Kind::Banner && banner.closed)
-        banner.closed();
-    else if (kind == FakeAdSdk::Kind::Interstitial && interstitial.closed)
-        interstitial.closed();
-    else if (kind == FakeAdSdk::Kind::Rewarded && rewarded.closed)
-        rewarded.closed();
+bool Ad::fireClosed() {
+    switch (kind) {
+        case FakeAdSdk::Kind::Banner:
+            return deliver(*this, banner.closed);
+        case FakeAdSdk::Kind::Interstitial:
+            return deliver(*this, interstitial.closed);
+        case FakeAdSdk::Kind::Rewarded:
+            return deliver(*this, rewarded.closed);
+    }
+    return false;
 }
 
-void Ad::fireLeavingApplication() {
-    if (released)
-        return;
-    if (kind == FakeAdSdk::Kind::Banner && banner.leavingApplication)
-        banner.leavingApplication();
-    else if (kind == FakeAdSdk::Kind::Interstitial && interstitial.leavingApplication)
-        interstitial.leavingApplication();
+bool Ad::fireLeavingApplication() {
+    switch (kind) {
+        case FakeAdSdk::Kind::Banner:
+            return deliver(*this, banner.leavingApplication);
+        case FakeAdSdk::Kind::Interstitial:
+            return deliver(*this, interstitial.leavingApplication);
+        case FakeAdSdk::Kind::Rewarded:
+            return false;
+    }
+    return false;
 }
 
 FakeAdSdk::FakeAdSdk() {

@@ -34,15 +34,16 @@ class FakeAdSdk : public platform::AdSdk {
         std::atomic<bool> loaded{false};
         std::atomic<bool> released{false};  // the game dropped its last reference
 
-        // Notifications; each does nothing once the ad is released. fireLoaded also marks the
-        // ad loaded; showing a loaded interstitial or rewarded ad uses it up.
-        void fireLoaded();
-        void fireFailedToLoad(const std::string& message);
-        void fireOpening();
-        void fireFailedToShow(const std::string& message);
-        void fireEarnedReward(const platform::AdReward& reward = {"coins", 1.0});
-        void fireClosed();
-        void fireLeavingApplication();
+        // Notifications; each does nothing once the ad is released, and answers whether the
+        // game's handler was called. fireLoaded also marks the ad loaded; showing a loaded
+        // interstitial or rewarded ad uses it up.
+        bool fireLoaded();
+        bool fireFailedToLoad(const std::string& message);
+        bool fireOpening();
+        bool fireFailedToShow(const std::string& message);
+        bool fireEarnedReward(const platform::AdReward& reward = {"coins", 1.0});
+        bool fireClosed();
+        bool fireLeavingApplication();
 
         platform::BannerHandlers banner;
         platform::InterstitialHandlers interstitial;

@@ -36,8 +36,12 @@ class ADSManager : public engine::Component, public ADSEventSource {
     // none) and subscribes the manager to its events. A connector once set is kept.
     static void Init();
 
+    // The banner placement, size and position keyed by scene_id (levels pass their catalogue
+    // id); a scene without a placement loads nothing and answers false.
     bool LoadBanner(int scene_id);
-    // The banner placement of the active scene, by its build index.
+    // The banner placement keyed by the active scene's build index. A level's catalogue id and
+    // build index differ (Rock: 3 and 2), so a configuration names the level's banner under
+    // both keys; the bundled one does.
     void ShowBanner();
     void HideBanner();
     bool LoadRewardVideo(const RewardPayload& reward, const std::string& placement_id);
