@@ -43,6 +43,12 @@ struct Entry {
     std::uint64_t ticket = 0;
 };
 
+// A rewarded ad that paid its reward, held until it closes.
+struct Paid {
+    std::shared_ptr<platform::RewardedAd> ad;
+    RewardPayload reward;
+};
+
 template <class Ad>
 std::shared_ptr<Ad> takeIf(std::map<std::string, Entry<Ad>>& list, const std::string& placement,
                            std::uint64_t ticket) {
@@ -188,7 +194,7 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
         std::map<std::string, Entry<platform::BannerView>> banners;
         std::map<std::string, Entry<platform::InterstitialAd>> interstitials;
         std::map<std::string, Entry<platform::RewardedAd>> rewarded;
-        std::map<std::uint64_t, std::shared_ptr<platform::RewardedAd>> paid;
+        std::map<std::uint64_t, Paid> paid;
         std::lock_guard lock(lock_);
         banners.swap(bannerList);
         interstitials.swap(interstitialList);
@@ -341,7 +347,7 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
             std::lock_guard lock(lock_);
             const auto it = rewardedAdList.find(placement);
             if (it != rewardedAdList.end() && it->second.ticket == ticket) {
-                paidRewarded_[ticket] = std::move(it->second.ad);
+                paidRewarded_[ticket] = {std::move(it->second.ad), reward};
                 rewardedAdList.erase(it);
                 dailyRewardList.erase(placement);
             }
@@ -352,20 +358,32 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
     void closed(const std::string& placement, std::uint64_t ticket) {
         KelvoLogger::DebugADSLog("HandleRewardedAdClosed event received for placement " +
                                  placement);
-        const auto stored = storedReward(placement, "HandleRewardedAdClosed");
+        std::optional<Paid> paid = retire(ticket);
+        std::optional<RewardPayload> stored;
+        {
+            std::lock_guard lock(lock_);
+            const auto it = dailyRewardList.find(placement);
+            if (it != dailyRewardList.end())
+                stored = it->second;
+        }
+        // A paid ad whose next request failed still closes with the reward it paid.
+        if (!stored && paid)
+            stored = paid->reward;
+        if (!stored)
+            KelvoLogger::WarningADSLog("HandleRewardedAdClosed for placement " + placement +
+                                       " found no stored reward");
         events_->RewardVideoClosed.raise(stored.value_or(std::nullopt));
-        retire(ticket);
     }
 
-    // Releases a paid ad once it is done with.
-    void retire(std::uint64_t ticket) {
-        std::shared_ptr<platform::RewardedAd> gone;  // released after the lock
+    // Takes a paid ad out of the list once it is done with; the caller releases it.
+    std::optional<Paid> retire(std::uint64_t ticket) {
         std::lock_guard lock(lock_);
         const auto it = paidRewarded_.find(ticket);
-        if (it != paidRewarded_.end()) {
-            gone = std::move(it->second);
-            paidRewarded_.erase(it);
-        }
+        if (it == paidRewarded_.end())
+            return std::nullopt;
+        Paid paid = std::move(it->second);
+        paidRewarded_.erase(it);
+        return paid;
     }
 
     template <class Ad>
@@ -414,7 +432,7 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
     std::map<std::string, Entry<platform::InterstitialAd>> interstitialList;
     std::map<std::string, Entry<platform::BannerView>> bannerList;
     // Rewarded ads that paid their reward and wait for their close, by ticket.
-    std::map<std::uint64_t, std::shared_ptr<platform::RewardedAd>> paidRewarded_;
+    std::map<std::uint64_t, Paid> paidRewarded_;
     std::uint64_t lastTicket_ = 0;
 };
 

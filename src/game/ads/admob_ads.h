@@ -8,6 +8,12 @@
 // SDK bound, an operation that has to create an ad throws std::runtime_error; the ads manager
 // turns that into its failure result.
 //
+// A rewarded ad that paid its reward leaves the list at once (the placement is requested anew)
+// but is held until its close arrives, since the SDK raises nothing for an ad once released.
+// Reward-earned and closed notifications for a placement with no stored entry (a failure
+// removed it first) warn and carry no reward. A notification of an ad that has since been
+// replaced never removes its successor.
+//
 // Threads. The operations run on the main thread and the SDK's notifications on its own thread.
 // The four lists are guarded by one lock of the connector, never held while an event is raised
 // or the SDK is called, so a subscriber may call straight back into the connector. The

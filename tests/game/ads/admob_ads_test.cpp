@@ -223,6 +223,27 @@ TEST_F(AdMobTest, FailuresToLoadOrShowForgetTheVideoAndOnlyALoadFailureIsAnEvent
     EXPECT_EQ(events(), std::vector<std::string>{"unavailable"});
 }
 
+TEST_F(AdMobTest, ARewardWhoseNextRequestFailsIsStillPaidAndTheFailureStaysInTheConnector) {
+    record();
+    admob_->LoadRewardedVideo(reward(6, 40), "r");
+    const auto ad = sdk_.latest(Kind::Rewarded, "r");
+    ad->fireLoaded();
+    sdk_.failCreates("sdk shutting down");
+    engine::ConsoleCapture console;
+
+    EXPECT_NO_THROW(ad->fireEarnedReward());
+    ad->fireClosed();
+
+    EXPECT_EQ(events(), (std::vector<std::string>{"available", "completed 6", "closed 6"}));
+    EXPECT_EQ(consoleLines(console, engine::Channel::Error),
+              std::vector<std::string>{
+                  "kelvo-script: AdMob_ADS.HandleUserEarnedReward sdk shutting down"});
+    EXPECT_FALSE(admob_->HasRewardedAd("r"));
+    sdk_.failCreates("");
+    admob_->LoadRewardedVideo(reward(7, 40), "r");
+    EXPECT_EQ(sdk_.ads(Kind::Rewarded, "r").size(), 2u);
+}
+
 // A notification already on its way when a failure removed the entry.
 TEST_F(AdMobTest, RewardAndCloseForARemovedEntryWarnAndCarryNoReward) {
     record();
