@@ -184,38 +184,44 @@ void FakeAdSdk::completeInitialize(const std::string& status) {
         completed(status);
 }
 
-std::shared_ptr<Ad> FakeAdSdk::record(Kind kind, const std::string& adUnit) {
+void FakeAdSdk::publish(const std::shared_ptr<Ad>& ad) {
     std::lock_guard lock(mutex_);
     if (!createFailure_.empty())
         throw std::runtime_error(createFailure_);
-    auto ad = std::make_shared<Ad>();
-    ad->kind = kind;
-    ad->adUnit = adUnit;
     ads_.push_back(ad);
-    return ad;
 }
 
+// Each record is complete before it is published: the SDK thread may read it at once.
 std::shared_ptr<platform::BannerView> FakeAdSdk::createBanner(const std::string& adUnit,
                                                               platform::AdSize size, int position,
                                                               platform::BannerHandlers handlers) {
-    auto ad = record(Kind::Banner, adUnit);
+    auto ad = std::make_shared<Ad>();
+    ad->kind = Kind::Banner;
+    ad->adUnit = adUnit;
     ad->size = size;
     ad->position = position;
     ad->banner = std::move(handlers);
+    publish(ad);
     return std::make_shared<BannerHandle>(ad);
 }
 
 std::shared_ptr<platform::InterstitialAd> FakeAdSdk::createInterstitial(
     const std::string& adUnit, platform::InterstitialHandlers handlers) {
-    auto ad = record(Kind::Interstitial, adUnit);
+    auto ad = std::make_shared<Ad>();
+    ad->kind = Kind::Interstitial;
+    ad->adUnit = adUnit;
     ad->interstitial = std::move(handlers);
+    publish(ad);
     return std::make_shared<InterstitialHandle>(ad);
 }
 
 std::shared_ptr<platform::RewardedAd> FakeAdSdk::createRewarded(
     const std::string& adUnit, platform::RewardedHandlers handlers) {
-    auto ad = record(Kind::Rewarded, adUnit);
+    auto ad = std::make_shared<Ad>();
+    ad->kind = Kind::Rewarded;
+    ad->adUnit = adUnit;
     ad->rewarded = std::move(handlers);
+    publish(ad);
     return std::make_shared<RewardedHandle>(*this, ad);
 }
 

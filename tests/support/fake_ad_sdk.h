@@ -80,7 +80,8 @@ class FakeAdSdk : public platform::AdSdk {
     void drainSdkThread();
 
   private:
-    std::shared_ptr<Ad> record(Kind kind, const std::string& adUnit);
+    // Makes a finished record visible (or throws while creates fail).
+    void publish(const std::shared_ptr<Ad>& ad);
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Ad>> ads_;
