@@ -12,7 +12,9 @@
 // Threads. The operations, Instance, ConnectorInstance and Init run on the main thread (Instance
 // and Init create scene objects). The events may be raised on the ad SDK's thread; they are
 // re-raised there, so subscribers that change the scene post their work through the dispatcher.
-// Subscribing and unsubscribing are safe from any thread.
+// The re-raising handlers reach only the subscribed manager's events and SelectedReward (through
+// a shared block), never Instance, so a late notification cannot make a manager off the main
+// thread. Subscribing and unsubscribing are safe from any thread.
 
 #include <mutex>
 #include <optional>
