@@ -42,6 +42,16 @@ class GameServices::RecordingService final : public platform::RemoteConfigServic
     platform::LocalRemoteConfig inner_;
 };
 
+namespace {
+
+// Completions of the desktop services reach the game through the dispatcher.
+std::function<void(std::function<void()>)> mainThread() {
+    return
+        [](std::function<void()> work) { melorix::Dispatcher::RunOnMainThread(std::move(work)); };
+}
+
+}  // namespace
+
 void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
 }
@@ -65,7 +75,11 @@ GameServices::GameServices(const ServiceOptions& options)
                                                 platform::systemClock(), options.clockOffsetDays)),
       http_(options.http ? options.http : platform::defaultHttpClient()),
       preferences_(dataDir_),
-      secrets_(dataDir_) {
+      secrets_(dataDir_),
+      social_({dataDir_, mainThread(), {}}),
+      share_({dataDir_, mainThread()}) {
+    web_.probeUrl = platform::probeUrlSetting(options.probeUrl);
+    web_.client = http_;
     platform::LocalRemoteConfigOptions remote;
     remote.source = platform::remoteConfigSource(options.remoteConfig);
     remote.defaultFile = platform::bundledRemoteConfigFile();
@@ -79,6 +93,9 @@ GameServices::GameServices(const ServiceOptions& options)
     bound.clock = clock_.get();
     bound.http = http_.get();
     bound.remoteConfig = remote_.get();
+    bound.social = &social_;
+    bound.share = &share_;
+    bound.web = &web_;
     platform::bindServices(bound);
     melorix::Savings::OnServicesBound();
 }

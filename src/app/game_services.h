@@ -15,7 +15,10 @@
 #include "engine/protected_storage.h"
 #include "platform/clock.h"
 #include "platform/http.h"
+#include "platform/local/local_share_sheet.h"
+#include "platform/local/local_social_sdk.h"
 #include "platform/remote_config.h"
+#include "platform/web_request.h"
 
 namespace app {
 
@@ -30,6 +33,8 @@ struct ServiceOptions {
     bool deterministic = false;
     // For http(s) sources; none: defaultHttpClient().
     std::shared_ptr<platform::HttpClient> http;
+    // The connectivity probe's address; none: $MELORIX_PROBE_URL, else the build's.
+    std::optional<std::string> probeUrl;
 };
 
 class GameServices {
@@ -59,6 +64,9 @@ class GameServices {
 
     engine::PreferenceStore& preferences() { return preferences_; }
     engine::ProtectedStorage& secrets() { return secrets_; }
+    platform::LocalSocialSdk& social() { return social_; }
+    platform::LocalShareSheet& shareSheet() { return share_; }
+    const platform::WebRequestSettings& web() const { return web_; }
     // How the last fetch ended, once it has.
     std::optional<platform::ConfigResponse> lastResponse() const;
     // The run summary's fields of the services: the frame in which the remote configuration's
@@ -79,6 +87,9 @@ class GameServices {
     engine::PreferenceStore preferences_;
     engine::ProtectedStorage secrets_;
     std::unique_ptr<RecordingService> remote_;
+    platform::LocalSocialSdk social_;  // analytics.jsonl in the data folder
+    platform::LocalShareSheet share_;
+    platform::WebRequestSettings web_;
 };
 
 }  // namespace app

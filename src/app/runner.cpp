@@ -210,6 +210,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--clock-offset-days", clockOffsetDays,
                    "Move the local date the game reads by this many days (QA: daily rewards)")
         ->check(CLI::Range(std::int64_t{-100'000}, std::int64_t{100'000}));
+    std::string probeUrl;
+    cli.add_option("--probe-url", probeUrl,
+                   "Page the connectivity check fetches (default: $MELORIX_PROBE_URL, else the "
+                   "build's address)");
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
     try {
         cli.parse(argc, argv);
@@ -232,6 +236,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     if (options.headless)
         sendLogLinesToStandardError();  // standard output carries the summary alone
     services.clockOffsetDays = clockOffsetDays;
+    if (!probeUrl.empty())
+        services.probeUrl = probeUrl;
     // Headless runs get their service completions on fixed frames; a window keeps the threads.
     services.deterministic = options.headless;
     GameServices game(services);  // outlives the engine

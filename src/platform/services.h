@@ -23,7 +23,9 @@ class AdSdk;
 class Clock;
 class HttpClient;
 class RemoteConfigService;
+class ShareSheet;
 class SocialSdk;
+struct WebRequestSettings;
 
 struct Services {
     engine::Engine* engine = nullptr;
@@ -35,8 +37,11 @@ struct Services {
     RemoteConfigService* remoteConfig = nullptr;
     AdSdk* ads = nullptr;
     SocialSdk* social = nullptr;  // the social SDK, which also takes the analytics events
+    ShareSheet* share = nullptr;  // the native share sheet
+    // Web requests and the connectivity probe's address; none: the build's address, 10 s.
+    const WebRequestSettings* web = nullptr;
     // The services still to come join here as their interfaces land: the store, game services
-    // (leaderboard), the share sheet, the connectivity probe and the vibration bridge.
+    // (leaderboard) and the vibration bridge.
 };
 
 // The services bound now (all members null when nothing is bound). Safe on any thread: the
