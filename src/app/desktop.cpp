@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/console.h"
+#include "engine/sdl/clipboard.h"
 #include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/mixer_audio.h"
@@ -41,6 +42,7 @@ struct BackendsDetach {
     ~BackendsDetach() {
         engine.renderBackend(nullptr);
         engine.audioBackend(nullptr);
+        engine.clipboardWriter(nullptr);
     }
 };
 
@@ -73,6 +75,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     const BackendsDetach detach{engine};
     engine.renderBackend(renderer);
     engine.audioBackend(audio);
+    engine.clipboardWriter(sdl::setClipboardText);
 
     const sdl::PixelRect viewport = window->viewport();
     engine.screenSize({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});

@@ -57,6 +57,16 @@ bool gamesOfflineSetting(bool flag) {
     return text == "1" || text == "true" || text == "yes" || text == "on";
 }
 
+namespace {
+
+// Completions of the desktop services reach the game through the dispatcher.
+std::function<void(std::function<void()>)> mainThread() {
+    return
+        [](std::function<void()> work) { melorix::Dispatcher::RunOnMainThread(std::move(work)); };
+}
+
+}  // namespace
+
 void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
 }
@@ -80,7 +90,11 @@ GameServices::GameServices(const ServiceOptions& options)
                                                 platform::systemClock(), options.clockOffsetDays)),
       http_(options.http ? options.http : platform::defaultHttpClient()),
       preferences_(dataDir_),
-      secrets_(dataDir_) {
+      secrets_(dataDir_),
+      social_({dataDir_, mainThread(), {}}),
+      share_({dataDir_, mainThread()}) {
+    web_.probeUrl = platform::probeUrlSetting(options.probeUrl);
+    web_.client = http_;
     platform::LocalRemoteConfigOptions remote;
     remote.source = platform::remoteConfigSource(options.remoteConfig);
     remote.defaultFile = platform::bundledRemoteConfigFile();
@@ -116,6 +130,9 @@ GameServices::GameServices(const ServiceOptions& options)
     bound.http = http_.get();
     bound.remoteConfig = remote_.get();
     bound.gameServices = games_.get();
+    bound.social = &social_;
+    bound.share = &share_;
+    bound.web = &web_;
     platform::bindServices(bound);
     melorix::Savings::OnServicesBound();
 }

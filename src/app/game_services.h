@@ -16,7 +16,10 @@
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/local/local_game_services.h"
+#include "platform/local/local_share_sheet.h"
+#include "platform/local/local_social_sdk.h"
 #include "platform/remote_config.h"
+#include "platform/web_request.h"
 
 namespace app {
 
@@ -33,6 +36,8 @@ struct ServiceOptions {
     std::shared_ptr<platform::HttpClient> http;
     // Every game-services sign-in fails (to try the game's paths for a player who cannot).
     bool gamesOffline = false;
+    // The connectivity probe's address; none: $MELORIX_PROBE_URL, else the build's.
+    std::optional<std::string> probeUrl;
 };
 
 // The game-services offline setting: the flag, else $MELORIX_GAMES_OFFLINE ("1", "true", "yes"
@@ -67,6 +72,9 @@ class GameServices {
     engine::PreferenceStore& preferences() { return preferences_; }
     engine::ProtectedStorage& secrets() { return secrets_; }
     platform::local::LocalGameServices& gameServices() { return *games_; }
+    platform::LocalSocialSdk& social() { return social_; }
+    platform::LocalShareSheet& shareSheet() { return share_; }
+    const platform::WebRequestSettings& web() const { return web_; }
     // How the last fetch ended, once it has.
     std::optional<platform::ConfigResponse> lastResponse() const;
     // The run summary's fields of the services: the frame in which the remote configuration's
@@ -88,6 +96,9 @@ class GameServices {
     engine::ProtectedStorage secrets_;
     std::unique_ptr<RecordingService> remote_;
     std::unique_ptr<platform::local::LocalGameServices> games_;
+    platform::LocalSocialSdk social_;  // analytics.jsonl in the data folder
+    platform::LocalShareSheet share_;
+    platform::WebRequestSettings web_;
 };
 
 }  // namespace app

@@ -213,6 +213,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     bool gamesOffline = false;
     cli.add_flag("--games-offline", gamesOffline,
                  "Game services refuse every sign-in (default: $MELORIX_GAMES_OFFLINE)");
+    std::string probeUrl;
+    cli.add_option("--probe-url", probeUrl,
+                   "Page the connectivity check fetches (default: $MELORIX_PROBE_URL, else the "
+                   "build's address)");
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
     try {
         cli.parse(argc, argv);
@@ -236,6 +240,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         sendLogLinesToStandardError();  // standard output carries the summary alone
     services.clockOffsetDays = clockOffsetDays;
     services.gamesOffline = gamesOfflineSetting(gamesOffline);
+    if (!probeUrl.empty())
+        services.probeUrl = probeUrl;
     // Headless runs get their service completions on fixed frames; a window keeps the threads.
     services.deterministic = options.headless;
     GameServices game(services);  // outlives the engine

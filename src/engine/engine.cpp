@@ -239,6 +239,11 @@ std::optional<std::filesystem::path> Engine::captureScreen(const std::filesystem
     return std::nullopt;
 }
 
+bool Engine::copyToClipboard(const std::string& text) {
+    clipboardText_ = text;
+    return !clipboardWriter_ || clipboardWriter_(text);
+}
+
 // --- component bookkeeping -----------------------------------------------------------------------
 
 Engine::BuildScope::BuildScope(Engine& engine)

@@ -191,6 +191,15 @@ class Engine {
     // Returns where it was written, or none (with one error line) when there is no screen.
     std::optional<std::filesystem::path> captureScreen(const std::filesystem::path& file);
 
+    // The system clipboard. The desktop backend plugs in the window's writer (true when the text
+    // got there); with none (headless) the text is only kept. Either way clipboardText() is
+    // the last text copied.
+    void clipboardWriter(std::function<bool(const std::string&)> writer) {
+        clipboardWriter_ = std::move(writer);
+    }
+    bool copyToClipboard(const std::string& text);
+    const std::string& clipboardText() const { return clipboardText_; }
+
     // Raised by the desktop backend when the window gains (true) or loses (false) focus.
     Event<bool>& focusChanged() { return focusChanged_; }
 
@@ -282,6 +291,8 @@ class Engine {
     std::shared_ptr<AudioBackend> audio_;
     std::shared_ptr<Resources> resources_;
     Event<bool> focusChanged_;
+    std::function<bool(const std::string&)> clipboardWriter_;
+    std::string clipboardText_;
 
     struct SceneEntry {
         std::string name;

@@ -25,7 +25,9 @@ class Clock;
 class GameServicesPlatform;
 class HttpClient;
 class RemoteConfigService;
+class ShareSheet;
 class SocialSdk;
+struct WebRequestSettings;
 
 struct Services {
     engine::Engine* engine = nullptr;
@@ -39,8 +41,10 @@ struct Services {
     SocialSdk* social = nullptr;  // the social SDK, which also takes the analytics events
     GameServicesPlatform* gameServices = nullptr;  // leaderboard and achievements
     AndroidBridge* android = nullptr;              // none off Android: nothing vibrates
-    // The services still to come join here as their interfaces land: the store, the share
-    // sheet and the connectivity probe.
+    ShareSheet* share = nullptr;                   // the native share sheet
+    // Web requests and the connectivity probe's address; none: the build's address, 10 s.
+    const WebRequestSettings* web = nullptr;
+    // The store joins here when its interface lands.
 };
 
 // The services bound now (all members null when nothing is bound). Safe on any thread: the

@@ -1,6 +1,8 @@
 #include "game/services/event_tracking.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/device_info.h"
@@ -39,6 +41,8 @@ void guardedSdkCall(Call&& call) {
         call(*bound->social);
     } catch (const std::exception& e) {
         KelvoLogger::ErrorLog(std::string("send event to FB ") + e.what());
+    } catch (...) {
+        KelvoLogger::ErrorLog("send event to FB unknown failure");
     }
 }
 
@@ -165,7 +169,11 @@ void FBEventsTracking::DailyRewardAchieved(const DailyReward& reward) {
 }
 
 void FBEventsTracking::DoubleDailyRewardAchieved(const DailyReward& reward) {
-    const std::int32_t doubled = 2 * reward.Value;
+    // Reward values come from the remote configuration: a huge one saturates instead of
+    // overflowing.
+    const auto doubled = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        2 * std::int64_t{reward.Value}, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
     SendEvent("Double Daily Reward", doubled,
               {{"fb_daily_reward_order", std::to_string(reward.Order)},
                {"fb_daily_reward_value", std::to_string(doubled)},
