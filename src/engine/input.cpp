@@ -12,7 +12,36 @@ void Input::inject(const FrameInput& input) {
     append(pending_.clicks, input.clicks);
 }
 
+void Input::capture(Object& holder) {
+    release(holder);
+    captures_.emplace_back(holder);
+}
+
+void Input::release(const Object& holder) {
+    std::erase_if(captures_, [&](const ObjectRef& r) { return !r || r.get() == &holder; });
+}
+
+Object* Input::captureHolder() const {
+    for (auto it = captures_.rbegin(); it != captures_.rend(); ++it) {
+        if (Object* holder = it->get(); holder != nullptr && !holder->destroyRequested())
+            return holder;
+    }
+    return nullptr;
+}
+
+const FrameInput& Input::frameFor(const Object* reader) const {
+    const Object* holder = captureHolder();
+    if (holder == nullptr)
+        return current_;
+    for (const Object* o = reader; o != nullptr; o = o->parent()) {
+        if (o == holder)
+            return current_;
+    }
+    return empty_;
+}
+
 void Input::beginFrame() {
+    std::erase_if(captures_, [](const ObjectRef& r) { return !r; });
     current_ = std::move(pending_);
     pending_ = {};
 }

@@ -2,11 +2,18 @@
 // Input of one frame: keys pressed, touches with phases and pointer clicks. The desktop
 // backend and tests inject a FrameInput before each frame; the engine applies it at the start
 // of the frame and routes clicks to the top-most interactable button.
+//
+// Modal capture: an object (a full-window overlay, a dialog that must not let anything through)
+// can take the whole input. While a capture is held, keyDown, key, touches and clicks answer as
+// if nothing was pressed, clicks reach only buttons under the holder, and the holder reads the
+// frame through frameFor(). Captures stack: the latest live one holds. A capture whose object
+// has been destroyed lapses by itself, so a torn-down overlay never leaves the game deaf.
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 
@@ -33,22 +40,38 @@ class Input {
     // Queues input for the next frame; several injections before one frame are merged.
     void inject(const FrameInput& input);
 
-    bool keyDown(Key key) const { return contains(current_.keysDown, key); }
-    bool key(Key key) const { return keyDown(key) || contains(current_.keysHeld, key); }
-    const std::vector<Touch>& touches() const { return current_.touches; }
-    int touchCount() const { return static_cast<int>(current_.touches.size()); }
-    const std::vector<Vec2>& clicks() const { return current_.clicks; }
+    bool keyDown(Key key) const { return contains(visible().keysDown, key); }
+    bool key(Key key) const { return keyDown(key) || contains(visible().keysHeld, key); }
+    const std::vector<Touch>& touches() const { return visible().touches; }
+    int touchCount() const { return static_cast<int>(visible().touches.size()); }
+    const std::vector<Vec2>& clicks() const { return visible().clicks; }
+
+    // Takes the whole input for `holder` (and the buttons under it) until released. Capturing
+    // again with the same holder moves it to the top.
+    void capture(Object& holder);
+    // Gives a capture back; nothing when the object holds none.
+    void release(const Object& holder);
+    // The object holding the input now, or nullptr.
+    Object* captureHolder() const;
+    bool captured() const { return captureHolder() != nullptr; }
+    // This frame's input as an object sees it: the whole frame for the holder, for objects
+    // under it and for everyone while nothing is captured; an empty frame otherwise.
+    const FrameInput& frameFor(const Object* reader) const;
 
     // Called by the engine at the start of a frame.
     void beginFrame();
 
   private:
+    const FrameInput& visible() const { return captured() ? empty_ : current_; }
+
     static bool contains(const std::vector<Key>& keys, Key key) {
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 
     FrameInput pending_;
     FrameInput current_;
+    FrameInput empty_;
+    std::vector<ObjectRef> captures_;  // oldest first; the last live one holds
 };
 
 }  // namespace engine

@@ -111,6 +111,15 @@ void collectButtons(const Object& object, int modeRank, int sortingOrder, std::v
         collectButtons(*child, modeRank, sortingOrder, hits);
 }
 
+// The object itself or one of its descendants.
+bool isUnder(const Object& object, const Object& ancestor) {
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        if (o == &ancestor)
+            return true;
+    }
+    return false;
+}
+
 bool above(const Hit& a, const Hit& b) {
     if (a.modeRank != b.modeRank)
         return a.modeRank > b.modeRank;
@@ -373,12 +382,14 @@ Affine2 localToScreen(const RectTransform& element) {
     return toScreen * element.localToCanvas();
 }
 
-Button* buttonAt(Engine& engine, Vec2 screenPoint) {
+Button* buttonAt(Engine& engine, Vec2 screenPoint, const Object* within) {
     std::vector<Hit> hits;
     for (const auto& root : engine.roots())
         collectButtons(*root, -1, 0, hits);
     const Hit* top = nullptr;
     for (const Hit& hit : hits) {
+        if (within != nullptr && !isUnder(hit.button->object(), *within))
+            continue;
         const auto* rt = hit.button->object().get<RectTransform>();
         const Affine2 toScreen = localToScreen(*rt);
         if (!invertible(toScreen) ||
@@ -393,8 +404,9 @@ Button* buttonAt(Engine& engine, Vec2 screenPoint) {
 }
 
 void routeClicks(Engine& engine) {
-    for (const Vec2 click : engine.input().clicks()) {
-        Button* button = buttonAt(engine, click);
+    const Object* holder = engine.input().captureHolder();
+    for (const Vec2 click : engine.input().frameFor(holder).clicks) {
+        Button* button = buttonAt(engine, click, holder);
         if (button == nullptr)
             continue;
         button->pressedFrame = engine.time().frameCount;

@@ -228,8 +228,9 @@ struct LayoutGroup : Component {
 // button is hit inside its turned and scaled rectangle only. An element belongs to its nearest
 // Canvas ancestor (none: sorting order 0). When the top-most button is not interactable it swallows
 // the click and the result is nullptr: a greyed-out button never lets a click through to what lies
-// beneath it. Images and texts do not take clicks.
-Button* buttonAt(Engine& engine, Vec2 screenPoint);
+// beneath it. Images and texts do not take clicks. With `within`, only buttons on that object or
+// under it take part (the holder of an input capture).
+Button* buttonAt(Engine& engine, Vec2 screenPoint, const Object* within = nullptr);
 
 // How the canvas sits on the screen: reference pixels times scale, plus offset, give screen
 // pixels. The canvas is scaled to fit the screen keeping its 9:16 aspect, centred.
@@ -256,7 +257,8 @@ const Object* outermostCanvas(const Object& object);
 RenderMode renderModeOf(const Object& object);
 
 // Called by the engine each frame: every click of the frame presses the button found by
-// buttonAt (pressedFrame = this frame) and clicks it. A listener that throws is logged.
+// buttonAt (pressedFrame = this frame) and clicks it. While the input is captured, the clicks
+// go to buttons under the holder only. A listener that throws is logged.
 void routeClicks(Engine& engine);
 
 }  // namespace engine::ui

@@ -23,11 +23,12 @@ struct SurfaceDeleter {
 
 void drawFrame(const DrawContext& context) {
     DrawContext frame = context;
-    for (const Touch& t : frame.engine.input().touches()) {
+    const Object* holder = frame.engine.input().captureHolder();
+    for (const Touch& t : frame.engine.input().frameFor(holder).touches) {
         const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
                           t.phase == TouchPhase::Stationary;
         if (down && frame.held == nullptr)
-            frame.held = ui::buttonAt(frame.engine, t.position);
+            frame.held = ui::buttonAt(frame.engine, t.position, holder);
     }
     drawCanvases(frame, ui::RenderMode::BehindWorld);
     drawWorld(frame);
