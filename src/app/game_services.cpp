@@ -46,6 +46,10 @@ void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
 }
 
+void GameServices::installAds(engine::Engine& engine) {
+    engine.addStartupHook([ads = ads_.get()](engine::Engine& e) { ads->attach(e); });
+}
+
 void GameServices::fetchRemoteConfigOnStartup(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine&) { melorix::Savings::LoadConfigFromRemote(); });
 }
@@ -72,6 +76,13 @@ GameServices::GameServices(const ServiceOptions& options)
     remote.http = http_;
     remote.readInline = options.deterministic;
     remote_ = std::make_unique<RecordingService>(std::move(remote));
+    // Headless runs put the network on the frame clock and let its screens close by themselves.
+    ads_ = std::make_unique<platform::local::HouseAdNetwork>(
+        platform::local::HouseAdOptions{.config = platform::local::loadHouseAdConfig(
+                                            platform::local::houseAdConfigFile(options.adsConfig)),
+                                        .seed = options.seed,
+                                        .deterministic = options.deterministic,
+                                        .closeBySelf = options.deterministic});
     platform::Services bound;
     bound.preferences = &preferences_;
     bound.secrets = &secrets_;
@@ -79,6 +90,7 @@ GameServices::GameServices(const ServiceOptions& options)
     bound.clock = clock_.get();
     bound.http = http_.get();
     bound.remoteConfig = remote_.get();
+    bound.ads = ads_.get();
     platform::bindServices(bound);
     melorix::Savings::OnServicesBound();
 }
@@ -87,6 +99,7 @@ GameServices::~GameServices() {
     melorix::KelvoLogger::WaitForShipments();
     melorix::Savings::Unbind();
     platform::unbindServices();
+    ads_.reset();
     remote_.reset();
 }
 
@@ -95,11 +108,13 @@ std::optional<platform::ConfigResponse> GameServices::lastResponse() const {
 }
 
 SummaryProvider GameServices::summary() const {
-    return [this](const engine::Engine&) {
+    return [this](const engine::Engine& engine) {
         const auto& last = remote_->last_;
         return SummaryFields{
             {"remoteConfigFrame", last ? remote_->lastFrame_ : -1},
-            {"remoteConfigStatus", last ? static_cast<std::int64_t>(last->status) : 0}};
+            {"remoteConfigStatus", last ? static_cast<std::int64_t>(last->status) : 0},
+            {"adOverlays", static_cast<std::int64_t>(ads_->overlaysOpen())},
+            {"inputCaptured", engine.input().captured() ? 1 : 0}};
     };
 }
 

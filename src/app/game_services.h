@@ -15,6 +15,7 @@
 #include "engine/protected_storage.h"
 #include "platform/clock.h"
 #include "platform/http.h"
+#include "platform/local/house_ads.h"
 #include "platform/remote_config.h"
 
 namespace app {
@@ -30,6 +31,10 @@ struct ServiceOptions {
     bool deterministic = false;
     // For http(s) sources; none: defaultHttpClient().
     std::shared_ptr<platform::HttpClient> http;
+    // The house-ad network's settings file; none: $MELORIX_ADS_CONFIG, else assets/ads.json.
+    std::optional<std::string> adsConfig;
+    // The run's seed: the ad network's fill draws start from it.
+    std::uint64_t seed = 1;
 };
 
 class GameServices {
@@ -42,6 +47,8 @@ class GameServices {
 
     // Registers the game's start-up hooks (the main-thread dispatcher) on the engine.
     static void installStartupHooks(engine::Engine& engine);
+    // Puts the house-ad network's per-frame driver on the engine when the game starts.
+    void installAds(engine::Engine& engine);
     // Also fetches the remote configuration when the game starts, as a run of the game does.
     static void fetchRemoteConfigOnStartup(engine::Engine& engine);
 
@@ -62,7 +69,8 @@ class GameServices {
     // How the last fetch ended, once it has.
     std::optional<platform::ConfigResponse> lastResponse() const;
     // The run summary's fields of the services: the frame in which the remote configuration's
-    // last completion reached the game and its status (-1 and 0 while none has). The provider
+    // last completion reached the game and its status (-1 and 0 while none has), the ad
+    // overlays on the screen and whether one of them holds the input. The provider
     // reads this object: use it while this object lives.
     SummaryProvider summary() const;
 
@@ -79,6 +87,7 @@ class GameServices {
     engine::PreferenceStore preferences_;
     engine::ProtectedStorage secrets_;
     std::unique_ptr<RecordingService> remote_;
+    std::unique_ptr<platform::local::HouseAdNetwork> ads_;
 };
 
 }  // namespace app

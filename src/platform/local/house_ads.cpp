@@ -467,4 +467,11 @@ void HouseAdNetwork::frame(engine::Engine& engine) {
     core_->frame(engine);
 }
 
+std::size_t HouseAdNetwork::overlaysOpen() const {
+    std::size_t open = 0;
+    for (const auto& [id, panel] : core_->panels())
+        open += panel.isOpen() ? 1 : 0;
+    return open;
+}
+
 }  // namespace platform::local

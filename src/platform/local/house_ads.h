@@ -77,6 +77,8 @@ class HouseAdNetwork final : public AdSdk {
     void attach(engine::Engine& engine);
     // The main thread's turn (see above); the driver calls it.
     void frame(engine::Engine& engine);
+    // Banner strips and full-window ads on the screen now (main thread).
+    std::size_t overlaysOpen() const;
 
     class Core;
 
