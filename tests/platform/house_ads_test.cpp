@@ -191,6 +191,30 @@ TEST(HouseAdFlows, AnAdReleasedWhileOnScreenClosesSilently) {
     EXPECT_EQ(rig.journal.lines(), (Lines{"i.loaded", "i.opening"}));
 }
 
+TEST(HouseAdFlows, AnInterstitialLoadedAgainWhileOnScreenWaitsForThatScreenToClose) {
+    FrameClockRig rig(mixedUnits(), false);
+    auto ad =
+        rig.network->createInterstitial("never configured", interstitialHandlers(rig.journal, "i"));
+    ad->load();
+    rig.stepUntil(1);
+    ad->show();
+    rig.stepUntil(2);
+    ad->load();
+    rig.stepUntil(3);
+    ad->show();  // its first screen is still up
+    rig.steps(2);
+    EXPECT_TRUE(ad->isLoaded());
+    rig.steps(3 * 60);
+    engine::FrameInput escape;
+    escape.keysDown = {engine::Key::Escape};
+    rig.engine.input().inject(escape);
+    rig.stepUntil(4);
+    ad->show();
+    rig.stepUntil(5);
+    EXPECT_EQ(rig.journal.lines(),
+              (Lines{"i.loaded", "i.opening", "i.loaded", "i.closed", "i.opening"}));
+}
+
 // The same requests and shows give the same notifications in the same frames, run after run.
 std::vector<std::string> scriptedRun() {
     HouseAdConfig c;

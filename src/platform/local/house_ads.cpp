@@ -244,6 +244,10 @@ class HouseAd : public std::enable_shared_from_this<Self> {
             const auto self = weak.lock();
             if (!self)
                 return;
+            if (core->panels().contains(self->id_)) {
+                self->loaded_ = true;  // still on the screen: it can be shown once it is off
+                return;
+            }
             AdScreenSettings settings;
             settings.kind = kind;
             settings.showSeconds = self->unit_.showSeconds;

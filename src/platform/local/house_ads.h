@@ -31,6 +31,8 @@
 //     (the impression) is raised. A failed banner draws nothing.
 //   interstitial: show() of a loaded ad opens it full-window; it is used once (isLoaded() is
 //     false from then on until it is loaded again); "opening" when shown, "closed" when closed.
+//     An ad loaded again while its screen is still up stays loaded until that screen closes
+//     (so every "opening" gets its "closed").
 //   rewarded: show() of an ad that is not loaded raises failedToShow; a loaded one opens with a
 //     countdown, raises "opening", then "earnedReward" when the countdown ends and "closed";
 //     closed before the countdown ends: "closed" only.
