@@ -71,6 +71,10 @@ void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
 }
 
+void GameServices::installAds(engine::Engine& engine) {
+    engine.addStartupHook([ads = ads_.get()](engine::Engine& e) { ads->attach(e); });
+}
+
 void GameServices::fetchRemoteConfigOnStartup(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine&) { melorix::Savings::LoadConfigFromRemote(); });
 }
@@ -122,6 +126,13 @@ GameServices::GameServices(const ServiceOptions& options)
         };
     }
     games_ = std::make_unique<platform::local::LocalGameServices>(std::move(games));
+    // Headless runs put the network on the frame clock and let its screens close by themselves.
+    ads_ = std::make_unique<platform::local::HouseAdNetwork>(
+        platform::local::HouseAdOptions{.config = platform::local::loadHouseAdConfig(
+                                            platform::local::houseAdConfigFile(options.adsConfig)),
+                                        .seed = options.seed,
+                                        .deterministic = options.deterministic,
+                                        .closeBySelf = options.deterministic});
     platform::Services bound;
     bound.preferences = &preferences_;
     bound.secrets = &secrets_;
@@ -133,6 +144,7 @@ GameServices::GameServices(const ServiceOptions& options)
     bound.social = &social_;
     bound.share = &share_;
     bound.web = &web_;
+    bound.ads = ads_.get();
     platform::bindServices(bound);
     melorix::Savings::OnServicesBound();
 }
@@ -141,6 +153,7 @@ GameServices::~GameServices() {
     melorix::KelvoLogger::WaitForShipments();
     melorix::Savings::Unbind();
     platform::unbindServices();
+    ads_.reset();
     remote_.reset();
     games_.reset();
 }
@@ -150,11 +163,13 @@ std::optional<platform::ConfigResponse> GameServices::lastResponse() const {
 }
 
 SummaryProvider GameServices::summary() const {
-    return [this](const engine::Engine&) {
+    return [this](const engine::Engine& engine) {
         const auto& last = remote_->last_;
         return SummaryFields{
             {"remoteConfigFrame", last ? remote_->lastFrame_ : -1},
-            {"remoteConfigStatus", last ? static_cast<std::int64_t>(last->status) : 0}};
+            {"remoteConfigStatus", last ? static_cast<std::int64_t>(last->status) : 0},
+            {"adOverlays", static_cast<std::int64_t>(ads_->overlaysOpen())},
+            {"inputCaptured", engine.input().captured() ? 1 : 0}};
     };
 }
 

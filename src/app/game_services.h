@@ -15,6 +15,7 @@
 #include "engine/protected_storage.h"
 #include "platform/clock.h"
 #include "platform/http.h"
+#include "platform/local/house_ads.h"
 #include "platform/local/local_game_services.h"
 #include "platform/local/local_share_sheet.h"
 #include "platform/local/local_social_sdk.h"
@@ -38,6 +39,10 @@ struct ServiceOptions {
     bool gamesOffline = false;
     // The connectivity probe's address; none: $MELORIX_PROBE_URL, else the build's.
     std::optional<std::string> probeUrl;
+    // The house-ad network's settings file; none: $MELORIX_ADS_CONFIG, else assets/ads.json.
+    std::optional<std::string> adsConfig;
+    // The run's seed: the ad network's fill draws start from it.
+    std::uint64_t seed = 1;
 };
 
 // The game-services offline setting: the flag, else $MELORIX_GAMES_OFFLINE ("1", "true", "yes"
@@ -54,6 +59,8 @@ class GameServices {
 
     // Registers the game's start-up hooks (the main-thread dispatcher) on the engine.
     static void installStartupHooks(engine::Engine& engine);
+    // Puts the house-ad network's per-frame driver on the engine when the game starts.
+    void installAds(engine::Engine& engine);
     // Also fetches the remote configuration when the game starts, as a run of the game does.
     static void fetchRemoteConfigOnStartup(engine::Engine& engine);
 
@@ -78,7 +85,8 @@ class GameServices {
     // How the last fetch ended, once it has.
     std::optional<platform::ConfigResponse> lastResponse() const;
     // The run summary's fields of the services: the frame in which the remote configuration's
-    // last completion reached the game and its status (-1 and 0 while none has). The provider
+    // last completion reached the game and its status (-1 and 0 while none has), the ad
+    // overlays on the screen and whether one of them holds the input. The provider
     // reads this object: use it while this object lives.
     SummaryProvider summary() const;
 
@@ -99,6 +107,7 @@ class GameServices {
     platform::LocalSocialSdk social_;  // analytics.jsonl in the data folder
     platform::LocalShareSheet share_;
     platform::WebRequestSettings web_;
+    std::unique_ptr<platform::local::HouseAdNetwork> ads_;
 };
 
 }  // namespace app

@@ -206,6 +206,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--remote-config", remoteConfig,
                    "Remote configuration: a JSON file or an http(s) URL (default: "
                    "$MELORIX_REMOTE_CONFIG, else the bundled defaults)");
+    std::string adsConfig;
+    cli.add_option("--ads-config", adsConfig,
+                   "House-ad network settings: a JSON file (default: $MELORIX_ADS_CONFIG, else "
+                   "the bundled assets/ads.json)");
     std::int64_t clockOffsetDays = 0;
     cli.add_option("--clock-offset-days", clockOffsetDays,
                    "Move the local date the game reads by this many days (QA: daily rewards)")
@@ -242,12 +246,16 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     services.gamesOffline = gamesOfflineSetting(gamesOffline);
     if (!probeUrl.empty())
         services.probeUrl = probeUrl;
+    if (!adsConfig.empty())
+        services.adsConfig = adsConfig;
+    services.seed = options.seed;
     // Headless runs get their service completions on fixed frames; a window keeps the threads.
     services.deterministic = options.headless;
     GameServices game(services);  // outlives the engine
     engine::Engine engine(options.seed);
     const GameServices::EngineBinding bound(engine);
     GameServices::installStartupHooks(engine);
+    game.installAds(engine);
     GameServices::fetchRemoteConfigOnStartup(engine);
     const std::vector<SummaryProvider> summaries{game.summary()};
     setup(engine);

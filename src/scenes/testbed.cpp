@@ -13,6 +13,7 @@
 #include "scenes/kit/clips.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/world.h"
+#include "scenes/testbed_ads.h"
 #include "scenes/testbed_behaviours.h"
 #include "scenes/testbed_ui.h"
 
@@ -208,6 +209,7 @@ void buildTestbed(Engine& engine) {
     buildWorld(engine, stats, sensorLabel);
     engine.find("RingPivot")->add<RingTurner>().label = &keyLabel;
     buildTestbedUi(engine);
+    addTestbedAds(canvas);
 }
 
 std::optional<TestbedReport> testbedReport(const engine::Engine& engine) {

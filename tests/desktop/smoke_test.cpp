@@ -19,68 +19,17 @@
 #include <set>
 #include <string>
 
+#include "support/game_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandResult {
-    int exitCode;
-    std::string out;  // stdout and stderr
-};
-
-// Standard output and error, or standard output alone (a headless run's summary).
-CommandResult run(const std::string& command, bool withErrors = true) {
-    FILE* pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-    std::string out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        out += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-// The environment of a sanitized game run against an X server: dummy audio, this folder's
-// leak suppressions, and Mesa's software GL driver kept loaded until exit (SDL unloads it at
-// shutdown, and LeakSanitizer would then take the driver's live memory for leaks). A run with
-// no display at all gets neither a display nor the GL driver.
-std::string gameEnvironment(const fs::path& data, bool display = true) {
-    std::string env =
-        "SDL_AUDIODRIVER=dummy MELORIX_DATA_DIR=" + data.string() +
-        " MELORIX_CACHE_DIR=" + (data / "cache").string() +
-        " LSAN_OPTIONS=suppressions=" + (fs::path(__FILE__).parent_path() / "lsan.supp").string();
-    if (!display)
-        return "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env;
-    for (const char* driver :
-         {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
-        if (fs::exists(driver)) {
-            env += std::string(" LD_PRELOAD=") + driver + " ASAN_OPTIONS=verify_asan_link_order=0";
-            break;
-        }
-    }
-    return env;
-}
-
-// The last line of the output that parses as a JSON object.
-nlohmann::json summaryOf(const std::string& out) {
-    nlohmann::json found;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        const std::size_t end = out.find('\n', start);
-        const std::string line = out.substr(start, end - start);
-        if (line.starts_with("{")) {
-            if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded())
-                found = j;
-        }
-        start = end == std::string::npos ? out.size() : end + 1;
-    }
-    return found;
-}
-
-bool haveXvfb() {
-    return run("command -v xvfb-run >/dev/null").exitCode == 0;
-}
+using testsupport::gameEnvironment;
+using testsupport::haveXvfb;
+using testsupport::run;
+using testsupport::summaryOf;
 
 TEST(DesktopSmoke, TestbedWindowTakesClicksAndSavesItsScreen) {
     if (!haveXvfb())
