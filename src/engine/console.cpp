@@ -2,11 +2,30 @@
 
 #include <cstdio>
 
+#include <pthread.h>
+
 namespace engine {
 namespace {
 
-std::mutex& sinkMutex() {
-    static std::mutex mutex;
+// The console's lock. Lines come from many threads at once (the leveled logger keeps its
+// buffer behind this lock too) and are held for a few dozen nanoseconds, so where the C
+// library offers it the lock spins briefly before it sleeps: a thread that finds it taken
+// usually gets it a moment later, without a trip through the kernel.
+#if defined(PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP)
+class ConsoleMutex {
+  public:
+    void lock() { pthread_mutex_lock(&mutex_); }
+    void unlock() { pthread_mutex_unlock(&mutex_); }
+
+  private:
+    pthread_mutex_t mutex_ = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+};
+#else
+using ConsoleMutex = std::mutex;
+#endif
+
+ConsoleMutex& sinkMutex() {
+    static ConsoleMutex mutex;
     return mutex;
 }
 
@@ -35,6 +54,21 @@ void write(Channel channel, std::string_view text) {
     } else {
         defaultSink(channel, text);
     }
+}
+
+void writeThen(Channel channel, std::string_view text, void (*then)(void*), void* context) {
+    std::lock_guard lock(sinkMutex());
+    if (currentSink()) {
+        currentSink()(channel, text);
+    } else {
+        defaultSink(channel, text);
+    }
+    then(context);
+}
+
+void withLock(void (*work)(void*), void* context) {
+    std::lock_guard lock(sinkMutex());
+    work(context);
 }
 
 void plain(std::string_view text) {
