@@ -2,30 +2,15 @@
 
 #include <cstdio>
 
-#include <pthread.h>
+#include "engine/adaptive_mutex.h"
 
 namespace engine {
 namespace {
 
-// The console's lock. Lines come from many threads at once (the leveled logger keeps its
-// buffer behind this lock too) and are held for a few dozen nanoseconds, so where the C
-// library offers it the lock spins briefly before it sleeps: a thread that finds it taken
-// usually gets it a moment later, without a trip through the kernel.
-#if defined(PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP)
-class ConsoleMutex {
-  public:
-    void lock() { pthread_mutex_lock(&mutex_); }
-    void unlock() { pthread_mutex_unlock(&mutex_); }
-
-  private:
-    pthread_mutex_t mutex_ = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
-};
-#else
-using ConsoleMutex = std::mutex;
-#endif
-
-ConsoleMutex& sinkMutex() {
-    static ConsoleMutex mutex;
+// The console's lock. Lines come from many threads at once and the leveled logger keeps its
+// buffer behind this lock too; it is held for a few dozen nanoseconds.
+AdaptiveMutex& sinkMutex() {
+    static AdaptiveMutex mutex;
     return mutex;
 }
 
