@@ -5,9 +5,12 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/null_sink.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
+#include "engine/adaptive_mutex.h"
 #include "engine/console.h"
 #include "game/diagnostics/kelvo_logger.h"
 
@@ -29,6 +32,20 @@ void BM_KelvoDebugLog(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KelvoDebugLog)->Threads(1)->Threads(4)->UseRealTime();
+
+// The floor under any logger that takes one shared lock per call, as this one must (one
+// buffer, one lock): the console's lock taken and released around a write to one shared
+// cache line, nothing else. With several threads the hand-over of the lock and that line is
+// most of what a call costs.
+void BM_SharedLockFloor(benchmark::State& state) {
+    static engine::AdaptiveMutex lock;
+    static std::uint64_t shared = 0;
+    for (auto _ : state) {
+        std::lock_guard guard(lock);
+        benchmark::DoNotOptimize(++shared);
+    }
+}
+BENCHMARK(BM_SharedLockFloor)->Threads(1)->Threads(4)->UseRealTime();
 
 void BM_SpdlogDebugLog(benchmark::State& state) {
     static const auto logger =

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "engine/adaptive_mutex.h"
+
 namespace engine {
 namespace {
 
-std::mutex& sinkMutex() {
-    static std::mutex mutex;
+// The console's lock. Lines come from many threads at once and the leveled logger keeps its
+// buffer behind this lock too; it is held for a few dozen nanoseconds.
+AdaptiveMutex& sinkMutex() {
+    static AdaptiveMutex mutex;
     return mutex;
 }
 
@@ -35,6 +39,21 @@ void write(Channel channel, std::string_view text) {
     } else {
         defaultSink(channel, text);
     }
+}
+
+void writeThen(Channel channel, std::string_view text, void (*then)(void*), void* context) {
+    std::lock_guard lock(sinkMutex());
+    if (currentSink()) {
+        currentSink()(channel, text);
+    } else {
+        defaultSink(channel, text);
+    }
+    then(context);
+}
+
+void withLock(void (*work)(void*), void* context) {
+    std::lock_guard lock(sinkMutex());
+    work(context);
 }
 
 void plain(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -23,6 +24,25 @@ void plain(std::string_view text);
 void warning(std::string_view text);
 void error(std::string_view text);
 void write(Channel channel, std::string_view text);
+
+// Writes the line and runs `then(context)` before the console lock is released, so whatever
+// `then` records is in the same order as the lines themselves. The console's lock is the one
+// lock this takes: the leveled logger keeps its record buffer behind it. `then` must not write
+// to the console.
+void writeThen(Channel channel, std::string_view text, void (*then)(void*), void* context);
+template <class F>
+void writeThen(Channel channel, std::string_view text, F&& then) {
+    writeThen(
+        channel, text, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
+        static_cast<void*>(&then));
+}
+// Runs `work(context)` under the console's lock and writes nothing.
+void withLock(void (*work)(void*), void* context);
+template <class F>
+void withLock(F&& work) {
+    withLock([](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
+             static_cast<void*>(&work));
+}
 
 // Replaces the sink that receives every line; an empty function restores the default.
 // Returns the previous sink.

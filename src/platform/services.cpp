@@ -16,6 +16,12 @@ std::shared_ptr<const Services>& current() {
     return *bound;
 }
 
+// Moved after each new binding is in place: whoever sees the new number sees the new binding.
+std::atomic<std::uint64_t>& generation() {
+    static std::atomic<std::uint64_t> value{0};
+    return value;
+}
+
 }  // namespace
 
 std::shared_ptr<const Services> services() {
@@ -24,6 +30,11 @@ std::shared_ptr<const Services> services() {
 
 void bindServices(const Services& bound) {
     std::atomic_store(&current(), std::make_shared<const Services>(bound));
+    generation().fetch_add(1, std::memory_order_release);
+}
+
+std::uint64_t servicesGeneration() {
+    return generation().load(std::memory_order_acquire);
 }
 
 void updateServices(const std::function<void(Services&)>& change) {
@@ -32,8 +43,10 @@ void updateServices(const std::function<void(Services&)>& change) {
         Services next = *seen;
         change(next);
         if (std::atomic_compare_exchange_strong(&current(), &seen,
-                                                std::make_shared<const Services>(next)))
+                                                std::make_shared<const Services>(next))) {
+            generation().fetch_add(1, std::memory_order_release);
             return;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // A member that is null is absent: each facade says what it does without it (usually nothing,
 // or the neutral answer). Whoever binds a service keeps it alive until it is unbound.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -50,6 +51,10 @@ struct Services {
 // The services bound now (all members null when nothing is bound). Safe on any thread: the
 // answer is an immutable copy that stays valid while the caller holds it.
 std::shared_ptr<const Services> services();
+
+// A number that grows every time the binding is replaced or changed, so a reader can keep
+// what it derived from the services and redo it only when this moves. Safe on any thread.
+std::uint64_t servicesGeneration();
 
 // Replaces the whole binding.
 void bindServices(const Services& services);

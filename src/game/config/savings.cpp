@@ -55,12 +55,17 @@ struct State {
     Snapshot<std::vector<int>> elkLogLevels;  // _elkLogLevels
     std::atomic<bool> loadingRemote{false};
     std::atomic<std::uint64_t> generation{0};  // a fetch of an earlier binding is ignored
+    std::atomic<std::uint64_t> revision{0};    // moved after every change Generation() covers
     engine::SingleEvent<ConfigRequestStatus> onRemoteConfigLoaded;
 };
 
 State& state() {
     static State instance;
     return instance;
+}
+
+void changed() {
+    state().revision.fetch_add(1, std::memory_order_release);
 }
 
 // What Savings stands on is the bound services' preference store, protected storage, remote
@@ -203,6 +208,7 @@ void Savings::Unbind() {
     });
     s.remoteAppConfig.store({});
     s.elkLogLevels.store({});
+    changed();
     s.loadingRemote.store(false);
     s.onRemoteConfigLoaded.clear();
 }
@@ -317,6 +323,7 @@ bool Savings::Delete(std::string_view key) {
     bool saved = b->preferences != nullptr && b->preferences->remove(key);
     if (key == kRemoteConfiguration && b->secrets != nullptr)
         saved = b->secrets->remove(key) && saved;
+    changed();
     return saved;
 }
 
@@ -418,12 +425,14 @@ void Savings::ConfigManager_FetchCompleted(const platform::ConfigResponse& respo
             const std::string compact =
                 config->dump(-1, ' ', false, json::error_handler_t::replace);
             s.remoteAppConfig.store(std::make_shared<const json>(std::move(*config)));
+            changed();
             RemoteConfiguration(compact);
         }
     } else {
         auto cached = parseObject(RemoteConfiguration());
         s.remoteAppConfig.store(cached ? std::make_shared<const json>(std::move(*cached))
                                        : std::shared_ptr<const json>());
+        changed();
     }
     OnConfigLoeded(true, response.status);
 }
@@ -496,6 +505,11 @@ std::vector<int> Savings::ELKLogLevels() {
         return {};  // nothing kept: a later read tries again
     // Two threads may parse at once; both find the same list, the first one is kept.
     return *s.elkLogLevels.keepFirst(std::make_shared<const std::vector<int>>(parseLevels(text)));
+}
+
+std::uint64_t Savings::Generation() {
+    // Both parts only grow, so their sum moves whenever either does.
+    return platform::servicesGeneration() + state().revision.load(std::memory_order_acquire);
 }
 
 int Savings::ELK_RequestTimeout() {

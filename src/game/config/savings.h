@@ -81,6 +81,11 @@ class Savings {
     static bool GetBoolValue(std::string_view name);
 
     static std::vector<int> ELKLogLevels();
+    // Grows whenever Device(), UserID() or ELKLogLevels() may answer differently: a new
+    // services binding, a new configuration in use, a deleted key. Readers on hot paths (the
+    // logger) keep those answers and ask again only when this moves. The stored user id is
+    // written only here (its first-run default), so it is covered too.
+    static std::uint64_t Generation();
     static int ELK_RequestTimeout();
     static std::string ElasticUser();
     static std::string ElasticPwd();

@@ -16,6 +16,8 @@ class ELKData {
 
     // Made now, in the machine's time zone.
     ELKData();
+    // Made at `made`, in the machine's time zone.
+    explicit ELKData(UtcTime made) : utc_(made) {}
 
     std::optional<std::string> AppPackage;
     std::optional<std::string> OS;

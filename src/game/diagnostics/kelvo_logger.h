@@ -2,6 +2,15 @@
 // The game's single logging entry point: every message gets a numeric level, goes to the
 // console on the channel of its level, and becomes a log record that may be shipped to the
 // remote log index. Safe to call from any thread.
+//
+// What a call costs its caller: the logger's one lock is the console's lock. The console line,
+// the append to the buffer and the decision to ship are made under it in one go, so the buffer
+// holds the records in the order of the console lines, and a call takes one lock. The device,
+// the user and the levels shipped at once are read once per configuration (they are cached
+// until Savings::Generation() moves); a buffered record keeps only its text, level and time
+// beside a shared reference to that configuration, and is completed with every field when it
+// is shipped. The buffer is a ring whose texts keep their storage, so a call with the buffer
+// full frees and allocates nothing.
 
 #include <chrono>
 #include <cstddef>

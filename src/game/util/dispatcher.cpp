@@ -16,16 +16,36 @@ namespace melorix {
 
 namespace {
 
-// Runs an action; a failure becomes one error line "kelvo-script: Dispatcher.<operation> ...".
+// A failure becomes one error line "kelvo-script: Dispatcher.<operation> ...".
+[[gnu::cold, gnu::noinline]] void reportFailure(std::string_view operation, const char* what) {
+    KelvoLogger::ErrorLog("kelvo-script: Dispatcher." + std::string(operation) + " " +
+                          (what != nullptr ? what : "unknown exception"));
+}
+
+// Runs an action, reporting a failure.
 void runGuarded(const Dispatcher::Action& action, std::string_view operation) {
     try {
         action();
     } catch (const std::exception& e) {
-        KelvoLogger::ErrorLog("kelvo-script: Dispatcher." + std::string(operation) + " " +
-                              e.what());
+        reportFailure(operation, e.what());
     } catch (...) {
-        KelvoLogger::ErrorLog("kelvo-script: Dispatcher." + std::string(operation) +
-                              " unknown exception");
+        reportFailure(operation, nullptr);
+    }
+}
+
+// Runs a batch in order, each action once: a failing action is reported and the run goes on
+// with the next. One guard covers the whole run, so an action costs only its call.
+void runBatch(const std::vector<Dispatcher::Action>& actions) {
+    std::size_t next = 0;
+    while (next < actions.size()) {
+        try {
+            while (next < actions.size())
+                actions[next++]();
+        } catch (const std::exception& e) {
+            reportFailure("Update", e.what());
+        } catch (...) {
+            reportFailure("Update", nullptr);
+        }
     }
 }
 
@@ -84,10 +104,10 @@ constexpr std::size_t kInitialCapacity = 8;
 }  // namespace
 
 Dispatcher* Dispatcher::_instance = nullptr;
-std::mutex Dispatcher::_lock;
-std::atomic<bool> Dispatcher::_queued{false};
-std::vector<Dispatcher::Action> Dispatcher::_backlog;
-std::vector<Dispatcher::Action> Dispatcher::_actions;
+alignas(64) engine::AdaptiveMutex Dispatcher::_lock;
+alignas(64) std::vector<Dispatcher::Action> Dispatcher::_backlog;
+alignas(64) std::atomic<bool> Dispatcher::_queued{false};
+alignas(64) std::vector<Dispatcher::Action> Dispatcher::_actions;
 
 void Dispatcher::Initialize(engine::Engine& engine) {
     if (_instance != nullptr)
@@ -106,7 +126,10 @@ void Dispatcher::RunOnMainThread(Action action) {
     if (_backlog.capacity() == 0)
         _backlog.reserve(kInitialCapacity);
     _backlog.push_back(std::move(action));
-    _queued.store(true, std::memory_order_release);
+    // Only the first post of a frame writes the flag the main thread polls; it is cleared
+    // under the lock, so a later post finds it set.
+    if (!_queued.load(std::memory_order_relaxed))
+        _queued.store(true, std::memory_order_release);
 }
 
 void Dispatcher::RunAsync(Action action) {
@@ -142,8 +165,7 @@ void Dispatcher::Update() {
     KelvoLogger::DebugLog("Dispatcher running actions");
     {
         ClearOnExit clear{_actions};
-        for (const Action& action : _actions)
-            runGuarded(action, "Update");
+        runBatch(_actions);
     }
     KelvoLogger::DebugLog("Dispatcher completed ");
 }

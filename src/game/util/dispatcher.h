@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/adaptive_mutex.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 
@@ -64,11 +65,14 @@ class Dispatcher : public engine::Component {
     void onDestroy() override;
 
   private:
+    // What posting threads touch (the lock and the backlog) sits on its own cache lines, apart
+    // from the flag the main thread reads every frame and the batch it runs, so a batch being
+    // run does not pull the posters' lines back and forth.
     static Dispatcher* _instance;
-    static std::mutex _lock;
-    static std::atomic<bool> _queued;
-    static std::vector<Action> _backlog;
-    static std::vector<Action> _actions;
+    alignas(64) static engine::AdaptiveMutex _lock;
+    alignas(64) static std::vector<Action> _backlog;
+    alignas(64) static std::atomic<bool> _queued;
+    alignas(64) static std::vector<Action> _actions;
 };
 
 }  // namespace melorix

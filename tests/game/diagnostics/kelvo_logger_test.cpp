@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -268,6 +270,41 @@ TEST_F(KelvoLoggerBuffer, KeepsTheNewestRecordsAndCountsTheDroppedInOneLine) {
         console.contains("kelvo-script: Log buffer full (2000 records), dropped the 4 oldest"));
 }
 
+TEST_F(KelvoLoggerBuffer, RecordsKeepTheirOwnDeviceWhileTheCapDropsTheOldest) {
+    engine::DeviceInfo first;
+    first.packageIdentifier = "com.example.first";
+    engine::DeviceInfo second;
+    second.packageIdentifier = "com.example.second";
+
+    settings_.emplace(settingsWithLevels(std::nullopt), &first);
+    KelvoLogger::ClearBuffer();
+    for (std::size_t i = 0; i < KelvoLogger::kBufferCapacity; ++i)
+        KelvoLogger::DebugLog("a");
+    settings_.reset();
+    settings_.emplace(settingsWithLevels(std::nullopt), &second);
+    for (int i = 0; i < 5; ++i)
+        KelvoLogger::DebugLog("b");
+    ASSERT_TRUE(KelvoLogger::BufferedRecords().front().AppPackage == first.packageIdentifier);
+    KelvoLogger::ErrorLog("e");
+    shipping.settle();
+
+    // Binding the second settings logs lines of its own, made on the second device too.
+    const auto requests = shipping.client->requests();
+    ASSERT_EQ(requests.size(), KelvoLogger::kBufferCapacity);
+    std::size_t madeOnFirst = 0;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const auto document = nlohmann::json::parse(requests[i].body);
+        const bool onFirst = document.at("Message") == kTag + "a";
+        madeOnFirst += onFirst ? 1 : 0;
+        EXPECT_EQ(document.at("AppPackage"),
+                  onFirst ? first.packageIdentifier : second.packageIdentifier)
+            << i;
+        EXPECT_EQ(onFirst, i < madeOnFirst) << "the first device's records come first; " << i;
+    }
+    EXPECT_GT(madeOnFirst, KelvoLogger::kBufferCapacity / 2);
+    EXPECT_EQ(nlohmann::json::parse(requests.back().body).at("Message"), kTag + "e");
+}
+
 TEST_F(KelvoLoggerBuffer, AnErrorPushedOutByTheCapNoLongerFlushes) {
     start("20,30");
     KelvoLogger::ErrorLog("listed error");  // shipped alone, kept in the buffer
@@ -280,6 +317,128 @@ TEST_F(KelvoLoggerBuffer, AnErrorPushedOutByTheCapNoLongerFlushes) {
     shipping.settle();
     EXPECT_TRUE(shipping.client->requests().empty());
     EXPECT_EQ(KelvoLogger::BufferedRecords().size(), KelvoLogger::kBufferCapacity);
+}
+
+TEST_F(KelvoLoggerShipping, AShippedRecordCarriesTheDeviceAndUserItWasMadeUnder) {
+    // Records keep only their text, level and time; the rest is added when they are shipped,
+    // and must come from the configuration of the moment each record was made.
+    engine::DeviceInfo first;
+    first.platformName = "FirstOS";
+    first.packageIdentifier = "com.example.first";
+    first.uniqueDeviceId = "11111111-1111-4111-8111-111111111111";
+    first.deviceName = "first-host";
+    first.deviceModel = "First Model";
+    first.deviceKind = engine::DeviceKind::Handheld;
+    engine::DeviceInfo second = first;
+    second.platformName = "SecondOS";
+    second.packageIdentifier = "com.example.second";
+    second.uniqueDeviceId = "22222222-2222-4222-8222-222222222222";
+    second.deviceName = "second-host";
+    second.deviceModel = "Second Model";
+    second.deviceKind = engine::DeviceKind::Desktop;
+
+    settings_.emplace(settingsWithLevels(std::nullopt), &first);
+    KelvoLogger::ClearBuffer();
+    KelvoLogger::DebugLog("made on the first");
+    const std::string firstUser = melorix::Savings::UserID();
+    settings_.reset();
+    settings_.emplace(settingsWithLevels(std::nullopt), &second);
+    KelvoLogger::ErrorIAPLog("made on the second");
+    const std::string secondUser = melorix::Savings::UserID();
+    ASSERT_NE(firstUser, secondUser);
+    shipping.settle();
+
+    // Binding the settings logs lines of its own; only the two above matter here.
+    auto requests = shipping.client->requests();
+    std::erase_if(requests, [](const platform::HttpRequest& request) {
+        return nlohmann::json::parse(request.body)
+                   .at("Message")
+                   .get<std::string>()
+                   .find("made on the") == std::string::npos;
+    });
+    ASSERT_EQ(requests.size(), 2u);
+    const struct {
+        const engine::DeviceInfo& device;
+        const std::string& user;
+        std::int32_t level;
+        const char* type;
+        const char* message;
+    } expected[] = {
+        {first, firstUser, 50, "Debug", "made on the first"},
+        {second, secondUser, 18, "IAPError", "made on the second"},
+    };
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& e = expected[i];
+        const auto document = nlohmann::ordered_json::parse(requests[i].body);
+        const nlohmann::ordered_json want = {
+            {"AppPackage", e.device.packageIdentifier},
+            {"OS", e.device.platformName},
+            {"LogLevel", e.level},
+            {"LogType", e.type},
+            {"UserID", e.user},
+            {"Message", kTag + e.message},
+            {"Device_Type", std::string(engine::deviceKindName(e.device.deviceKind))},
+            {"Device_Name", e.device.deviceName},
+            {"Device_Model", e.device.deviceModel},
+            {"@timestamp", document.value("@timestamp", "")},
+        };
+        EXPECT_EQ(document, want);
+    }
+}
+
+TEST_F(KelvoLoggerThreads, ACallerThatLoggedBeforeAConfigurationChangeFollowsIt) {
+    start(std::nullopt);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0;  // 1: logged before the change, 2: settings changed, 3: logged after
+    const auto advanceTo = [&](int next) {
+        std::lock_guard lock(mutex);
+        step = next;
+        changed.notify_all();
+    };
+    const auto waitFor = [&](int wanted) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, testsupport::kPatience, [&] { return step >= wanted; });
+    };
+
+    std::thread caller([&] {
+        KelvoLogger::DebugLog("before");  // nothing listed: stays in the buffer
+        advanceTo(1);
+        if (waitFor(2))
+            KelvoLogger::DebugLog("after");  // now listed: shipped at once
+        advanceTo(3);
+    });
+    ASSERT_TRUE(waitFor(1));
+    shipping.settle();
+    EXPECT_TRUE(shipping.client->requests().empty());
+    settings_.reset();
+    settings_.emplace(settingsWithLevels("50,20"));
+    shipping.settle();  // binding the settings logs (and now ships) lines of its own
+    shipping.client->clear();
+    advanceTo(2);
+    ASSERT_TRUE(waitFor(3));
+    caller.join();
+    shipping.settle();
+
+    EXPECT_EQ(shipping.client->messages(), tagged({"after"}));
+}
+
+TEST_F(KelvoLoggerThreads, TheBufferHoldsRecordsInTheOrderOfTheConsoleLines) {
+    start(std::nullopt);
+    ConsoleCapture console;
+    constexpr int kThreads = 4;
+    constexpr int kEach = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                KelvoLogger::DebugLog(std::to_string(t) + "." + std::to_string(i));
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(bufferedMessages(), console.texts(Channel::Plain));
 }
 
 TEST_F(KelvoLoggerThreads, ConcurrentCallersLoseNoRecord) {
