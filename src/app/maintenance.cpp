@@ -72,19 +72,23 @@ MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataD
     config_ = cli.add_subcommand("config", "Fetch the remote configuration and print every setting")
                   ->fallthrough();
 
-    for (CLI::App* command : {prefs_, prefsDelete_, levels_, config_}) {
+    ads_ = cli.add_subcommand("ads", "Print whether ads are shown; on or off switches them")
+               ->fallthrough();
+    ads_->add_option("SWITCH", adsSwitch_, "on or off")->check(CLI::IsMember({"on", "off"}));
+
+    for (CLI::App* command : {prefs_, prefsDelete_, levels_, config_, ads_}) {
         command->add_flag("-v,--verbose", verbose_,
                           "Print the debug log lines too (by default only warnings and errors "
                           "reach standard error)");
     }
     cli.footer(
-        "The commands prefs, levels and config print their answer on standard output and only "
+        "The commands prefs, levels, config and ads print their answer on standard output and only "
         "warnings and errors on standard error; -v/--verbose adds the debug lines. See melorix "
         "COMMAND --help.");
 }
 
 std::optional<int> MaintenanceCommands::run() {
-    if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed())
+    if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed() && !ads_->parsed())
         return std::nullopt;
     // Standard output carries the command's answer; the game's warnings and errors go to
     // stderr, its debug lines (the plain channel) only when asked for.
@@ -104,7 +108,22 @@ std::optional<int> MaintenanceCommands::run() {
         return runLevels();
     if (config_->parsed())
         return runConfig();
+    if (ads_->parsed())
+        return runAds();
     return std::nullopt;
+}
+
+int MaintenanceCommands::runAds() {
+    return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
+        if (!adsSwitch_.empty()) {
+            if (!Savings::ADSEnabled(adsSwitch_ == "on")) {
+                engine::console::error("melorix: ads: the switch could not be saved");
+                return 1;
+            }
+        }
+        std::printf("ads: %s\n", Savings::ADSEnabled() ? "on" : "off");
+        return 0;
+    });
 }
 
 int MaintenanceCommands::runPrefs() {

@@ -6,6 +6,7 @@
 //   melorix prefs delete KEY      removes one key
 //   melorix levels [--json] [--save]
 //   melorix config                fetches the remote configuration and prints every setting
+//   melorix ads [on|off]          whether ads are shown; on or off switches them
 //
 // Each prints warnings and errors on stderr; -v/--verbose prints the debug lines too.
 
@@ -29,14 +30,17 @@ class MaintenanceCommands {
     int runPrefs();
     int runLevels();
     int runConfig();
+    int runAds();
 
     CLI::App* prefs_;
     CLI::App* prefsDelete_;
     CLI::App* levels_;
     CLI::App* config_;
+    CLI::App* ads_;
     const std::string& dataDir_;
     const std::string& remoteConfig_;
     std::string deleteKey_;
+    std::string adsSwitch_;
     bool levelsJson_ = false;
     bool levelsSave_ = false;
     bool verbose_ = false;

@@ -114,6 +114,26 @@ TEST_F(MaintenanceCommands, StoredBytesThatAreNoTextStillPrintAndLegacySecretsSt
     EXPECT_EQ(listed.out.find(kPassword), std::string::npos);
 }
 
+TEST_F(MaintenanceCommands, AdsAreOnUntilThePlayerSwitchesThemOff) {
+    struct Step {
+        const char* args;
+        const char* says;
+    };
+    const Step steps[] = {
+        {"ads", "ads: on\n"},
+        {"ads off", "ads: off\n"},
+        {"ads", "ads: off\n"},
+        {"ads on", "ads: on\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args);
+        const auto result = melorix(step.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, step.says);
+    }
+    EXPECT_EQ(melorix("ads maybe").exitCode, 2);
+}
+
 TEST_F(MaintenanceCommands, LevelsPrintsTheCatalogueAndSavesItOnRequest) {
     const auto text = melorix("levels");
     ASSERT_EQ(text.exitCode, 0) << text.err;
@@ -257,6 +277,8 @@ TEST_F(MaintenanceCommands, ACommandWhoseSaveFailedExitsWithOne) {
         {plainFile, "levels --save", "melorix: levels: the catalogue could not be saved"},
         {refusing, "prefs delete wallet", "melorix: prefs delete: wallet could not be removed"},
         {refusing, "levels --save", "melorix: levels: the catalogue could not be saved"},
+        {plainFile, "ads off", "melorix: ads: the switch could not be saved"},
+        {refusing, "ads off", "melorix: ads: the switch could not be saved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.filename().string() + ": " + c.command);

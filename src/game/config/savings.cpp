@@ -89,9 +89,10 @@ std::int64_t intOr(std::string_view key, std::int64_t fallback) {
     return store != nullptr ? store->getInt(key, fallback) : fallback;
 }
 
-void setInt(std::string_view key, std::int64_t value) {
-    if (auto* store = preferences())
-        store->setInt(key, value);
+// True when the value reached the file.
+bool setInt(std::string_view key, std::int64_t value) {
+    auto* store = preferences();
+    return store != nullptr && store->setInt(key, value);
 }
 
 std::string text(std::string_view key) {
@@ -266,8 +267,8 @@ bool Savings::ADSEnabled() {
     }
     return enabled;
 }
-void Savings::ADSEnabled(bool value) {
-    setInt("ADSEnabled", value ? 1 : 0);
+bool Savings::ADSEnabled(bool value) {
+    return setInt("ADSEnabled", value ? 1 : 0);
 }
 
 std::string Savings::UserID() {

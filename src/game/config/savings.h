@@ -53,7 +53,8 @@ class Savings {
     static bool StoreLoginCompleted();
     static void StoreLoginCompleted(bool value);
     static bool ADSEnabled();
-    static void ADSEnabled(bool value);
+    // True when the switch is saved to disk.
+    static bool ADSEnabled(bool value);
     static std::string UserID();
     static std::string LevelsConfiguration();
     // True when the value is saved to disk.
