@@ -8,52 +8,19 @@
 
 #include "engine/console.h"
 #include "engine/file_quarantine.h"
+#include "engine/sqlite_support.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace engine::sqlite;
+
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
     "WITHOUT ROWID";
 constexpr int kBusyTimeoutMs = 2000;
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-// Resets a cached statement and drops its bindings when a write is done with it.
-class StatementUse {
-  public:
-    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-    ~StatementUse() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-  private:
-    sqlite3_stmt* statement_;
-};
-
-int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    // A null pointer would bind SQL NULL, so an empty view always points at "".
-    return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
-                               SQLITE_STATIC, SQLITE_UTF8);
-}
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const int length = sqlite3_column_bytes(statement, column);
-    return text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
-}
 
 // The first findings of an integrity check, as one short line.
 std::string oneLine(const std::vector<std::string>& findings) {
@@ -74,35 +41,6 @@ std::string oneLine(const std::vector<std::string>& findings) {
             c = ' ';
     }
     return line.empty() ? "no findings" : line;
-}
-
-// Failures that say nothing about the file's contents: the file is left where it is.
-bool isEnvironmentFailure(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_READONLY:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_INTERRUPT:
-        case SQLITE_PROTOCOL:
-        case SQLITE_AUTH:
-            return true;
-        default:
-            return false;
-    }
-}
-
-struct OpenError {
-    bool fileIsBad = false;
-    std::string reason;
-};
-
-OpenError sqliteError(sqlite3* db, int code) {
-    return {!isEnvironmentFailure(code), db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
 }
 
 StatementHandle prepare(sqlite3* db, const char* sql, int& code) {

@@ -11,11 +11,14 @@
 
 #include "engine/console.h"
 #include "engine/file_quarantine.h"
+#include "engine/sqlite_support.h"
 
 namespace platform::local {
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace engine::sqlite;
 
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -25,65 +28,6 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS scores_by_board ON scores(leaderboard, score DESC, posted);"
     "CREATE TABLE IF NOT EXISTS achievements(id TEXT PRIMARY KEY NOT NULL, "
     "percent REAL NOT NULL, updated INTEGER NOT NULL) WITHOUT ROWID;";
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-// Resets a cached statement and drops its bindings when a use of it ends.
-class StatementUse {
-  public:
-    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-    ~StatementUse() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-    sqlite3_stmt* get() const { return statement_; }
-
-  private:
-    sqlite3_stmt* statement_;
-};
-
-int bindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    return sqlite3_bind_text64(statement, index, text.c_str(), text.size(), SQLITE_STATIC,
-                               SQLITE_UTF8);
-}
-
-// Failures that say nothing about the file's contents: the file is left where it is.
-bool isEnvironmentFailure(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_READONLY:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_INTERRUPT:
-        case SQLITE_PROTOCOL:
-        case SQLITE_AUTH:
-            return true;
-        default:
-            return false;
-    }
-}
-
-struct OpenError {
-    bool fileIsBad = false;
-    std::string reason;
-};
-
-OpenError sqliteError(sqlite3* db, int code) {
-    return {!isEnvironmentFailure(code), db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
-}
 
 }  // namespace
 
