@@ -13,6 +13,11 @@ void Input::inject(const FrameInput& input) {
 }
 
 void Input::beginFrame() {
+    const auto none = [](const FrameInput& f) {
+        return f.keysDown.empty() && f.keysHeld.empty() && f.touches.empty() && f.clicks.empty();
+    };
+    if (none(pending_) && none(current_))
+        return;  // a frame without input, like the last one
     current_ = std::move(pending_);
     pending_ = {};
 }
