@@ -87,9 +87,31 @@ void BM_VirtualCallLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The compiler sees every class in this file, so BM_VirtualCallLoop's call is devirtualized and
+// inlined: it measures scattered objects, not a call. This peer makes the one call per object
+// that a component hook is, through a pointer the compiler cannot see through, over movers side
+// by side: the floor of any design that calls out to each object's code.
+void moveOne(Mover& mover, float dt) {
+    mover.update(dt);
+}
+void (*volatile moveThrough)(Mover&, float) = &moveOne;
+
+void BM_IndirectCallLoop(benchmark::State& state) {
+    std::vector<Mover> movers(static_cast<std::size_t>(state.range(0)));
+    const float dt = engine::Time::kFrameSeconds;
+    for (auto _ : state) {
+        void (*const move)(Mover&, float) = moveThrough;
+        for (auto& m : movers)
+            move(m, dt);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineFrame)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_VirtualCallLoop)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_IndirectCallLoop)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_EngineFrameIdleComponents)->Arg(10)->Arg(1000);
 BENCHMARK(BM_PlainLoop)->Arg(10)->Arg(100)->Arg(1000);

@@ -14,6 +14,7 @@ namespace {
 const std::vector<std::pair<std::string, std::string>> kPeers = {
     {"BM_EngineFrame", "BM_PlainLoop"},
     {"BM_VirtualCallLoop", "BM_PlainLoop"},
+    {"BM_IndirectCallLoop", "BM_PlainLoop"},
     {"BM_KelvoDebugLog", "BM_SpdlogDebugLog"},
     {"BM_DispatcherPost", "BM_PlainQueuePost"},
     {"BM_DispatcherIdleFrame", "BM_EngineIdleFrame"},

@@ -21,6 +21,13 @@ constexpr double kTimeSlack = 1e-6;
 // How often destruction may cascade (onDestroy destroying more objects) in one frame.
 constexpr int kMaxDestructionRounds = 64;
 
+// Stands in the frame lists for a component that died while a pass walked them: it never runs,
+// so the frame loop tests one flag per entry and nothing else.
+Component& vacantSlot() {
+    static Component vacant;
+    return vacant;
+}
+
 // The effects stream's seed: the run's seed with fixed bits flipped, so the streams differ.
 std::uint64_t effectsSeed(std::uint64_t seed) {
     return seed ^ 0x9e3779b97f4a7c15ull;
@@ -389,21 +396,21 @@ void Engine::step() {
 
     input_.beginFrame();
     startPhase();
-    ui::routeClicks(*this);
+    if (input_.hasClicks())
+        ui::routeClicks(*this);
     physics_->simulate(time_.deltaTime);
     startPhase();
-    framePhase(frameList_, false);
+    framePhase<false>(frameList_);
     delayedPhase();
-    updateAnimators(*this);
-    framePhase(lateList_, true);
+    if (!animators_.empty())
+        updateAnimators(*this);
+    framePhase<true>(lateList_);
     if (renderer_)
         renderer_->render(*this);
     endOfFramePhase();
 }
 
-void Engine::startPhase() {
-    if (awaitingStart_.empty())
-        return;
+void Engine::runStartPass() {
     // Components added by these onStart calls wait for the next pass. A component that cannot
     // start yet leaves the list; onEnable brings it back.
     ++passes_;
@@ -428,14 +435,19 @@ void Engine::startPhase() {
         holes_ = true;
 }
 
-void Engine::framePhase(std::vector<Component*>& list, bool late) {
+template <bool Late>
+void Engine::framePhase(std::vector<Component*>& list) {
+    if (list.empty()) {
+        sweepComponentLists();
+        return;
+    }
     ++passes_;
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c == nullptr || !c->runs_)
+        if (!c->runs_)
             continue;
-        if (late)
+        if constexpr (Late)
             guarded(*c, "onLateFrame", [c] { c->onLateFrame(); });
         else
             guarded(*c, "onFrame", [c] { c->onFrame(); });
@@ -445,6 +457,10 @@ void Engine::framePhase(std::vector<Component*>& list, bool late) {
 }
 
 void Engine::delayedPhase() {
+    if (delayed_.empty() && routines_.empty()) {
+        sweepComponentLists();
+        return;
+    }
     ++passes_;
     // Calls scheduled by the calls themselves wait for a later frame.
     const std::size_t due = delayed_.size();
@@ -471,6 +487,17 @@ void Engine::delayedPhase() {
 }
 
 void Engine::endOfFramePhase() {
+    if (!routines_.empty())
+        resumeEndOfFrameWaits();
+    processDestructions();
+    if (pendingScene_) {
+        const int index = *pendingScene_;
+        pendingScene_.reset();
+        buildScene(index);
+    }
+}
+
+void Engine::resumeEndOfFrameWaits() {
     ++passes_;
     // Routines started meanwhile wait for the next frame's end.
     const std::size_t waiting = routines_.size();
@@ -484,13 +511,6 @@ void Engine::endOfFramePhase() {
     }
     std::erase_if(routines_, [](const Running& r) { return r.owner == nullptr; });
     --passes_;
-
-    processDestructions();
-    if (pendingScene_) {
-        const int index = *pendingScene_;
-        pendingScene_.reset();
-        buildScene(index);
-    }
 }
 
 void Engine::destroyAndSettle(bool (*doomed)(const Object& root)) {
@@ -529,10 +549,16 @@ void Engine::destroyAndSettle(bool (*doomed)(const Object& root)) {
 
 void Engine::forgetDead() {
     const auto dead = [](const Component* c) { return c != nullptr && c->dead_; };
-    for (auto* list : {&awaitingStart_, &frameList_, &lateList_}) {
+    for (Component*& c : awaitingStart_) {
+        if (dead(c)) {
+            c = nullptr;
+            holes_ = true;
+        }
+    }
+    for (auto* list : {&frameList_, &lateList_}) {
         for (Component*& c : *list) {
-            if (dead(c)) {
-                c = nullptr;
+            if (c->dead_) {
+                c = &vacantSlot();
                 holes_ = true;
             }
         }
@@ -557,8 +583,9 @@ void Engine::sweepComponentLists() {
     if (passes_ > 0 || !holes_)
         return;
     holes_ = false;
-    for (auto* list : {&awaitingStart_, &frameList_, &lateList_})
-        std::erase(*list, nullptr);
+    std::erase(awaitingStart_, nullptr);
+    for (auto* list : {&frameList_, &lateList_})
+        std::erase(*list, &vacantSlot());
 }
 
 // Calls onDisable/onDestroy on the object's subtree (children first) and marks its components

@@ -248,11 +248,18 @@ class Engine {
     bool resume(Routine::Handle handle);
     bool ready(const Routine& routine) const;
 
-    void startPhase();
-    // Calls onFrame (late: onLateFrame) of the started, live components of the list.
-    void framePhase(std::vector<Component*>& list, bool late);
+    // Most frames start nothing: the test stays here, out of a call.
+    void startPhase() {
+        if (!awaitingStart_.empty())
+            runStartPass();
+    }
+    void runStartPass();
+    // Calls onFrame (Late: onLateFrame) of the started, live components of the list.
+    template <bool Late>
+    void framePhase(std::vector<Component*>& list);
     void delayedPhase();
     void endOfFramePhase();
+    void resumeEndOfFrameWaits();
     void processDestructions() { destroyAndSettle(nullptr); }
     // Destroys the objects marked for destruction, then what teardown hooks mark or leave
     // behind, round after round until a round destroys nothing; doomed(root) marks roots at the

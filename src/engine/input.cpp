@@ -41,7 +41,13 @@ const FrameInput& Input::frameFor(const Object* reader) const {
 }
 
 void Input::beginFrame() {
-    std::erase_if(captures_, [](const ObjectRef& r) { return !r; });
+    if (!captures_.empty())
+        std::erase_if(captures_, [](const ObjectRef& r) { return !r; });
+    const auto none = [](const FrameInput& f) {
+        return f.keysDown.empty() && f.keysHeld.empty() && f.touches.empty() && f.clicks.empty();
+    };
+    if (none(pending_) && none(current_))
+        return;  // a frame without input, like the last one
     current_ = std::move(pending_);
     pending_ = {};
 }

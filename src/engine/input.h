@@ -45,6 +45,8 @@ class Input {
     const std::vector<Touch>& touches() const { return visible().touches; }
     int touchCount() const { return static_cast<int>(visible().touches.size()); }
     const std::vector<Vec2>& clicks() const { return visible().clicks; }
+    // Whether this frame has clicks, captured or not: the engine routes them either way.
+    bool hasClicks() const { return !current_.clicks.empty(); }
 
     // Takes the whole input for `holder` (and the buttons under it) until released. Capturing
     // again with the same holder moves it to the top.

@@ -9,6 +9,7 @@
 #include <concepts>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "engine/math.h"
 #include "engine/operation.h"
 #include "engine/routine.h"
+#include "engine/slot_pool.h"
 
 namespace engine {
 
@@ -48,6 +50,20 @@ class Component {
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // Components live side by side in the components' pool (see slot_pool.h), so that a frame
+    // reads them as one stream; over-aligned ones come from the global heap.
+    static void* operator new(std::size_t size) { return componentPool().allocate(size); }
+    static void operator delete(void* component, std::size_t size) noexcept {
+        componentPool().deallocate(component, size);
+    }
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* component, std::size_t size,
+                                std::align_val_t alignment) noexcept {
+        ::operator delete(component, size, alignment);
+    }
 
     Object& object() const { return *object_; }
     inline Engine& engine() const;
