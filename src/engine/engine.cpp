@@ -277,6 +277,7 @@ void Engine::registerComponent(Component& component) {
         frameList_.push_back(&component);
     if (component.lateFrames_)
         lateList_.push_back(&component);
+    runsStale_ = runsStale_ || component.frames_ || component.lateFrames_;
     awaitStart(component);
     if (building_ > 0)
         heldCreations_.emplace_back(component);
@@ -441,16 +442,26 @@ void Engine::framePhase(std::vector<Component*>& list) {
         sweepComponentLists();
         return;
     }
+    if (runsStale_) {
+        splitIntoRuns(frameList_, frameRuns_);
+        splitIntoRuns(lateList_, lateRuns_);
+        runsStale_ = false;
+    }
+    // The runs stay as they are until the pass ends: components added meanwhile wait for the
+    // next pass, and one that dies meanwhile leaves a stand-in that never runs.
     ++passes_;
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (!c->runs_)
-            continue;
-        if constexpr (Late)
-            guarded(*c, "onLateFrame", [c] { c->onLateFrame(); });
-        else
-            guarded(*c, "onFrame", [c] { c->onFrame(); });
+    for (const FrameRun& run : Late ? lateRuns_ : frameRuns_) {
+        const Component::FramePass pass = Late ? run.hooks->late : run.hooks->frame;
+        // A hook that throws stops at its component: the pass goes on after it.
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+            try {
+                pass(list, i, run.end);
+            } catch (const std::exception& e) {
+                reportHookFailure(*list[i], Late ? "onLateFrame" : "onFrame", e.what());
+            } catch (...) {
+                reportHookFailure(*list[i], Late ? "onLateFrame" : "onFrame", "unknown exception");
+            }
+        }
     }
     --passes_;
     sweepComponentLists();
@@ -560,6 +571,7 @@ void Engine::forgetDead() {
             if (c->dead_) {
                 c = &vacantSlot();
                 holes_ = true;
+                runsStale_ = true;
             }
         }
     }
@@ -586,6 +598,17 @@ void Engine::sweepComponentLists() {
     std::erase(awaitingStart_, nullptr);
     for (auto* list : {&frameList_, &lateList_})
         std::erase(*list, &vacantSlot());
+    runsStale_ = true;
+}
+
+void Engine::splitIntoRuns(const std::vector<Component*>& list, std::vector<FrameRun>& runs) {
+    runs.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Component::FrameHooks* hooks = list[i]->frameHooks_;
+        if (runs.empty() || runs.back().hooks != hooks)
+            runs.push_back({hooks, i, i});
+        runs.back().end = i + 1;
+    }
 }
 
 // Calls onDisable/onDestroy on the object's subtree (children first) and marks its components

@@ -13,10 +13,12 @@
 // started then (added by one of those onStart calls) does not hear that contact.
 //
 // Components wait to start in a list of their own; the frame passes walk lists of the
-// components whose class overrides the hook. A pass reaches the components that were in its
-// list when it began and are still alive, active and enabled when their turn comes; components
-// added meanwhile wait for the next pass, and components destroyed meanwhile (a scene started
-// from a hook) leave an empty slot that is swept when no pass is walking.
+// components whose class overrides the hook, in creation order, one run of components of the
+// same class at a time: a class whose hook is public gets it called directly in that run (the
+// compiler inlines it), any other through the virtual call. A pass reaches the components that were
+// in its list when it began and are still alive, active and enabled when their turn comes;
+// components added meanwhile wait for the next pass, and components destroyed meanwhile (a scene
+// started from a hook) leave an empty slot that is swept when no pass is walking.
 
 #include <exception>
 #include <filesystem>
@@ -257,6 +259,13 @@ class Engine {
     // Calls onFrame (Late: onLateFrame) of the started, live components of the list.
     template <bool Late>
     void framePhase(std::vector<Component*>& list);
+    // Splits a frame list into runs of one class each, in list order.
+    struct FrameRun {
+        const Component::FrameHooks* hooks;
+        std::size_t begin;
+        std::size_t end;
+    };
+    static void splitIntoRuns(const std::vector<Component*>& list, std::vector<FrameRun>& runs);
     void delayedPhase();
     void endOfFramePhase();
     void resumeEndOfFrameWaits();
@@ -316,6 +325,10 @@ class Engine {
     std::vector<Component*> awaitingStart_;  // in the order they were added or enabled
     std::vector<Component*> frameList_;      // in creation order, as is lateList_
     std::vector<Component*> lateList_;
+    // The lists' runs by class, worked out again at the first pass after a list changed.
+    std::vector<FrameRun> frameRuns_;
+    std::vector<FrameRun> lateRuns_;
+    bool runsStale_ = true;
     int passes_ = 0;                             // passes walking a component list now
     bool holes_ = false;                         // component lists hold empty slots
     int building_ = 0;                           // builders running now

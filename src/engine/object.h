@@ -145,8 +145,41 @@ class Component {
     // hierarchy and not being destroyed. Refreshed whenever one of those changes.
     void refreshRuns();
 
+    // The frame passes call components class by class: list[index..end) all hold components of
+    // one class T (or stand-ins that never run), and T's pass calls the hook of each one that
+    // runs. A hook the engine may name (a public one) is called directly, so the compiler can
+    // inline it; any other goes through the virtual call. A hook that throws leaves index at
+    // its entry.
+    using FramePass = void (*)(std::vector<Component*>& list, std::size_t& index, std::size_t end);
+    struct FrameHooks {
+        FramePass frame;
+        FramePass late;
+    };
+    template <class T, bool Late>
+    static void runFrames(std::vector<Component*>& list, std::size_t& index, std::size_t end) {
+        for (; index < end; ++index) {
+            Component* c = list[index];
+            if (!c->runs_)
+                continue;
+            if constexpr (Late) {
+                if constexpr (requires(T & t) { t.T::onLateFrame(); })
+                    static_cast<T*>(c)->T::onLateFrame();
+                else
+                    c->onLateFrame();
+            } else {
+                if constexpr (requires(T & t) { t.T::onFrame(); })
+                    static_cast<T*>(c)->T::onFrame();
+                else
+                    c->onFrame();
+            }
+        }
+    }
+    template <class T>
+    static const FrameHooks frameHooksOf;
+
     Object* object_ = nullptr;
     Engine* engine_ = nullptr;  // its object's, kept here for the per-frame path
+    const FrameHooks* frameHooks_ = &frameHooksOf<Component>;  // its class's, set by add()
     bool enabled_ = true;
     bool runs_ = false;
     bool created_ = false;  // onCreate delivered
@@ -159,6 +192,10 @@ class Component {
     // Made when the first operation is offered: most components offer none.
     std::unique_ptr<std::map<std::string, Operation, std::less<>>> operations_;
 };
+
+template <class T>
+inline const Component::FrameHooks Component::frameHooksOf{&Component::runFrames<T, false>,
+                                                           &Component::runFrames<T, true>};
 
 // A reference to an object or component that reads as none once its object is destroyed.
 template <class T>
@@ -251,6 +288,7 @@ class Object : public std::enable_shared_from_this<Object> {
         T& ref = *component;
         component->frames_ = overridesOnFrame<T>();
         component->lateFrames_ = overridesOnLateFrame<T>();
+        component->frameHooks_ = &Component::frameHooksOf<T>;
         attach(std::move(component));
         return ref;
     }

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/console.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
@@ -340,3 +342,54 @@ TEST(FramePass, ComponentsStartInTheFrameAfterTheyBecomeActive) {
 }
 
 }  // namespace
+
+// Components of one class are called together as long as creation order allows: a throw or a
+// death in the middle of such a run stops at that component only, and classes that interleave
+// still run in creation order.
+TEST(FramePass, RunsOfOneClassKeepCreationOrderAndStopAtAFailingComponentOnly) {
+    struct Named : engine::Component {
+        std::vector<std::string>* log = nullptr;
+        std::function<void()> action;
+        void onFrame() override {
+            log->push_back(object().name());
+            if (action)
+                action();
+        }
+    };
+    struct Other : engine::Component {
+        std::vector<std::string>* log = nullptr;
+        void onFrame() override { log->push_back(object().name()); }
+    };
+    std::vector<std::string> log;
+    engine::ConsoleCapture console;
+    Engine e;
+    const auto named = [&](const char* name) -> Named& {
+        auto& n = e.create(name).add<Named>();
+        n.log = &log;
+        return n;
+    };
+    named("a1");
+    auto& thrower = named("a2");
+    named("a3");
+    e.create("b1").add<Other>().log = &log;
+    auto& killer = named("a4");
+    auto& victim = named("a5");
+    named("a6");
+    e.step();
+    ASSERT_EQ(log, (std::vector<std::string>{"a1", "a2", "a3", "b1", "a4", "a5", "a6"}));
+
+    log.clear();
+    thrower.action = [] { throw std::runtime_error("boom"); };
+    killer.action = [&victim, done = false]() mutable {
+        if (!std::exchange(done, true))
+            victim.object().destroy();
+    };
+    e.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a3", "b1", "a4", "a6"}));
+    EXPECT_EQ(console.texts(engine::Channel::Error),
+              std::vector<std::string>{"engine: onFrame of /a2 failed: boom"});
+
+    log.clear();
+    e.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a3", "b1", "a4", "a6"}));
+}
