@@ -24,10 +24,11 @@ test: deps format-check
 	@ctest --test-dir build/dev --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory tsan-test TSAN_FILTER=Thread
 
+# With the Thread filter only the programs holding such tests are built.
 TSAN_FILTER ?= .
 tsan-test: deps
 	@cmake --preset tsan >/dev/null
-	@cmake --build --preset tsan -j $(JOBS)
+	@cmake --build --preset tsan -j $(JOBS) $(if $(filter Thread,$(TSAN_FILTER)),--target melorix_thread_tests)
 	@ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '$(TSAN_FILTER)'
 
 bench: deps
