@@ -15,14 +15,21 @@
 #include "platform/services.h"
 
 namespace app {
+namespace {
+
+// Completions of the desktop services reach the game through the dispatcher.
+std::function<void(std::function<void()>)> mainThread() {
+    return
+        [](std::function<void()> work) { melorix::Dispatcher::RunOnMainThread(std::move(work)); };
+}
+
+}  // namespace
 
 // The desktop service, remembering how its last fetch ended for the maintenance commands.
 class GameServices::RecordingService final : public platform::RemoteConfigService {
   public:
     explicit RecordingService(platform::LocalRemoteConfigOptions options)
-        : inner_(std::move(options), [](std::function<void()> work) {
-              melorix::Dispatcher::RunOnMainThread(std::move(work));
-          }) {}
+        : inner_(std::move(options), mainThread()) {}
 
     void setCustomUserId(std::string userId) override { inner_.setCustomUserId(std::move(userId)); }
     void setEnvironmentId(std::string id) override { inner_.setEnvironmentId(std::move(id)); }
@@ -56,16 +63,6 @@ bool gamesOfflineSetting(bool flag) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text == "1" || text == "true" || text == "yes" || text == "on";
 }
-
-namespace {
-
-// Completions of the desktop services reach the game through the dispatcher.
-std::function<void(std::function<void()>)> mainThread() {
-    return
-        [](std::function<void()> work) { melorix::Dispatcher::RunOnMainThread(std::move(work)); };
-}
-
-}  // namespace
 
 void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
@@ -115,9 +112,7 @@ GameServices::GameServices(const ServiceOptions& options)
     // Headless: delivered on the next frame. A window answers from another thread first, as a
     // phone's platform does, and the dispatcher brings it to the main thread.
     if (options.deterministic) {
-        games.post = [](std::function<void()> work) {
-            melorix::Dispatcher::RunOnMainThread(std::move(work));
-        };
+        games.post = mainThread();
     } else {
         games.post = [](std::function<void()> work) {
             melorix::Dispatcher::RunAsync([work = std::move(work)]() mutable {

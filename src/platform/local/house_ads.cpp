@@ -236,6 +236,22 @@ class HouseAd : public std::enable_shared_from_this<Self> {
                       });
     }
 
+    // Asks for an ad; on the answer runs `first`, then the kind's loaded or failedToLoad.
+    template <class Handlers, class First = void (*)(Self&)>
+    void answerLoad(
+        const Handlers Self::*handlers, First first = [](Self&) {}) {
+        request([handlers, first](Self& self, bool filled) {
+            first(self);
+            const Handlers& h = self.*handlers;
+            if (filled) {
+                if (h.loaded)
+                    h.loaded();
+            } else if (h.failedToLoad) {
+                h.failedToLoad(self.unit_.failureMessage);
+            }
+        });
+    }
+
     // Opens a full-window screen at the next frame; `closed(earned)` runs on the main thread.
     void openScreen(AdScreenSettings::Kind kind, std::function<void(Self&)> opening,
                     std::function<void(Self&, bool earned)> closed) {
@@ -285,15 +301,7 @@ class HouseBanner final : public BannerView, public HouseAd<HouseBanner> {
           handlers_(std::move(handlers)) {}
 
     void load() override {
-        request([](HouseBanner& self, bool filled) {
-            self.refresh();
-            if (filled) {
-                if (self.handlers_.loaded)
-                    self.handlers_.loaded();
-            } else if (self.handlers_.failedToLoad) {
-                self.handlers_.failedToLoad(self.unit_.failureMessage);
-            }
-        });
+        answerLoad(&HouseBanner::handlers_, [](HouseBanner& self) { self.refresh(); });
     }
     void show() override {
         visible_ = true;
@@ -337,16 +345,7 @@ class HouseInterstitial final : public InterstitialAd, public HouseAd<HouseInter
                       InterstitialHandlers handlers)
         : HouseAd(std::move(core), adUnit), handlers_(std::move(handlers)) {}
 
-    void load() override {
-        request([](HouseInterstitial& self, bool filled) {
-            if (filled) {
-                if (self.handlers_.loaded)
-                    self.handlers_.loaded();
-            } else if (self.handlers_.failedToLoad) {
-                self.handlers_.failedToLoad(self.unit_.failureMessage);
-            }
-        });
-    }
+    void load() override { answerLoad(&HouseInterstitial::handlers_); }
     bool isLoaded() const override { return loaded_; }
     void show() override {
         if (!loaded_.exchange(false))
@@ -372,16 +371,7 @@ class HouseRewarded final : public RewardedAd, public HouseAd<HouseRewarded> {
     HouseRewarded(std::shared_ptr<Core> core, const std::string& adUnit, RewardedHandlers handlers)
         : HouseAd(std::move(core), adUnit), handlers_(std::move(handlers)) {}
 
-    void load() override {
-        request([](HouseRewarded& self, bool filled) {
-            if (filled) {
-                if (self.handlers_.loaded)
-                    self.handlers_.loaded();
-            } else if (self.handlers_.failedToLoad) {
-                self.handlers_.failedToLoad(self.unit_.failureMessage);
-            }
-        });
-    }
+    void load() override { answerLoad(&HouseRewarded::handlers_); }
     bool isLoaded() const override { return loaded_; }
     void show() override {
         if (!loaded_.exchange(false)) {
