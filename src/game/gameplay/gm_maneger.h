@@ -1,0 +1,170 @@
+#pragma once
+// The level controller: one per scene, on the object tagged "gm_maneger". It runs a level from
+// its start dialog to the end of the run and back: score, coins, steps, running and paused
+// flags, the dialogs and settings toggles, the ads around runs and the minigame between them,
+// and what is written back (best score, carried score, wallet, play counter, unlocking).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "game/ads/iads.h"
+#include "game/config/scene_manager.h"
+#include "game/gameplay/minigame.h"
+
+namespace melorix {
+
+class Main_Ring;
+class BallCreter;
+class MainRing_Controler;
+class Bg_Controler;
+
+class Gm_Maneger : public engine::Component {
+  public:
+    // --- run state -------------------------------------------------------------------------
+    bool isDialogViewed = false;
+    bool gm_runing = false;
+    bool ispaused = false;
+    bool help_opened = false;
+    bool canVibrate = true;
+    std::int32_t curent_step = 0;
+    // Scene: nominal scores at which steps 2 to 6 begin, and the half-width of their spread.
+    std::int32_t num_for_step_2 = 0, num_for_step_3 = 0, num_for_step_4 = 0;
+    std::int32_t num_for_step_5 = 0, num_for_step_6 = 0;
+    std::int32_t delta_number_for_random = 0;
+    // The thresholds drawn for this scene load.
+    std::int32_t random_num_for_step_2 = 0, random_num_for_step_3 = 0, random_num_for_step_4 = 0;
+    std::int32_t random_num_for_step_5 = 0, random_num_for_step_6 = 0;
+    std::int32_t score = 0;
+    std::int32_t coins = 0;
+    static constexpr const char* SOUND_MUTE = "soundMute";
+    static constexpr const char* MUSIC_MUTE = "musicMute";
+    static constexpr const char* CAN_VIBRATE = "canVibrator";
+    std::vector<std::int64_t> trueVibratePatern{30, 30};
+    std::vector<std::int64_t> falseVibratePatern{100, 200, 300};
+
+    // --- scene references (any may be unset: each use checks, logs once and skips) ----------
+    engine::Ref<engine::Object> mainRing;
+    engine::Ref<engine::Object> ball_creater;
+    // The minigame roots; none on iOS and macOS players.
+    std::optional<std::vector<engine::Ref<engine::Object>>> Minigames;
+    engine::Ref<engine::Object> ActiveMinigame;
+    engine::Ref<MainRing_Controler> mainRing_Controler_script;
+    engine::Ref<engine::Object> score_txt, coins_txt, bestScoreText, wallet_txt, lastBestScoreText;
+    engine::Ref<engine::Animator> DialogAnimator;  // found at start on dialog_blur
+    engine::Ref<engine::Object> dialog_blur;
+    engine::Ref<engine::Object> music_btn, sound_btn, vibrator_btn;
+    engine::Ref<engine::Object> btn_R, btn_L;
+    engine::Ref<Bg_Controler> bg_Controler_script;
+    engine::Ref<Main_Ring> main_Ring_script;
+    engine::Ref<BallCreter> ball_Creater_Script;
+    engine::Ref<engine::Object> btn_continue;
+    bool fromIntroSong = false;
+    std::int32_t sceneIndex = 0;
+    engine::Ref<engine::Object> SurePanelQuit;
+    // The next level of this scene; none on the last level. Points into the shared catalogue.
+    SceneConfiguration* nextLevel = nullptr;
+    engine::Ref<engine::ui::Text> currentStepInfo;
+    engine::Ref<engine::Object> StepText;
+    bool setting_opened = false;
+    std::string viewName, hidenName;
+
+    // --- run lifecycle and scoring -----------------------------------------------------------
+    void add_score(std::int32_t num_add_score);
+    void lose() { lose(true, true); }
+    void win() { win(true, true); }
+    void next() { next(true, true); }
+    void lose(bool usePause, bool showDialog);
+    void win(bool usePause, bool showDialog);
+    void next(bool usePause, bool showDialog);
+    void start_step(std::int32_t step);
+    void setChenges(std::int32_t step);
+    void createRandomNumberByDeltaForStep();
+    void pause(bool showDialog);
+    void set_gm_Running(bool running);
+    void setIsPaused(bool paused);
+    void resumeGame();
+    void setRLbtnsActive(bool active);
+    void restart() { restart(true); }
+    void restart(bool restartAfterLoose);
+    void reset_after_lose();
+    void reset_After_Pause();
+    void quit_After_Pause();
+    void quit_Btn_Clicked(std::int32_t level);
+    void quit_Btn_Clicked(bool fromMenu);
+    void quit();
+    void goToMenu();
+    void ExitGame();
+    void PassLevel();
+    void NextLevel();
+    void view_lose_dialog(bool view);
+    void view_win_dialog(bool view);
+    void view_next_dialog(bool view);
+    void view_gameover_dialog(bool view, const std::string& baseViewName,
+                              const std::string& baseHidenName);
+    void setScoreText(std::int32_t value);
+    void setBestScoreText(std::int32_t value);
+    void setLastBestScoreText(std::int32_t value);
+    void setWalletText(std::int32_t value);
+    void updateWalletText();
+    void setCoinText(std::int32_t value);
+    void addCoinsToWallet(std::int32_t value);
+    void vibrateTrue();
+    void vibrateFalse();
+    void caricaRandomMusic(const SceneConfiguration* lvl);
+
+    // --- dialogs and settings ---------------------------------------------------------------
+    void start_Btn_Clicked();
+    void helpBtnClick();
+    void closeHelpBtnClick();
+    void dialogOnClick();
+    void settingBtnClick();
+    void pause_button();
+    void resume_Btn_Clicked();
+    void soundMuteBtnClick();
+    void musicMuteBtnClick();
+    void vibratorBtnClick();
+    void view_start_dialog(bool view);
+    void start_game();
+    void view_pause_dialog(bool view);
+    void resume() { resume(true); }
+    void resume(bool resumewithoutDialog);
+    void SetBackground(bool reset);
+    void AudioSet();
+
+    // --- ads and minigames ------------------------------------------------------------------
+    void ADSManagerInstance_RewardVideoCompleted(const RewardPayload& reward);
+    void ADSManagerInstance_RewardVideoAvailable(bool available);
+    void ADSManagerInstance_InterstitialClosedEvent();
+    void ADSManagerInstance_BannerLoaded();
+    void showbanner();
+    void restart_after_interstitial();
+    void restart_Btn_Clicked();
+    void continue_Btn_Clicked();
+    void Gm_Maneger_HitNotes_Completed();
+    void Gm_Maneger_ReleaseNotes_Completed();
+    Minigame* GetMinigame(MinigameType type) const;
+    engine::Object* GetMinigameRoot(MinigameType type) const;
+    std::optional<MinigameType> GetMinigameType(const engine::Object* root) const;
+    void CheckNetworkConnection();
+
+    // Dialog triggers fired so far this scene load, in order (QA summary).
+    const std::vector<std::string>& firedTriggers() const { return firedTriggers_; }
+
+    void onFrame() override;
+
+  protected:
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+  private:
+    std::vector<std::string> firedTriggers_;
+};
+
+}  // namespace melorix
