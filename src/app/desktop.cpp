@@ -82,17 +82,26 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     engine.reseed(options.seed);
     engine.start(options.scene);
     std::optional<ScriptedClick> missed;
-    sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, [&](std::int64_t frame) {
-                                                       if (missed)
-                                                           return;
-                                                       missed = pressScripted(
-                                                           engine, input, desktop.clicks, frame);
-                                                       if (missed)
-                                                           engine.requestQuit();
-                                                   }});
+    std::optional<Autoplay> bot;
+    if (desktop.autoplay)
+        bot.emplace(*desktop.autoplay);
+    RunRecorder recorder;
+    const auto beforeFrame = [&](std::int64_t frame) {
+        recorder.observe(engine);  // the frame before this one
+        if (missed)
+            return;
+        missed = pressScripted(engine, input, desktop.clicks, frame);
+        if (missed)
+            engine.requestQuit();
+        else if (bot)  // merged with the window's own input of the frame
+            engine.input().inject(bot->decide(engine));
+    };
+    sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, beforeFrame});
+    recorder.observe(engine);
 
     DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine, desktop.summaries)};
     outcome.summary.missedClick = std::move(missed);
+    addLevelReport(outcome.summary, engine, recorder);
     if (desktop.screenshot && !engine.captureScreen(*desktop.screenshot)) {
         outcome.status = DesktopStatus::Failed;
         outcome.error = "the screenshot could not be saved to " + desktop.screenshot->string();

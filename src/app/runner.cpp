@@ -58,6 +58,19 @@ std::string RunSummary::toJson() const {
     j["objects"] = objects;
     for (const auto& [name, value] : counters)
         j[name] = value;
+    if (level) {
+        j["state"] = level->state;
+        j["score"] = level->score;
+        j["step"] = level->step;
+        j["wallet"] = level->wallet;
+        j["best"] = level->best;
+    }
+    if (sawLevel) {
+        auto& list = j["runs"] = nlohmann::ordered_json::array();
+        for (const FinishedRun& run : runs)
+            list.push_back({{"level", run.level}, {"score", run.score}, {"outcome", run.outcome}});
+        j["triggers"] = triggers;
+    }
     return j.dump();
 }
 
@@ -118,12 +131,11 @@ void registerSceneSummary(int scene, SummaryProvider provider) {
 }
 
 RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProvider>& extra) {
-    RunSummary summary{engine.activeSceneIndex(),
-                       engine.time().frameCount,
-                       engine.time().time,
-                       engine.objectCount(),
-                       {},
-                       std::nullopt};
+    RunSummary summary;
+    summary.scene = engine.activeSceneIndex();
+    summary.frames = engine.time().frameCount;
+    summary.time = engine.time().time;
+    summary.objects = engine.objectCount();
     const auto add = [&](const SummaryProvider& provider) {
         if (!provider)
             return;
@@ -138,12 +150,26 @@ RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProv
     return summary;
 }
 
+void addLevelReport(RunSummary& summary, const engine::Engine& engine,
+                    const RunRecorder& recorder) {
+    summary.level = RunRecorder::status(engine);
+    summary.sawLevel = recorder.sawLevel();
+    summary.runs = recorder.runs();
+    summary.triggers = recorder.triggers();
+}
+
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::vector<ScriptedClick>& clicks,
-                       const std::vector<SummaryProvider>& summaries) {
+                       const std::vector<SummaryProvider>& summaries,
+                       const std::optional<AutoplaySettings>& autoplay) {
     engine.reseed(options.seed);
     if (engine.hasScene(options.scene))
         engine.start(options.scene);
+    std::optional<Autoplay> bot;
+    if (autoplay)
+        bot.emplace(*autoplay);
+    RunRecorder recorder;
+    recorder.observe(engine);
     std::optional<ScriptedClick> missed;
     for (std::int64_t i = 0; i < options.frames && !engine.quitRequested() && !missed; ++i) {
         for (const ScriptedClick& click : clicks) {
@@ -156,11 +182,16 @@ RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
             }
             engine.input().inject({{}, {}, {}, {*point}});
         }
-        if (!missed)
-            engine.step();
+        if (missed)
+            break;
+        if (bot)
+            engine.input().inject(bot->decide(engine));
+        engine.step();
+        recorder.observe(engine);
     }
     RunSummary summary = summarise(engine, summaries);
     summary.missedClick = std::move(missed);
+    addLevelReport(summary, engine, recorder);
     return summary;
 }
 
@@ -172,6 +203,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     std::string screenshot;
     std::vector<std::string> clickTexts;
     bool testbed = false;
+    int autoplayReactionMs = 0;
     cli.add_flag("--headless", options.headless,
                  "Run without a window or sound and print a JSON summary when done");
     cli.add_option("--scene", options.scene,
@@ -202,6 +234,16 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                 return parseScriptedClick(s) ? std::string() : "expected NAME@FRAME";
             },
             "NAME@FRAME"));
+    bool autoplay = false;
+    cli.add_flag("--autoplay", autoplay,
+                 "The game plays itself: a perfect player turns the ring and presses the dialogs' "
+                 "buttons (QA, attract mode)");
+    auto* reaction =
+        cli.add_option("--autoplay-reaction", autoplayReactionMs,
+                       "Autoplay as a human: this reaction time (milliseconds) to each new ball, "
+                       "one press per turn (implies --autoplay)")
+            ->check(wholeNumber<int>())
+            ->check(CLI::Range(0, 10'000));
     std::string remoteConfig;
     cli.add_option("--remote-config", remoteConfig,
                    "Remote configuration: a JSON file or an http(s) URL (default: "
@@ -232,6 +274,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         return *code;
     if (!dataDir.empty())
         options.dataDir = dataDir;
+    std::optional<AutoplaySettings> bot;
+    if (autoplay || reaction->count() > 0) {
+        bot = AutoplaySettings{};
+        bot->reactionSeconds = autoplayReactionMs / 1000.0;
+    }
     std::vector<ScriptedClick> clicks;
     for (const auto& c : clickTexts)
         clicks.push_back(*parseScriptedClick(c));
@@ -275,7 +322,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
 
     RunSummary summary;
     if (options.headless) {
-        summary = runHeadless(engine, options, clicks, summaries);
+        summary = runHeadless(engine, options, clicks, summaries, bot);
         // After the summary: the picture is of the run's end and no part of it.
         if (!screenshot.empty()) {
             if (const auto error =
@@ -288,6 +335,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         DesktopOptions desktop;
         desktop.clicks = clicks;
         desktop.summaries = summaries;
+        desktop.autoplay = bot;
         if (frames->count() > 0)
             desktop.frames = options.frames;
         if (!screenshot.empty())
@@ -298,7 +346,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                                      "), so the game runs headless for " +
                                      std::to_string(options.frames) +
                                      " frames. For a window without a screen: xvfb-run -a melorix");
-            summary = runHeadless(engine, options, clicks, summaries);
+            summary = runHeadless(engine, options, clicks, summaries, bot);
         } else if (outcome.status == DesktopStatus::NoDisplay) {
             engine::console::error(
                 "melorix: cannot open a window: " + outcome.error +

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/autoplay.h"
+#include "app/run_recorder.h"
 #include "engine/engine.h"
 
 namespace app {
@@ -46,6 +48,13 @@ struct RunSummary {
     std::vector<std::pair<std::string, std::int64_t>> counters;
     // A scripted click that found no button of its name in its frame; the run stopped there.
     std::optional<ScriptedClick> missedClick;
+    // Level scenes: where the level stands at the end ("state", "score", "step", "wallet",
+    // "best"), then "runs", one entry per finished run, and "triggers", the dialog triggers the
+    // level controllers fired. Runs and triggers appear once a level scene has been seen.
+    std::optional<LevelStatus> level;
+    bool sawLevel = false;
+    std::vector<FinishedRun> runs;
+    std::vector<std::string> triggers;
 
     std::string toJson() const;
 };
@@ -65,13 +74,18 @@ std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
 // then those of the extra providers.
 RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProvider>& extra = {});
 
+// The level part of a summary, from a recorder that watched the run.
+void addLevelReport(RunSummary& summary, const engine::Engine& engine, const RunRecorder& recorder);
+
 // Starts the scene and runs that many frames at 1/60 s each, as fast as the machine allows;
-// scripted clicks are injected before their frames. A click whose button is not there stops
-// the run before that frame (see RunSummary::missedClick). `summaries` add fields after the
-// scene's own (the services' state, say).
+// scripted clicks, and the autoplay bot's input when it plays, are injected before their frames. A
+// click whose button is not there stops the run before that frame (see RunSummary::missedClick).
+// `summaries` add fields after the scene's own (the services' state, say). With `autoplay` the bot
+// of autoplay.h plays, its input injected before each frame.
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::vector<ScriptedClick>& clicks = {},
-                       const std::vector<SummaryProvider>& summaries = {});
+                       const std::vector<SummaryProvider>& summaries = {},
+                       const std::optional<AutoplaySettings>& autoplay = std::nullopt);
 
 // The whole command line: parses argv, runs, prints, and returns the process exit code
 // (0 success, 2 bad options or a scripted click with no button to click, 1 failure).

@@ -1,0 +1,136 @@
+#pragma once
+// The autoplay bot: a player that reads a level scene as it shows (the falling balls, the
+// ring's segments, the dialog on screen) and answers with the input a player gives: the arrow
+// keys to turn the ring and clicks on named buttons to start, restart, go on and resume. It is
+// the game's QA tool and its attract mode, headless and in the window.
+//
+// Reading the scene:
+//   - balls: objects tagged "ball"; their sprite colour, world position and Ball::spd;
+//   - the ring: the Main_Ring object's children that are laid out on its circle (a segment
+//     waiting at the centre, or being destroyed, is not one), their sprite colours and angles
+//     about the ring's centre;
+//   - a ball falls straight down its lane and meets the segment under the first point where its
+//     vertical line crosses the circle; a point right on the boundary between two segments is
+//     the gap there, and the ball goes on to the lower crossing (the side lanes of a three-ring
+//     laid out at 90°, 210° and 330°); a point near, but not on, a boundary is not trusted;
+//   - a turn: the angle in the step's catalogue trigger names ("L90" counter-clockwise, "R90"
+//     clockwise); its duration is measured on the ring's parent animator as turns happen.
+//
+// Planning: the balls in flight, earliest first, each with the frames left before it meets the
+// ring; the bot looks for the turn counts that bring each ball's colour under its lane in time,
+// a turn never running when a ball arrives, and presses the first turn of the best sequence.
+// With a reaction time a ball is ignored until it has been seen that long.
+//
+// Presses: one per turn clip. The bot presses only while the ring's parent animator is at rest
+// with no turn pending, so a press always starts a clip and is never queued behind one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/math.h"
+
+namespace app {
+
+// --- planning, on plain values ------------------------------------------------------------
+
+// A laid-out segment as seen: its angle about the ring's centre (degrees, counter-clockwise
+// from +x) and colour.
+struct SegmentView {
+    float angle = 0.0f;
+    engine::Color color{};
+};
+
+// A ball in flight as seen, relative to the ring's centre.
+struct BallView {
+    float x = 0.0f;
+    float y = 0.0f;
+    float speed = 0.0f;  // world units per second, downwards
+    engine::Color color{};
+};
+
+struct RingView {
+    float radius = 0.0f;  // world units, from the centre to the segments
+    std::vector<SegmentView> segments;
+    float turnDegrees = 0.0f;  // one press turns this far (left: counter-clockwise)
+};
+
+// Where on the circle (degrees) a ball on lane x meets the ring turned by `extraTurn` degrees,
+// and which segment it meets there; none when it falls through (lane off the ring, or both
+// crossings on gaps) or the meeting point is too near a boundary to say.
+struct Meeting {
+    std::size_t segment = 0;
+    float angle = 0.0f;  // the crossing it meets at: the upper one, or the lower one past a gap
+};
+std::optional<Meeting> segmentMet(const RingView& ring, float laneX, float extraTurn);
+
+struct PlannerSettings {
+    float framesPerTurn = 10.0f;  // a turn clip's length in frames, plus the press's frame
+    float framesPerSecond = 60.0f;
+    int lookahead = 3;  // balls planned for at once
+};
+
+// The net presses the best plan makes before the next ball is judged: > 0 left, < 0 right, 0
+// none (the ring already serves it, or nothing does). The bot presses the first of them.
+int planTurns(const RingView& ring, const std::vector<BallView>& balls,
+              const PlannerSettings& settings);
+
+// --- the bot ------------------------------------------------------------------------------
+
+// The names of the buttons the bot presses.
+struct AutoplayButtons {
+    std::string start = "start btn";
+    std::string guideClose = "close guide btn";
+    std::string restart = "restart btn";
+    std::string next = "next btn";
+    std::string resume = "resume btn";
+};
+
+struct AutoplaySettings {
+    // How long a newly seen ball goes unanswered; 0 is the perfect player.
+    double reactionSeconds = 0.0;
+    AutoplayButtons buttons;
+    // Frames (unscaled) a dialog is left on screen before its button is pressed, so that its
+    // showing animation has brought the button to its place.
+    int dialogFrames = 40;
+};
+
+class Autoplay {
+  public:
+    explicit Autoplay(AutoplaySettings settings = {});
+
+    // Reads the scene and returns the input for the next frame (empty outside a level).
+    engine::FrameInput decide(const engine::Engine& engine);
+
+    // Presses made so far (turn keys and clicks), for QA counts.
+    std::int64_t turnPresses() const { return turnPresses_; }
+    std::int64_t clicks() const { return clicks_; }
+    const AutoplaySettings& settings() const { return settings_; }
+
+  private:
+    struct Seen {
+        engine::ObjectRef ball;
+        double since = 0.0;  // game time it was first seen
+    };
+
+    void turn(const engine::Engine& engine, engine::FrameInput& input);
+    void dialogs(const engine::Engine& engine, engine::FrameInput& input);
+    bool click(const engine::Engine& engine, const std::string& button, engine::FrameInput& input);
+
+    AutoplaySettings settings_;
+    PlannerSettings planner_;
+    std::vector<Seen> seen_;
+    // The dialog the bot is waiting on, and since which frame.
+    std::string dialog_;
+    std::int64_t dialogSince_ = 0;
+    // The frame of the last press, to measure how long a turn clip runs.
+    std::optional<std::int64_t> pressFrame_;
+    bool turning_ = false;
+    std::int64_t turnPresses_ = 0;
+    std::int64_t clicks_ = 0;
+};
+
+}  // namespace app

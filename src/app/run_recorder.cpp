@@ -1,0 +1,75 @@
+#include "app/run_recorder.h"
+
+#include "game/config/savings.h"
+#include "game/gameplay/gm_maneger.h"
+
+namespace app {
+
+std::string shownDialog(const std::vector<std::string>& triggers) {
+    for (auto it = triggers.rbegin(); it != triggers.rend(); ++it) {
+        if (it->starts_with("hiden"))
+            return {};
+        if (it->starts_with("view ")) {
+            const std::string rest = it->substr(5);
+            return rest.substr(0, rest.find(' '));  // "lose best record" → "lose"
+        }
+    }
+    return {};
+}
+
+std::string levelState(const melorix::Gm_Maneger& controller) {
+    if (controller.help_opened)
+        return "guide";
+    const std::string dialog = shownDialog(controller.firedTriggers());
+    if (dialog == "start" || dialog == "next")
+        return dialog;
+    if (dialog == "pause")
+        return "paused";
+    if (dialog == "lose")
+        return "lost";
+    if (dialog == "win")
+        return "won";
+    return controller.gm_runing ? "running" : "waiting";
+}
+
+melorix::Gm_Maneger* levelController(const engine::Engine& engine) {
+    engine::Object* object = engine.findWithTag("gm_maneger");
+    return object != nullptr ? object->get<melorix::Gm_Maneger>() : nullptr;
+}
+
+void RunRecorder::observe(const engine::Engine& engine) {
+    melorix::Gm_Maneger* controller = levelController(engine);
+    if (controller == nullptr)
+        return;
+    if (controller_.get() != controller) {  // a new scene load
+        controller_ = controller;
+        read_ = 0;
+    }
+    const int scene = engine.activeSceneIndex();
+    sawLevel_ = sawLevel_ || (scene >= 2 && scene <= 9);
+    const auto& fired = controller->firedTriggers();
+    for (; read_ < fired.size(); ++read_) {
+        const std::string& trigger = fired[read_];
+        triggers_.push_back(trigger);
+        if (!trigger.starts_with("view "))
+            continue;
+        const std::string dialog = shownDialog({trigger});
+        const char* outcome = dialog == "lose"   ? "lost"
+                              : dialog == "win"  ? "won"
+                              : dialog == "next" ? "next"
+                                                 : nullptr;
+        if (outcome != nullptr)
+            runs_.push_back({scene, controller->score, outcome});
+    }
+}
+
+std::optional<LevelStatus> RunRecorder::status(const engine::Engine& engine) {
+    const int scene = engine.activeSceneIndex();
+    const melorix::Gm_Maneger* controller = levelController(engine);
+    if (controller == nullptr || scene < 2 || scene > 9)
+        return std::nullopt;
+    return LevelStatus{levelState(*controller), controller->score, controller->curent_step,
+                       melorix::Savings::Wallet(), melorix::Savings::Bestscore()};
+}
+
+}  // namespace app

@@ -1,0 +1,254 @@
+// The autoplay bot's planning, on plain values, and its reading of a small hand-built ring.
+
+#include "app/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "app/run_recorder.h"
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "game/gameplay/ball.h"
+#include "game/gameplay/gm_maneger.h"
+#include "game/gameplay/main_ring.h"
+#include "game/gameplay/main_ring_controler.h"
+#include "scenes/kit/clips.h"
+
+namespace {
+
+constexpr engine::Color kRed{0.9f, 0.1f, 0.1f, 1.0f};
+constexpr engine::Color kGreen{0.1f, 0.8f, 0.2f, 1.0f};
+constexpr engine::Color kBlue{0.1f, 0.3f, 0.9f, 1.0f};
+constexpr float kRadius = 2.0f;
+const float kSide = kRadius * 0.8660254f;  // a side lane: the circle at 30° and 150°
+
+// Three segments at 90° (red), 210° (green) and 330° (blue), turned 120° a press.
+app::RingView threeRing() {
+    return {kRadius, {{90.0f, kRed}, {210.0f, kGreen}, {330.0f, kBlue}}, 120.0f};
+}
+
+TEST(AutoplayPlanner, ABallMeetsTheSegmentUnderItsLaneOrPassesAGapToTheLowerOne) {
+    struct Case {
+        const char* what;
+        float lane;
+        float extraTurn;
+        std::optional<std::size_t> segment;
+    };
+    const Case cases[] = {
+        {"centre lane, top segment", 0.0f, 0.0f, 0},
+        {"centre lane, turned once left: blue comes up", 0.0f, 120.0f, 2},
+        {"centre lane, turned once right: green comes up", 0.0f, -120.0f, 1},
+        // 30° is the boundary of the top and right segments: the ball passes the gap.
+        {"right lane through the gap to the lower right", kSide, 0.0f, 2},
+        {"left lane through the gap to the lower left", -kSide, 0.0f, 1},
+        // Turned by 30°: segments at 120°, 240°, 0°; the right lane's 30° is inside 0°'s arc.
+        {"right lane on an arc", kSide, 30.0f, 2},
+        // Turned 3° right: 30° lies 3° inside the top segment's arc, too near its edge to trust.
+        {"right lane near an edge", kSide, -3.0f, std::nullopt},
+        {"lane outside the ring", kRadius * 1.5f, 0.0f, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto met = app::segmentMet(threeRing(), c.lane, c.extraTurn);
+        ASSERT_EQ(met.has_value(), c.segment.has_value());
+        if (met) {
+            EXPECT_EQ(met->segment, *c.segment);
+        }
+    }
+}
+
+TEST(AutoplayPlanner, TurnsTheShortWayToBringTheBallsColourUnderItsLane) {
+    const app::PlannerSettings settings;
+    struct Case {
+        const char* what;
+        float lane;
+        engine::Color color;
+        int presses;
+    };
+    const Case cases[] = {
+        {"already under the centre lane", 0.0f, kRed, 0},
+        {"green is one press right of the top", 0.0f, kGreen, -1},
+        {"blue is one press left of the top", 0.0f, kBlue, 1},
+        {"blue is already under the right lane", kSide, kBlue, 0},
+        {"red reaches the lower right in one press right", kSide, kRed, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<app::BallView> balls{{c.lane, 8.0f, 2.0f, c.color}};
+        EXPECT_EQ(app::planTurns(threeRing(), balls, settings), c.presses);
+    }
+}
+
+TEST(AutoplayPlanner, ServesTheNearerBallFirstAndTurnsForTheNextOnlyOnceItIsJudged) {
+    app::PlannerSettings settings;
+    settings.framesPerTurn = 10.0f;
+    // Red arrives on the centre lane in about a second; green follows two seconds later.
+    const std::vector<app::BallView> balls{{0.0f, 8.0f, 2.0f, kGreen}, {0.0f, 4.0f, 2.0f, kRed}};
+    EXPECT_EQ(app::planTurns(threeRing(), balls, settings), 0);
+    // With only green in flight the ring turns at once.
+    EXPECT_EQ(app::planTurns(threeRing(), {balls.front()}, settings), -1);
+}
+
+TEST(AutoplayPlanner, OfTwoEqualWaysTakesTheOneThatAlsoServesTheBallAfter) {
+    app::PlannerSettings settings;
+    settings.framesPerTurn = 10.0f;
+    // A four-ring turned 90° a press: red 90°, green 180°, blue 270°, yellow 0°. Blue comes up
+    // with two presses either way; yellow then is one press further left after two lefts, but
+    // three presses away after two rights.
+    constexpr engine::Color kYellow{0.9f, 0.9f, 0.1f, 1.0f};
+    const app::RingView ring{
+        kRadius, {{90.0f, kRed}, {180.0f, kGreen}, {270.0f, kBlue}, {0.0f, kYellow}}, 90.0f};
+    const auto judgedIn = [](float frames) { return kRadius * 1.35f + 2.0f * frames / 60.0f; };
+    const std::vector<app::BallView> balls{{0.0f, judgedIn(25.0f), 2.0f, kBlue},
+                                           {0.0f, judgedIn(40.0f), 2.0f, kYellow}};
+    EXPECT_EQ(app::planTurns(ring, balls, settings), 2);
+    // Alone, blue takes either way.
+    EXPECT_EQ(std::abs(app::planTurns(ring, {balls.front()}, settings)), 2);
+}
+
+TEST(AutoplayPlanner, ABallTooCloseToServeIsStillTriedFor) {
+    app::PlannerSettings settings;
+    settings.framesPerTurn = 10.0f;
+    // Blue needs one press left; the ball is judged in 3 frames, before any turn could end.
+    const std::vector<app::BallView> balls{{0.0f, kRadius * 1.35f + 0.1f, 2.0f, kBlue}};
+    EXPECT_EQ(app::planTurns(threeRing(), balls, settings), 1);
+    EXPECT_EQ(app::planTurns(threeRing(), {}, settings), 0);
+}
+
+// --- the bot on a hand-built scene ---------------------------------------------------------
+
+// A level controller, a ring of three coloured segments under a parent with the turner and
+// the rotation controller, and one falling ball. The game components are switched off: the
+// fixture plays their part, so the bot's reading and pressing are what is tested.
+struct RingFixture {
+    engine::Engine engine{1};
+    melorix::SceneConfiguration level;
+    melorix::Gm_Maneger* gm = nullptr;
+    melorix::MainRing_Controler* controller = nullptr;
+    engine::Animator* turner = nullptr;
+    engine::Object* ring = nullptr;
+
+    RingFixture() {
+        level.sublevels = {{1, 1, 1, "L120", "R120"}};
+        engine::Object& gmObject = engine.create("gm");
+        gmObject.tag("gm_maneger");
+        gm = &gmObject.add<melorix::Gm_Maneger>();
+        gm->enabled(false);
+        gm->gm_runing = true;
+        gm->curent_step = 1;
+
+        engine::Object& parent = engine.create("ring parent");
+        turner = &parent.add<engine::Animator>(melorix::scenes::kit::turner(120.0f, 0.12f));
+        controller = &parent.add<melorix::MainRing_Controler>();
+        controller->enabled(false);
+        controller->can_tuch_to_rotate = true;
+        controller->lvl = &level;
+        controller->curent_step = 1;
+
+        ring = &engine.create("ring", &parent);
+        auto& mainRing = ring->add<melorix::Main_Ring>();
+        mainRing.enabled(false);
+        mainRing.radius = kRadius;
+        const engine::Color colors[] = {kRed, kGreen, kBlue};
+        for (int i = 0; i < 3; ++i) {
+            engine::Object& segment = engine.create("segment", ring);
+            const float a = (90.0f + 120.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+            segment.worldPosition({kRadius * std::cos(a), kRadius * std::sin(a)});
+            segment.add<engine::SpriteRenderer>().color = colors[i];
+        }
+        // A segment waiting at the centre counts for nothing.
+        engine.create("waiting", ring).add<engine::SpriteRenderer>().color = kRed;
+    }
+
+    engine::Object& ball(engine::Color color, engine::Vec2 at = {0.0f, 8.0f}) {
+        engine::Object& b = engine.create("ball");
+        b.tag("ball");
+        b.worldPosition(at);
+        auto& component = b.add<melorix::Ball>();
+        component.enabled(false);
+        component.spd = 2.0f;
+        b.add<engine::SpriteRenderer>().color = color;
+        return b;
+    }
+
+    // One frame as the level controller would take the bot's input: a turn key fires the
+    // step's turn trigger.
+    engine::FrameInput frame(app::Autoplay& bot) {
+        const engine::FrameInput input = bot.decide(engine);
+        for (const engine::Key key : input.keysDown)
+            turner->setTrigger(key == engine::Key::Left ? "L120" : "R120");
+        engine.step();
+        return input;
+    }
+};
+
+int pressesOf(const engine::FrameInput& input, engine::Key key) {
+    return static_cast<int>(std::count(input.keysDown.begin(), input.keysDown.end(), key));
+}
+
+TEST(Autoplay, PressesOncePerTurnClipAndAgainOnlyAfterItEnded) {
+    RingFixture f;
+    engine::Object& ball = f.ball(kGreen);
+    app::Autoplay bot;
+    std::vector<std::pair<int, engine::FrameInput>> presses;
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 2)  // mid-turn, the ball (as the bot sees it) now wants one more right
+            ball.get<engine::SpriteRenderer>()->color = kBlue;
+        auto input = f.frame(bot);
+        if (!input.keysDown.empty())
+            presses.emplace_back(frame, std::move(input));
+    }
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0].first, 0);
+    // The clip runs 0.12 s: the second press waits for it.
+    EXPECT_GE(presses[1].first, 8);
+    for (const auto& [frame, input] : presses) {
+        EXPECT_EQ(pressesOf(input, engine::Key::Right), 1) << frame;
+        EXPECT_TRUE(input.clicks.empty());
+    }
+    EXPECT_NEAR(f.ring->parent()->localRotation(), -240.0f, 0.01f);
+    EXPECT_EQ(bot.turnPresses(), 2);
+}
+
+TEST(Autoplay, AReactionTimeHoldsTheFirstPressForANewBall) {
+    for (const double reaction : {0.0, 0.25}) {
+        SCOPED_TRACE(reaction);
+        RingFixture f;
+        f.ball(kGreen);
+        app::AutoplaySettings settings;
+        settings.reactionSeconds = reaction;
+        app::Autoplay bot(settings);
+        std::optional<int> first;
+        for (int frame = 0; frame < 40 && !first; ++frame) {
+            if (!f.frame(bot).keysDown.empty())
+                first = frame;
+        }
+        ASSERT_TRUE(first);
+        // Game time runs 1/60 s a frame: 0.25 s is 15 frames (16 when the sum rounds down).
+        if (reaction == 0.0) {
+            EXPECT_EQ(*first, 0);
+        } else {
+            EXPECT_GE(*first, 15);
+            EXPECT_LE(*first, 16);
+        }
+    }
+}
+
+TEST(Autoplay, LeavesTheRingAloneWhileTurningIsOffOrTheRunStopped) {
+    for (const bool runStopped : {false, true}) {
+        RingFixture f;
+        f.ball(kGreen);
+        if (runStopped)
+            f.gm->gm_runing = false;
+        else
+            f.controller->can_tuch_to_rotate = false;
+        app::Autoplay bot;
+        for (int frame = 0; frame < 10; ++frame)
+            EXPECT_TRUE(f.frame(bot).keysDown.empty());
+    }
+}
+
+}  // namespace

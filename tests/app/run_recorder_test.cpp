@@ -1,0 +1,62 @@
+// The QA summary's level part: which dialog a trigger sequence leaves up, and how runs and
+// triggers read in the one-line JSON.
+
+#include "app/run_recorder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/runner.h"
+
+namespace {
+
+TEST(RunRecorder, TheDialogUpIsTheLastShownUnlessItWasHidden) {
+    struct Case {
+        std::vector<std::string> triggers;
+        std::string dialog;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"view start"}, "start"},
+        {{"view start", "hiden start", "add score", "add score"}, ""},
+        {{"view start", "hiden start", "view lose best record"}, "lose"},
+        {{"view next", "add score"}, "next"},
+        {{"view win best record", "hiden win best record", "view pause"}, "pause"},
+        {{"view pause", "hiden pause and restart"}, ""},
+        {{"click setting btn", "view guide"}, "guide"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.triggers));
+        EXPECT_EQ(app::shownDialog(c.triggers), c.dialog);
+    }
+}
+
+TEST(RunRecorder, ALevelSummaryKeepsItsRunsAndTriggersOnOneJsonLine) {
+    app::RunSummary summary;
+    summary.scene = 3;
+    summary.frames = 100;
+    summary.counters = {{"clicks", 2}};
+    summary.level = app::LevelStatus{"next", 61, 6, 12, 61};
+    summary.sawLevel = true;
+    summary.runs = {{2, 31, "next"}, {3, 61, "next"}};
+    summary.triggers = {"view start", "hiden start", "view next best record"};
+    const std::string text = summary.toJson();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    const auto json = nlohmann::ordered_json::parse(text);
+    EXPECT_EQ(json["clicks"], 2);
+    EXPECT_EQ(json["state"], "next");
+    EXPECT_EQ(json["score"], 61);
+    EXPECT_EQ(json["step"], 6);
+    EXPECT_EQ(json["wallet"], 12);
+    EXPECT_EQ(json["best"], 61);
+    ASSERT_EQ(json["runs"].size(), 2u);
+    EXPECT_EQ(json["runs"][0],
+              nlohmann::ordered_json::parse(R"({"level":2,"score":31,"outcome":"next"})"));
+    EXPECT_EQ(json["triggers"].back(), "view next best record");
+    // Outside level scenes none of it shows.
+    app::RunSummary plain;
+    const auto bare = nlohmann::ordered_json::parse(plain.toJson());
+    EXPECT_FALSE(bare.contains("runs") || bare.contains("triggers") || bare.contains("state"));
+}
+
+}  // namespace
