@@ -220,8 +220,10 @@ void Autoplay::dialogs(const engine::Engine& engine, engine::FrameInput& input) 
         button = &b.start;
     else if (dialog_ == "guide")
         button = &b.guideClose;
-    else if (dialog_ == "lose" || dialog_ == "win")
+    else if (dialog_ == "lose")
         button = &b.restart;
+    else if (dialog_ == "win")
+        button = &b.winRestart;
     else if (dialog_ == "next")
         button = &b.next;
     else if (dialog_ == "pause")

@@ -84,7 +84,8 @@ int planTurns(const RingView& ring, const std::vector<BallView>& balls,
 struct AutoplayButtons {
     std::string start = "start btn";
     std::string guideClose = "close guide btn";
-    std::string restart = "restart btn";
+    std::string restart = "restart btn";  // the lose dialog's
+    std::string winRestart = "win restart btn";
     std::string next = "next btn";
     std::string resume = "resume btn";
 };

@@ -101,7 +101,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
 
     DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine, desktop.summaries)};
     outcome.summary.missedClick = std::move(missed);
-    addLevelReport(outcome.summary, engine, recorder);
+    addLevelReport(outcome.summary, recorder);
     if (desktop.screenshot && !engine.captureScreen(*desktop.screenshot)) {
         outcome.status = DesktopStatus::Failed;
         outcome.error = "the screenshot could not be saved to " + desktop.screenshot->string();

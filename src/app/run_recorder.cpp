@@ -1,6 +1,5 @@
 #include "app/run_recorder.h"
 
-#include "game/config/savings.h"
 #include "game/gameplay/gm_maneger.h"
 
 namespace app {
@@ -15,21 +14,6 @@ std::string shownDialog(const std::vector<std::string>& triggers) {
         }
     }
     return {};
-}
-
-std::string levelState(const melorix::Gm_Maneger& controller) {
-    if (controller.help_opened)
-        return "guide";
-    const std::string dialog = shownDialog(controller.firedTriggers());
-    if (dialog == "start" || dialog == "next")
-        return dialog;
-    if (dialog == "pause")
-        return "paused";
-    if (dialog == "lose")
-        return "lost";
-    if (dialog == "win")
-        return "won";
-    return controller.gm_runing ? "running" : "waiting";
 }
 
 melorix::Gm_Maneger* levelController(const engine::Engine& engine) {
@@ -61,15 +45,6 @@ void RunRecorder::observe(const engine::Engine& engine) {
         if (outcome != nullptr)
             runs_.push_back({scene, controller->score, outcome});
     }
-}
-
-std::optional<LevelStatus> RunRecorder::status(const engine::Engine& engine) {
-    const int scene = engine.activeSceneIndex();
-    const melorix::Gm_Maneger* controller = levelController(engine);
-    if (controller == nullptr || scene < 2 || scene > 9)
-        return std::nullopt;
-    return LevelStatus{levelState(*controller), controller->score, controller->curent_step,
-                       melorix::Savings::Wallet(), melorix::Savings::Bestscore()};
 }
 
 }  // namespace app

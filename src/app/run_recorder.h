@@ -4,7 +4,6 @@
 // game-over dialog shows.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,23 +25,9 @@ struct FinishedRun {
     friend bool operator==(const FinishedRun&, const FinishedRun&) = default;
 };
 
-// The level scene as the run leaves it.
-struct LevelStatus {
-    // "start", "guide", "running", "paused", "lost", "won", "next" or "waiting" (between
-    // dialogs, such as an advert after a restart).
-    std::string state;
-    std::int64_t score = 0;
-    std::int64_t step = 0;
-    std::int64_t wallet = 0;
-    std::int64_t best = 0;
-};
-
 // The dialog on screen after these dialog triggers: the word after the last "view " ("start",
 // "guide", "pause", "lose", "win", "next"), or empty when the last showing was hidden.
 std::string shownDialog(const std::vector<std::string>& triggers);
-
-// The state of a level controller; see LevelStatus::state.
-std::string levelState(const melorix::Gm_Maneger& controller);
 
 // The level controller of the active scene (the object tagged "gm_maneger"), or nullptr.
 melorix::Gm_Maneger* levelController(const engine::Engine& engine);
@@ -56,8 +41,6 @@ class RunRecorder {
     bool sawLevel() const { return sawLevel_; }
     const std::vector<FinishedRun>& runs() const { return runs_; }
     const std::vector<std::string>& triggers() const { return triggers_; }
-    // The active level scene's status; none outside a level.
-    static std::optional<LevelStatus> status(const engine::Engine& engine);
 
   private:
     engine::Ref<melorix::Gm_Maneger> controller_;

@@ -58,13 +58,6 @@ std::string RunSummary::toJson() const {
     j["objects"] = objects;
     for (const auto& [name, value] : counters)
         j[name] = value;
-    if (level) {
-        j["state"] = level->state;
-        j["score"] = level->score;
-        j["step"] = level->step;
-        j["wallet"] = level->wallet;
-        j["best"] = level->best;
-    }
     if (sawLevel) {
         auto& list = j["runs"] = nlohmann::ordered_json::array();
         for (const FinishedRun& run : runs)
@@ -150,9 +143,7 @@ RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProv
     return summary;
 }
 
-void addLevelReport(RunSummary& summary, const engine::Engine& engine,
-                    const RunRecorder& recorder) {
-    summary.level = RunRecorder::status(engine);
+void addLevelReport(RunSummary& summary, const RunRecorder& recorder) {
     summary.sawLevel = recorder.sawLevel();
     summary.runs = recorder.runs();
     summary.triggers = recorder.triggers();
@@ -191,7 +182,7 @@ RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
     }
     RunSummary summary = summarise(engine, summaries);
     summary.missedClick = std::move(missed);
-    addLevelReport(summary, engine, recorder);
+    addLevelReport(summary, recorder);
     return summary;
 }
 
@@ -203,7 +194,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     std::string screenshot;
     std::vector<std::string> clickTexts;
     bool testbed = false;
-    int autoplayReactionMs = 0;
     cli.add_flag("--headless", options.headless,
                  "Run without a window or sound and print a JSON summary when done");
     cli.add_option("--scene", options.scene,
@@ -235,6 +225,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
             },
             "NAME@FRAME"));
     bool autoplay = false;
+    int autoplayReactionMs = 0;
     cli.add_flag("--autoplay", autoplay,
                  "The game plays itself: a perfect player turns the ring and presses the dialogs' "
                  "buttons (QA, attract mode)");

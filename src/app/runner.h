@@ -48,10 +48,9 @@ struct RunSummary {
     std::vector<std::pair<std::string, std::int64_t>> counters;
     // A scripted click that found no button of its name in its frame; the run stopped there.
     std::optional<ScriptedClick> missedClick;
-    // Level scenes: where the level stands at the end ("state", "score", "step", "wallet",
-    // "best"), then "runs", one entry per finished run, and "triggers", the dialog triggers the
-    // level controllers fired. Runs and triggers appear once a level scene has been seen.
-    std::optional<LevelStatus> level;
+    // Once a level scene has been seen, after the counters (where the level's own report
+    // stands: state, score, step, wallet, best score): "runs", one entry per finished run, and
+    // "triggers", every dialog trigger the level controllers fired, in order.
     bool sawLevel = false;
     std::vector<FinishedRun> runs;
     std::vector<std::string> triggers;
@@ -75,7 +74,7 @@ std::optional<engine::Vec2> buttonScreenPoint(const engine::Engine& engine,
 RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProvider>& extra = {});
 
 // The level part of a summary, from a recorder that watched the run.
-void addLevelReport(RunSummary& summary, const engine::Engine& engine, const RunRecorder& recorder);
+void addLevelReport(RunSummary& summary, const RunRecorder& recorder);
 
 // Starts the scene and runs that many frames at 1/60 s each, as fast as the machine allows;
 // scripted clicks, and the autoplay bot's input when it plays, are injected before their frames. A

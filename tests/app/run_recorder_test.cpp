@@ -36,7 +36,6 @@ TEST(RunRecorder, ALevelSummaryKeepsItsRunsAndTriggersOnOneJsonLine) {
     summary.scene = 3;
     summary.frames = 100;
     summary.counters = {{"clicks", 2}};
-    summary.level = app::LevelStatus{"next", 61, 6, 12, 61};
     summary.sawLevel = true;
     summary.runs = {{2, 31, "next"}, {3, 61, "next"}};
     summary.triggers = {"view start", "hiden start", "view next best record"};
@@ -44,11 +43,6 @@ TEST(RunRecorder, ALevelSummaryKeepsItsRunsAndTriggersOnOneJsonLine) {
     EXPECT_EQ(text.find('\n'), std::string::npos);
     const auto json = nlohmann::ordered_json::parse(text);
     EXPECT_EQ(json["clicks"], 2);
-    EXPECT_EQ(json["state"], "next");
-    EXPECT_EQ(json["score"], 61);
-    EXPECT_EQ(json["step"], 6);
-    EXPECT_EQ(json["wallet"], 12);
-    EXPECT_EQ(json["best"], 61);
     ASSERT_EQ(json["runs"].size(), 2u);
     EXPECT_EQ(json["runs"][0],
               nlohmann::ordered_json::parse(R"({"level":2,"score":31,"outcome":"next"})"));
@@ -56,7 +50,7 @@ TEST(RunRecorder, ALevelSummaryKeepsItsRunsAndTriggersOnOneJsonLine) {
     // Outside level scenes none of it shows.
     app::RunSummary plain;
     const auto bare = nlohmann::ordered_json::parse(plain.toJson());
-    EXPECT_FALSE(bare.contains("runs") || bare.contains("triggers") || bare.contains("state"));
+    EXPECT_FALSE(bare.contains("runs") || bare.contains("triggers"));
 }
 
 }  // namespace
