@@ -43,7 +43,7 @@ void RunRecorder::observe(const engine::Engine& engine) {
                               : dialog == "next" ? "next"
                                                  : nullptr;
         if (outcome != nullptr)
-            runs_.push_back({scene, controller->score, outcome});
+            runs_.push_back({scene, controller->score, controller->curent_step, outcome});
     }
 }
 

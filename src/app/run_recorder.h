@@ -16,11 +16,12 @@ class Gm_Maneger;
 
 namespace app {
 
-// One finished run: the level's scene index, its score when the dialog showed, and how it
-// ended: "lost", "won" or "next".
+// One finished run: the level's scene index, its score and step when the dialog showed, and
+// how it ended: "lost", "won" or "next".
 struct FinishedRun {
     int level = 0;
     std::int64_t score = 0;
+    std::int64_t step = 0;
     std::string outcome;
     friend bool operator==(const FinishedRun&, const FinishedRun&) = default;
 };

@@ -61,7 +61,10 @@ std::string RunSummary::toJson() const {
     if (sawLevel) {
         auto& list = j["runs"] = nlohmann::ordered_json::array();
         for (const FinishedRun& run : runs)
-            list.push_back({{"level", run.level}, {"score", run.score}, {"outcome", run.outcome}});
+            list.push_back({{"level", run.level},
+                            {"score", run.score},
+                            {"step", run.step},
+                            {"outcome", run.outcome}});
         j["triggers"] = triggers;
     }
     return j.dump();

@@ -37,7 +37,7 @@ TEST(RunRecorder, ALevelSummaryKeepsItsRunsAndTriggersOnOneJsonLine) {
     summary.frames = 100;
     summary.counters = {{"clicks", 2}};
     summary.sawLevel = true;
-    summary.runs = {{2, 31, "next"}, {3, 61, "next"}};
+    summary.runs = {{2, 31, 6, "next"}, {3, 61, 6, "next"}};
     summary.triggers = {"view start", "hiden start", "view next best record"};
     const std::string text = summary.toJson();
     EXPECT_EQ(text.find('\n'), std::string::npos);
@@ -45,7 +45,7 @@ TEST(RunRecorder, ALevelSummaryKeepsItsRunsAndTriggersOnOneJsonLine) {
     EXPECT_EQ(json["clicks"], 2);
     ASSERT_EQ(json["runs"].size(), 2u);
     EXPECT_EQ(json["runs"][0],
-              nlohmann::ordered_json::parse(R"({"level":2,"score":31,"outcome":"next"})"));
+              nlohmann::ordered_json::parse(R"({"level":2,"score":31,"step":6,"outcome":"next"})"));
     EXPECT_EQ(json["triggers"].back(), "view next best record");
     // Outside level scenes none of it shows.
     app::RunSummary plain;
