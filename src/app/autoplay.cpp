@@ -8,6 +8,7 @@
 #include "app/run_recorder.h"
 #include "app/runner.h"
 #include "engine/animator.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "game/config/scene_manager.h"
 #include "game/gameplay/ball.h"
@@ -19,12 +20,12 @@ namespace app {
 namespace {
 
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
-// A crossing this near a segment's edge (degrees) might meet either neighbour.
+// A crossing this near an arc's end (degrees) might meet either neighbour.
 constexpr float kEdgeDegrees = 6.0f;
-// A crossing this near a boundary is the gap itself.
-constexpr float kGapDegrees = 1.0f;
-// A ball is judged when it touches the segment's outer edge, some way above the circle.
-constexpr float kContactFraction = 0.35f;
+// A lane this near a disc's edge (fraction of the two radii) might miss it or meet another.
+constexpr float kEdgeFraction = 0.8f;
+// An arc's band reaches this far out of its circle (fraction of the radius).
+constexpr float kBandFraction = 0.12f;
 
 float wrap180(float degrees) {
     degrees = std::fmod(degrees, 360.0f);
@@ -43,22 +44,65 @@ bool sameHue(const engine::Color& a, const engine::Color& b) {
 
 enum class Crossing { Hit, Gap, Unsure };
 
-Crossing check(const RingView& ring, float angle, float extraTurn, std::size_t& segment) {
+// Which arc covers a point of the circle.
+// `edge`: the margin kept from an arc's ends (0: the plain arc).
+Crossing arcAt(const RingView& ring, float angle, float extraTurn, float edge,
+               std::size_t& segment) {
     const auto n = static_cast<int>(ring.segments.size());
-    const float half = static_cast<float>(360 / n) / 2.0f;
-    float best = 360.0f;
+    bool unsure = false;
     for (std::size_t i = 0; i < ring.segments.size(); ++i) {
-        const float d = std::abs(wrap180(angle - ring.segments[i].angle - extraTurn));
-        if (d < best) {
-            best = d;
+        const SegmentView& s = ring.segments[i];
+        const float half = (s.arcDegrees > 0.0f ? s.arcDegrees : static_cast<float>(360 / n)) / 2;
+        const float d = std::abs(wrap180(angle - s.angle - extraTurn));
+        if (d <= half - edge) {
             segment = i;
+            return Crossing::Hit;
+        }
+        unsure = unsure || d < half + edge;
+    }
+    return unsure ? Crossing::Unsure : Crossing::Gap;
+}
+
+std::optional<Meeting> arcMet(const RingView& ring, float laneX, float extraTurn, float ballRadius,
+                              bool strict) {
+    if (std::abs(laneX) >= ring.radius)
+        return std::nullopt;
+    const float upper = std::acos(laneX / ring.radius) * kDegrees;
+    const float touch = ring.radius * kBandFraction + ballRadius;
+    std::size_t segment = 0;
+    for (const float angle : {upper, -upper}) {
+        switch (arcAt(ring, angle, extraTurn, strict ? kEdgeDegrees : 0.0f, segment)) {
+            case Crossing::Hit:
+                return Meeting{segment, ring.radius * std::sin(angle / kDegrees) + touch};
+            case Crossing::Unsure:
+                return std::nullopt;
+            case Crossing::Gap:
+                break;
         }
     }
-    if (best <= half - kEdgeDegrees)
-        return Crossing::Hit;
-    if (best >= half - kGapDegrees)
-        return Crossing::Gap;
-    return Crossing::Unsure;
+    return std::nullopt;
+}
+
+std::optional<Meeting> discMet(const RingView& ring, float laneX, float extraTurn, float ballRadius,
+                               bool strict) {
+    std::optional<Meeting> best;
+    bool unsure = false;
+    for (std::size_t i = 0; i < ring.segments.size(); ++i) {
+        const SegmentView& s = ring.segments[i];
+        const float a = (s.angle + extraTurn) / kDegrees;
+        const float reach = s.discRadius + ballRadius;
+        const float dx = std::abs(laneX - ring.radius * std::cos(a));
+        if (dx >= reach)
+            continue;
+        const float y = ring.radius * std::sin(a) + std::sqrt(reach * reach - dx * dx);
+        if (best && y < best->contactY)
+            continue;
+        best = Meeting{i, y};
+        unsure = strict && dx > kEdgeFraction * reach;
+    }
+    if (unsure)
+        return std::nullopt;
+    return best;
 }
 
 struct Option {
@@ -100,22 +144,30 @@ struct Search {
 
 }  // namespace
 
-std::optional<Meeting> segmentMet(const RingView& ring, float laneX, float extraTurn) {
-    if (ring.segments.empty() || ring.radius <= 0.0f || std::abs(laneX) >= ring.radius)
+std::optional<Meeting> segmentMet(const RingView& ring, float laneX, float extraTurn,
+                                  float ballRadius, bool strict) {
+    if (ring.segments.empty() || ring.radius <= 0.0f)
         return std::nullopt;
-    const float upper = std::acos(laneX / ring.radius) * kDegrees;
-    std::size_t segment = 0;
-    switch (check(ring, upper, extraTurn, segment)) {
-        case Crossing::Hit:
-            return Meeting{segment, upper};
-        case Crossing::Unsure:
-            return std::nullopt;
-        case Crossing::Gap:
-            break;
+    if (ring.segments.front().discRadius > 0.0f)
+        return discMet(ring, laneX, extraTurn, ballRadius, strict);
+    return arcMet(ring, laneX, extraTurn, ballRadius, strict);
+}
+
+bool turnIsSafe(const RingView& ring, const std::vector<BallView>& balls, int direction,
+                const PlannerSettings& settings) {
+    constexpr float kSampleDegrees = 3.0f;
+    const float frames = settings.framesPerTurn + 2.0f;
+    for (const BallView& ball : balls) {
+        const float low = ball.y - ball.speed * frames / settings.framesPerSecond;
+        for (float turned = kSampleDegrees; turned <= ring.turnDegrees; turned += kSampleDegrees) {
+            const auto met = segmentMet(ring, ball.x, static_cast<float>(direction) * turned,
+                                        ball.radius, false);
+            if (met && met->contactY >= low && met->contactY <= ball.y &&
+                !sameHue(ring.segments[met->segment].color, ball.color))
+                return false;
+        }
     }
-    if (check(ring, -upper, extraTurn, segment) == Crossing::Hit)
-        return Meeting{segment, -upper};
-    return std::nullopt;
+    return true;
 }
 
 int planTurns(const RingView& ring, const std::vector<BallView>& balls,
@@ -131,35 +183,40 @@ int planTurns(const RingView& ring, const std::vector<BallView>& balls,
     std::stable_sort(order.begin(), order.end(), [](const BallView* a, const BallView* b) {
         return a->y / std::max(a->speed, 1e-6f) < b->y / std::max(b->speed, 1e-6f);
     });
-    if (static_cast<int>(order.size()) > settings.lookahead)
-        order.resize(static_cast<std::size_t>(settings.lookahead));
-
     std::vector<std::vector<Option>> options;
     for (const BallView* ball : order) {
         std::vector<Option> fits;
         for (int k = -reach; k <= reach; ++k) {
             const float extra = static_cast<float>(k) * ring.turnDegrees;
-            const auto met = segmentMet(ring, ball->x, extra);
+            const auto met = segmentMet(ring, ball->x, extra, ball->radius);
             if (!met || !sameHue(ring.segments[met->segment].color, ball->color))
                 continue;
-            const float contact =
-                ring.radius * (std::sin(met->angle / kDegrees) + kContactFraction);
             const float frames =
-                (ball->y - contact) / std::max(ball->speed, 1e-6f) * settings.framesPerSecond;
+                (ball->y - met->contactY) / std::max(ball->speed, 1e-6f) * settings.framesPerSecond;
             fits.push_back({k, frames});
         }
+        // A ball no orientation serves (one falling past the ring, or through it) leaves the
+        // plan to the others.
+        if (fits.empty())
+            continue;
         // Fewest presses first, so that equal plans keep the ring still.
         std::stable_sort(fits.begin(), fits.end(), [](const Option& a, const Option& b) {
             return std::abs(a.turns) < std::abs(b.turns);
         });
         options.push_back(std::move(fits));
+        if (static_cast<int>(options.size()) == settings.lookahead)
+            break;
     }
+    if (options.empty())
+        return 0;
     Search search{options, settings.framesPerTurn};
     search.run(0, 0, 0.0f, -1.0f, 0, 0);
-    if (search.bestDepth > 0)
-        return search.bestFirst;
     // No plan serves the next ball in time: try for it anyway, as a player would.
-    return options.front().empty() ? 0 : options.front().front().turns;
+    const int turns = search.bestDepth > 0 ? search.bestFirst : options.front().front().turns;
+    // Not now if the turn would sweep a wrong colour into a ball on its way.
+    if (turns != 0 && !turnIsSafe(ring, balls, turns > 0 ? 1 : -1, settings))
+        return 0;
+    return turns;
 }
 
 // --- the bot ------------------------------------------------------------------------------
@@ -243,7 +300,6 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
     if (controller == nullptr || animator == nullptr || animator->controller() == nullptr ||
         animator->controller()->layers.empty())
         return;
-    const std::int64_t frame = engine.time().frameCount;
     const double now = engine.time().time;
 
     // A turn runs while the turner is away from its resting state or has a press pending.
@@ -260,9 +316,11 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
         turning_ = true;
         return;
     }
-    if (turning_ && pressFrame_) {
-        planner_.framesPerTurn = static_cast<float>(frame - *pressFrame_);
-        pressFrame_.reset();
+    if (turning_ && pressTime_) {
+        // In game time, which the turn clip plays on: a pause in mid-turn does not count.
+        const double frames = (now - *pressTime_) * planner_.framesPerSecond;
+        planner_.framesPerTurn = static_cast<float>(std::clamp(frames, 1.0, 120.0));
+        pressTime_.reset();
     }
     turning_ = false;
 
@@ -285,7 +343,10 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
         if (now - it->since < settings_.reactionSeconds)
             continue;
         const engine::Vec2 p = object->worldPosition();
-        balls.push_back({p.x - centre.x, p.y - centre.y, ball->spd, sprite->color});
+        const auto* collider = object->get<engine::CircleCollider2D>();
+        const float radius =
+            collider != nullptr ? collider->radius() * std::abs(object->worldScale().x) : 0.0f;
+        balls.push_back({p.x - centre.x, p.y - centre.y, ball->spd, sprite->color, radius});
     }
     if (!controller->can_tuch_to_rotate || !gm.gm_runing || balls.empty() || sub == nullptr)
         return;
@@ -302,7 +363,12 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
         const float distance = std::sqrt(dx * dx + dy * dy);
         if (distance < 0.5f * std::abs(expected))
             continue;  // waiting at the centre, not laid out
-        view.segments.push_back({std::atan2(dy, dx) * kDegrees, sprite->color});
+        SegmentView segment{std::atan2(dy, dx) * kDegrees, sprite->color};
+        // A segment without a circle collider is an arc over its whole share (as SegmentArc
+        // shapes its collider: the drawn gap is the sprite's alone).
+        if (const auto* disc = child->get<engine::CircleCollider2D>())
+            segment.discRadius = disc->radius() * std::abs(child->worldScale().x);
+        view.segments.push_back(segment);
         total += distance;
     }
     if (view.segments.empty())
@@ -313,7 +379,7 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
     if (presses == 0)
         return;
     input.keysDown.push_back(presses > 0 ? engine::Key::Left : engine::Key::Right);
-    pressFrame_ = frame;
+    pressTime_ = now;
     ++turnPresses_;
 }
 

@@ -5,14 +5,17 @@
 // the game's QA tool and its attract mode, headless and in the window.
 //
 // Reading the scene:
-//   - balls: objects tagged "ball"; their sprite colour, world position and Ball::spd;
+//   - balls: objects tagged "ball"; their sprite colour, world position, collider radius and
+//     Ball::spd;
 //   - the ring: the Main_Ring object's children that are laid out on its circle (a segment
-//     waiting at the centre, or being destroyed, is not one), their sprite colours and angles
-//     about the ring's centre;
-//   - a ball falls straight down its lane and meets the segment under the first point where its
-//     vertical line crosses the circle; a point right on the boundary between two segments is
-//     the gap there, and the ball goes on to the lower crossing (the side lanes of a three-ring
-//     laid out at 90°, 210° and 330°); a point near, but not on, a boundary is not trusted;
+//     waiting at the centre, or being destroyed, is not one), their sprite colours, angles about
+//     the ring's centre and collider shapes;
+//   - a ball falls straight down its lane and meets the first segment its collider touches: an
+//     arc segment (ArcCollider2D) where its lane crosses the circle, the upper crossing first
+//     and, when that lies in a gap between arcs, the lower one; a disc segment (a circle
+//     collider) when the lane passes within the two radii of its centre, the highest such disc
+//     first. A crossing near an arc's end, or a lane near a disc's edge, might touch either
+//     neighbour, and is not trusted;
 //   - a turn: the angle in the step's catalogue trigger names ("L90" counter-clockwise, "R90"
 //     clockwise); its duration is measured on the ring's parent animator as turns happen.
 //
@@ -38,10 +41,14 @@ namespace app {
 // --- planning, on plain values ------------------------------------------------------------
 
 // A laid-out segment as seen: its angle about the ring's centre (degrees, counter-clockwise
-// from +x) and colour.
+// from +x), its colour, and its collider's shape: a disc of `discRadius` world units about its
+// place, or (0) an arc about the ring's centre covering `arcDegrees` (0: its whole share of the
+// circle, 360 / the segment count in whole degrees).
 struct SegmentView {
     float angle = 0.0f;
     engine::Color color{};
+    float discRadius = 0.0f;
+    float arcDegrees = 0.0f;
 };
 
 // A ball in flight as seen, relative to the ring's centre.
@@ -50,6 +57,7 @@ struct BallView {
     float y = 0.0f;
     float speed = 0.0f;  // world units per second, downwards
     engine::Color color{};
+    float radius = 0.0f;  // its collider's, world units
 };
 
 struct RingView {
@@ -58,14 +66,15 @@ struct RingView {
     float turnDegrees = 0.0f;  // one press turns this far (left: counter-clockwise)
 };
 
-// Where on the circle (degrees) a ball on lane x meets the ring turned by `extraTurn` degrees,
-// and which segment it meets there; none when it falls through (lane off the ring, or both
-// crossings on gaps) or the meeting point is too near a boundary to say.
+// Which segment a ball on lane x (of that radius) meets first with the ring turned by
+// `extraTurn` degrees, and how high above the ring's centre it touches it; none when it falls
+// through or (strict) the meeting is too near an edge to say.
 struct Meeting {
     std::size_t segment = 0;
-    float angle = 0.0f;  // the crossing it meets at: the upper one, or the lower one past a gap
+    float contactY = 0.0f;  // the ball's centre when it touches
 };
-std::optional<Meeting> segmentMet(const RingView& ring, float laneX, float extraTurn);
+std::optional<Meeting> segmentMet(const RingView& ring, float laneX, float extraTurn,
+                                  float ballRadius = 0.0f, bool strict = true);
 
 struct PlannerSettings {
     float framesPerTurn = 10.0f;  // a turn clip's length in frames, plus the press's frame
@@ -74,7 +83,8 @@ struct PlannerSettings {
 };
 
 // The net presses the best plan makes before the next ball is judged: > 0 left, < 0 right, 0
-// none (the ring already serves it, or nothing does). The bot presses the first of them.
+// none (the ring already serves it, nothing does, or the first turn would sweep a wrong colour
+// into a ball's way while it runs). The bot presses the first of them.
 int planTurns(const RingView& ring, const std::vector<BallView>& balls,
               const PlannerSettings& settings);
 
@@ -127,8 +137,8 @@ class Autoplay {
     // The dialog the bot is waiting on, and since which frame.
     std::string dialog_;
     std::int64_t dialogSince_ = 0;
-    // The frame of the last press, to measure how long a turn clip runs.
-    std::optional<std::int64_t> pressFrame_;
+    // The game time of the last press, to measure how long a turn clip runs.
+    std::optional<double> pressTime_;
     bool turning_ = false;
     std::int64_t turnPresses_ = 0;
     std::int64_t clicks_ = 0;

@@ -28,6 +28,7 @@ void RunRecorder::observe(const engine::Engine& engine) {
     if (controller_.get() != controller) {  // a new scene load
         controller_ = controller;
         read_ = 0;
+        gameOver_ = false;
     }
     const int scene = engine.activeSceneIndex();
     sawLevel_ = sawLevel_ || (scene >= 2 && scene <= 9);
@@ -35,15 +36,19 @@ void RunRecorder::observe(const engine::Engine& engine) {
     for (; read_ < fired.size(); ++read_) {
         const std::string& trigger = fired[read_];
         triggers_.push_back(trigger);
-        if (!trigger.starts_with("view "))
-            continue;
+        if (trigger.starts_with("hiden"))
+            gameOver_ = false;
+        if (!trigger.starts_with("view ") || gameOver_)
+            continue;  // a second game-over dialog before the first is hidden ends no new run
         const std::string dialog = shownDialog({trigger});
         const char* outcome = dialog == "lose"   ? "lost"
                               : dialog == "win"  ? "won"
                               : dialog == "next" ? "next"
                                                  : nullptr;
-        if (outcome != nullptr)
+        if (outcome != nullptr) {
             runs_.push_back({scene, controller->score, controller->curent_step, outcome});
+            gameOver_ = true;
+        }
     }
 }
 

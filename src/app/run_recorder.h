@@ -47,6 +47,7 @@ class RunRecorder {
     engine::Ref<melorix::Gm_Maneger> controller_;
     std::size_t read_ = 0;  // triggers of controller_ already taken
     bool sawLevel_ = false;
+    bool gameOver_ = false;  // a game-over dialog is up
     std::vector<FinishedRun> runs_;
     std::vector<std::string> triggers_;
 };

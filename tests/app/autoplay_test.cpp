@@ -30,34 +30,63 @@ app::RingView threeRing() {
     return {kRadius, {{90.0f, kRed}, {210.0f, kGreen}, {330.0f, kBlue}}, 120.0f};
 }
 
-TEST(AutoplayPlanner, ABallMeetsTheSegmentUnderItsLaneOrPassesAGapToTheLowerOne) {
+// The same ring with arcs of 80° (wide gaps between them), and with discs of radius 0.35.
+app::RingView gappedRing() {
+    app::RingView ring = threeRing();
+    for (auto& segment : ring.segments)
+        segment.arcDegrees = 80.0f;
+    return ring;
+}
+app::RingView discRing() {
+    app::RingView ring = threeRing();
+    for (auto& segment : ring.segments)
+        segment.discRadius = 0.35f;
+    return ring;
+}
+
+TEST(AutoplayPlanner, ABallMeetsTheFirstSegmentItsColliderTouches) {
     struct Case {
         const char* what;
+        app::RingView ring;
         float lane;
         float extraTurn;
         std::optional<std::size_t> segment;
     };
     const Case cases[] = {
-        {"centre lane, top segment", 0.0f, 0.0f, 0},
-        {"centre lane, turned once left: blue comes up", 0.0f, 120.0f, 2},
-        {"centre lane, turned once right: green comes up", 0.0f, -120.0f, 1},
-        // 30° is the boundary of the top and right segments: the ball passes the gap.
-        {"right lane through the gap to the lower right", kSide, 0.0f, 2},
-        {"left lane through the gap to the lower left", -kSide, 0.0f, 1},
-        // Turned by 30°: segments at 120°, 240°, 0°; the right lane's 30° is inside 0°'s arc.
-        {"right lane on an arc", kSide, 30.0f, 2},
-        // Turned 3° right: 30° lies 3° inside the top segment's arc, too near its edge to trust.
-        {"right lane near an edge", kSide, -3.0f, std::nullopt},
-        {"lane outside the ring", kRadius * 1.5f, 0.0f, std::nullopt},
+        {"centre lane, top arc", threeRing(), 0.0f, 0.0f, 0},
+        {"centre lane, turned once left: blue comes up", threeRing(), 0.0f, 120.0f, 2},
+        {"centre lane, turned once right: green comes up", threeRing(), 0.0f, -120.0f, 1},
+        // Turned by 30°: arcs about 120°, 240°, 0°; the right lane's 30° is inside 0°'s arc.
+        {"right lane on an arc", threeRing(), kSide, 30.0f, 2},
+        // Arcs of whole shares meet at 30°: the ball might touch either.
+        {"right lane on the boundary of two arcs", threeRing(), kSide, 0.0f, std::nullopt},
+        {"right lane 3° inside an arc's end", threeRing(), kSide, -3.0f, std::nullopt},
+        // With gaps, 30° is in the gap; the ball goes on to the lower crossing, 330°.
+        {"right lane through a gap to the lower right", gappedRing(), kSide, 0.0f, 2},
+        {"left lane through a gap to the lower left", gappedRing(), -kSide, 0.0f, 1},
+        {"lane outside the ring", threeRing(), kRadius * 1.5f, 0.0f, std::nullopt},
+        {"centre lane on the top disc", discRing(), 0.0f, 0.0f, 0},
+        // Discs at 120°, 240°, 0°: nothing within reach of x = 0, the ball falls through.
+        {"centre lane between discs", discRing(), 0.0f, 30.0f, std::nullopt},
+        // Discs at 30°, 150°, 270°: the right lane runs through the disc at 30°.
+        {"right lane on a disc", discRing(), kSide, -60.0f, 0},
+        // The disc at 330° lies 0.03 off the right lane: a graze might go either way.
+        {"right lane grazing a disc", discRing(), kSide + 0.47f, 0.0f, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto met = app::segmentMet(threeRing(), c.lane, c.extraTurn);
+        const auto met = app::segmentMet(c.ring, c.lane, c.extraTurn, 0.15f);
         ASSERT_EQ(met.has_value(), c.segment.has_value());
         if (met) {
             EXPECT_EQ(met->segment, *c.segment);
         }
     }
+}
+
+TEST(AutoplayPlanner, ADiscIsTouchedAboveItsCentreByTheTwoRadii) {
+    const auto met = app::segmentMet(discRing(), 0.0f, 0.0f, 0.15f);
+    ASSERT_TRUE(met);
+    EXPECT_NEAR(met->contactY, kRadius + 0.5f, 1e-4f);
 }
 
 TEST(AutoplayPlanner, TurnsTheShortWayToBringTheBallsColourUnderItsLane) {
@@ -72,14 +101,38 @@ TEST(AutoplayPlanner, TurnsTheShortWayToBringTheBallsColourUnderItsLane) {
         {"already under the centre lane", 0.0f, kRed, 0},
         {"green is one press right of the top", 0.0f, kGreen, -1},
         {"blue is one press left of the top", 0.0f, kBlue, 1},
-        {"blue is already under the right lane", kSide, kBlue, 0},
-        {"red reaches the lower right in one press right", kSide, kRed, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<app::BallView> balls{{c.lane, 8.0f, 2.0f, c.color}};
         EXPECT_EQ(app::planTurns(threeRing(), balls, settings), c.presses);
     }
+    // Through the gaps the right lane's ball meets the lower right arc: blue stays, red turns.
+    const auto gapped = [&](engine::Color color) {
+        return app::planTurns(gappedRing(), {{kSide, 8.0f, 2.0f, color}}, settings);
+    };
+    EXPECT_EQ(gapped(kBlue), 0);
+    EXPECT_EQ(gapped(kRed), -1);
+}
+
+TEST(AutoplayPlanner, HoldsATurnThatWouldSweepAWrongColourIntoABallOnItsWay) {
+    app::PlannerSettings settings;
+    settings.framesPerTurn = 10.0f;
+    // Discs at 30° (red), 150° (green), 270° (blue): the centre lane has none above the centre.
+    app::RingView ring = discRing();
+    for (auto& segment : ring.segments)
+        segment.angle -= 60.0f;
+    constexpr engine::Color kYellow{0.9f, 0.9f, 0.1f, 1.0f};
+    // Green for the right lane: one press right brings it from 150° to 30°, past the top.
+    const app::BallView green{kSide, 6.0f, 2.0f, kGreen};
+    EXPECT_EQ(app::planTurns(ring, {green}, settings), -1);
+    // A ball falling down the centre lane just above where the passing disc would touch it
+    // (2 + 0.5): the turn waits.
+    const app::BallView passing{0.0f, 2.7f, 2.0f, kYellow};
+    EXPECT_EQ(app::planTurns(ring, {green, passing}, settings), 0);
+    // Once it is below, the turn goes.
+    const app::BallView below{0.0f, 1.0f, 2.0f, kYellow};
+    EXPECT_EQ(app::planTurns(ring, {green, below}, settings), -1);
 }
 
 TEST(AutoplayPlanner, ServesTheNearerBallFirstAndTurnsForTheNextOnlyOnceItIsJudged) {
