@@ -47,6 +47,7 @@ using melorix::VfxManeger;
 using Strings = std::vector<std::string>;
 
 constexpr int kFramesPerSecond = 60;
+const std::string kError = "kelvo-script:  kelvo-script: ";
 
 class DialogTest : public configtest::SavingsTest {
   protected:
@@ -95,16 +96,27 @@ class DialogTest : public configtest::SavingsTest {
         return ring;
     }
     BallPathManeger& makePaths() { return engine_.create("paths").add<BallPathManeger>(); }
+    // A level controller that is there to be called and read, but does not run a level of its
+    // own: its object is inactive, so it never starts.
     Gm_Maneger& makeLevelController() {
         Object& gm = engine_.create("gm_maneger");
         gm.tag("gm_maneger");
+        gm.setActive(false);
         return gm.add<Gm_Maneger>();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             engine_.step();
     }
-    Strings errors() const { return configtest::loggerLines(console_, Channel::Error); }
+    // The error lines of the relay and the win effects (the level controller has its own).
+    Strings errors() const {
+        Strings lines;
+        for (std::string& line : configtest::loggerLines(console_, Channel::Error)) {
+            if (line.starts_with(kError + "Dialog.") || line.starts_with(kError + "VfxManeger."))
+                lines.push_back(std::move(line));
+        }
+        return lines;
+    }
 
     // A phone whose vibrator records its calls; Init only when asked.
     void bindPhone(bool init) {
@@ -123,8 +135,6 @@ class DialogTest : public configtest::SavingsTest {
     engine::DeviceInfo phone_ = testsupport::phone();
     testsupport::RecordingAndroidBridge bridge_{29};
 };
-
-const std::string kError = "kelvo-script:  kelvo-script: ";
 
 TEST_F(DialogTest, SoundEventsPlayTheirNamedSounds) {
     addSoundPlayer();
