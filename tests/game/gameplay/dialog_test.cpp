@@ -95,7 +95,15 @@ class DialogTest : public configtest::SavingsTest {
             engine_.create("segment " + std::to_string(i), &ring).add<Animator>();
         return ring;
     }
-    BallPathManeger& makePaths() { return engine_.create("paths").add<BallPathManeger>(); }
+    // The path display with one lane marker shown on it.
+    BallPathManeger& makePaths() {
+        Object& paths = engine_.create("paths");
+        engine_.create("marker", &paths).add<Animator>();
+        return paths.add<BallPathManeger>();
+    }
+    static const Strings& markerTriggers(const BallPathManeger& paths) {
+        return paths.object().child(0).get<Animator>()->triggerLog();
+    }
     // A level controller that is there to be called and read, but does not run a level of its
     // own: its object is inactive, so it never starts.
     Gm_Maneger& makeLevelController() {
@@ -264,6 +272,7 @@ TEST_F(DialogTest, ViewerOneShowsEveryOtherValueHides) {
             EXPECT_EQ(ring.child(i).get<Animator>()->triggerLog(), Strings{c.trigger}) << i;
         EXPECT_EQ(nested.triggerLog(), Strings{c.trigger});
         EXPECT_EQ(paths.canViwed, c.canViwed);
+        EXPECT_EQ(markerTriggers(paths), Strings{c.trigger});  // allowed first, then shown
         ring.destroy();
         paths.object().destroy();
         dialog.object().destroy();
@@ -298,6 +307,7 @@ TEST_F(DialogTest, AMissingRingOrPathDisplaySkipsOnlyItsOwnPart) {
     Dialog& noRing = makeDialog([&](Dialog& d) { d.BallPathManeger_script = paths; });
     noRing.viewd_Rings_and_Paths(1);
     EXPECT_TRUE(paths.canViwed);
+    EXPECT_EQ(markerTriggers(paths), Strings{"view"});
     EXPECT_EQ(errors(), Strings{kError + "Dialog.viewd_Rings_and_Paths no main_ring"});
 }
 
