@@ -3,6 +3,7 @@
 // the minigame choice and look-ups, and the connectivity check.
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -268,6 +269,22 @@ TEST_F(GmMinigameTest, ARestartPlaysAMinigameRoundAndItsCompletionRestartsTheRin
     gm.restart_after_interstitial();
     EXPECT_EQ(games_[entry]->rounds, 1);
     EXPECT_TRUE(gm.gm_runing);
+}
+
+TEST_F(GmMinigameTest, DrawsOneToFortyNineChooseTheFirstRootAndFiftyToNinetyNineTheSecond) {
+    Gm_Maneger& gm = running();
+    std::set<std::size_t> seen;
+    for (int round = 0; round < 40 && seen.size() < 2; ++round) {
+        gm.lose();
+        engine::Random upcoming = engine_->random();  // the draw the button is about to make
+        const int draw = upcoming.range(1, 100);
+        gm.restart_Btn_Clicked();
+        const std::size_t entry = draw >= 50 ? 1 : 0;
+        ASSERT_EQ(gm.ActiveMinigame.get(), roots_[entry]) << "draw " << draw;
+        seen.insert(entry);
+        games_[entry]->Completed.raise();
+    }
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_F(GmMinigameTest, AnInterstitialBeforeTheRoundStartsItWhenItCloses) {
