@@ -90,9 +90,12 @@ TEST_F(GmAdsTest, WithoutAnInterstitialTheRestartButtonRestartsAtOnce) {
     EXPECT_EQ(gm.score, 0);
 }
 
-TEST_F(GmAdsTest, TheContinueVideoResumesWithScoreAndStepKept) {
+TEST_F(GmAdsTest, TheContinueVideoResumesWithScoreAndStepAndRemovesTheBalls) {
     Gm_Maneger& gm = running();
     catches(gm, 7);
+    Object& ball = engine_->create("left over", &spawner().object());
+    ball.tag("ball");
+    ball.add<Animator>();
     const auto video = latest(Kind::Rewarded, "continue");
     video->fireLoaded();
     gm.lose();
@@ -109,6 +112,8 @@ TEST_F(GmAdsTest, TheContinueVideoResumesWithScoreAndStepKept) {
     EXPECT_TRUE(rotation().can_tuch_to_rotate);
     EXPECT_FALSE(gm.isDialogViewed);
     EXPECT_EQ(gm.firedTriggers().back(), "hiden lose best record");
+    frames(1);
+    EXPECT_EQ(engine_->find("left over"), nullptr);
 }
 
 TEST_F(GmAdsTest, ACappedVideoDimsAndDisablesTheContinueButton) {

@@ -174,6 +174,17 @@ class GmTest : public configtest::SavingsTest {
     std::vector<std::string> errors() const {
         return configtest::loggerLines(console_, engine::Channel::Error);
     }
+    // The controller's own error lines (the fixture plays no step clip, so the spawner may
+    // report lanes it was never given).
+    std::vector<std::string> ownErrors() const {
+        std::vector<std::string> own;
+        for (const std::string& line : errors()) {
+            if (!line.starts_with("kelvo-script:  kelvo-script: BallCreter") &&
+                !line.starts_with("kelvo-script:  kelvo-script: Main_Ring"))
+                own.push_back(line);
+        }
+        return own;
+    }
 
     Steps steps_;
     // Runs at the end of each level build, with the controller wired (more scene data).

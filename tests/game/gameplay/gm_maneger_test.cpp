@@ -61,7 +61,7 @@ TEST_F(GmTest, ThresholdsAreDrawnInTheirSpreadOnceAndKeptAcrossRestarts) {
     EXPECT_EQ(drawn, (std::vector<int>{gm.random_num_for_step_2, gm.random_num_for_step_3,
                                        gm.random_num_for_step_4, gm.random_num_for_step_5,
                                        gm.random_num_for_step_6}));
-    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(ownErrors().empty()) << ownErrors().front();
 }
 
 TEST_F(GmTest, InvalidStepValuesAreReportedOnceAndDrawnAnyway) {
