@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "engine/ui.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/vibration.h"
+#include "game/config/global_config.h"
+#include "game/config/savings.h"
 #include "game/config/savings_fixture.h"
 #include "game/gameplay/ball_path_maneger.h"
 #include "game/gameplay/gm_maneger.h"
@@ -43,6 +46,7 @@ using melorix::BallPathManeger;
 using melorix::Dialog;
 using melorix::Gm_Maneger;
 using melorix::RingVfx;
+using melorix::Savings;
 using melorix::VfxManeger;
 using Strings = std::vector<std::string>;
 
@@ -208,6 +212,74 @@ TEST_F(DialogTest, LevelControllerRelaysNeedTheControllerAndNameTheEventWithout)
     console_.clear();
     for (const Case& c : cases)
         wired.object().sendMessage(c.operation, c.arg);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DialogTest, EachRelayReachesTheLevelController) {
+    struct Case {
+        const char* operation;
+        engine::EventArg arg;
+        std::function<void(Gm_Maneger&)> before;
+        std::function<void(Engine&, const Gm_Maneger&)> check;
+    };
+    const auto midRun = [](Gm_Maneger& gm) {
+        gm.curent_step = 3;
+        gm.score = 42;
+        gm.coins = 20;
+    };
+    const auto backAtStepOne = [](Engine&, const Gm_Maneger& gm) {
+        EXPECT_EQ(gm.curent_step, 1);
+        EXPECT_EQ(gm.score, 0);
+        EXPECT_EQ(gm.coins, 0);
+    };
+    const Case cases[] = {
+        // Whatever step the clip names, the run starts at the first.
+        {"startStep", 4, [](Gm_Maneger& gm) { gm.curent_step = 3; },
+         [](Engine&, const Gm_Maneger& gm) { EXPECT_EQ(gm.curent_step, 1); }},
+        {"reset_After_Pause", {}, midRun, backAtStepOne},
+        {"quit_After_Pause", {}, midRun, backAtStepOne},
+        {"reset_after_lose",
+         {},
+         midRun,
+         [&](Engine& e, const Gm_Maneger& gm) {
+             backAtStepOne(e, gm);
+             EXPECT_EQ(Savings::Wallet(), 20);  // the run's coins were credited
+         }},
+        {"resumeGame",
+         {},
+         [](Gm_Maneger& gm) {
+             gm.engine().timeScale(0.0f);
+             gm.gm_runing = false;
+         },
+         [](Engine& e, const Gm_Maneger& gm) {
+             EXPECT_EQ(e.timeScale(), 1.0f);
+             EXPECT_TRUE(gm.gm_runing);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Savings::Wallet(0);
+        Gm_Maneger& gm = makeLevelController();
+        Dialog& dialog = makeDialog([&](Dialog& d) { d.gm_Maneger_script = gm; });
+        c.before(gm);
+        EXPECT_EQ(dialog.object().sendMessage(c.operation, c.arg), 1);
+        c.check(engine_, gm);
+        gm.object().destroy();
+        dialog.object().destroy();
+        frames(1);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DialogTest, NextLevelMovesTheControllerToTheFollowingLevel) {
+    Gm_Maneger& gm = makeLevelController();
+    gm.sceneIndex = 2;
+    Dialog& dialog = makeDialog([&](Dialog& d) { d.gm_Maneger_script = gm; });
+    dialog.object().sendMessage("nextLevel");
+    const melorix::SceneConfiguration* next =
+        melorix::GlobalConfig::SceneConfig()->GetLevelByScene(3);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(melorix::GlobalConfig::CurrentSceneID(), next->ID);
     EXPECT_TRUE(errors().empty());
 }
 
