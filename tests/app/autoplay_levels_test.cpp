@@ -1,0 +1,179 @@
+// The autoplay bot through the game's real level scenes, headless and seeded: Rock from the
+// start dialog to the next dialog and on into Pop with the carried score, Metal's sixth step
+// played to a miss, the same summary for the same seed, and the tuning of every level for the
+// perfect player and for one with a human's reaction time.
+
+#include <gtest/gtest.h>
+
+#if __has_include("scenes/level.h")  // the level scenes, once they are in the tree
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_services.h"
+#include "app/run_recorder.h"
+#include "app/runner.h"
+#include "engine/paths.h"
+#include "engine/resources.h"
+#include "game/config/savings.h"
+#include "game/gameplay/gm_maneger.h"
+#include "scenes/level.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using melorix::Gm_Maneger;
+
+// One run of the game as the command line makes it, with the bot at the controls.
+struct Session {
+    testsupport::TempDir dir;
+    app::GameServices services;
+    engine::Engine engine;
+    app::GameServices::EngineBinding binding{engine};
+    app::Autoplay bot;
+    app::RunRecorder recorder;
+
+    static app::ServiceOptions optionsFor(const testsupport::TempDir& dir, std::uint64_t seed) {
+        app::ServiceOptions options;
+        options.dataDir = dir.path();
+        options.deterministic = true;
+        options.seed = seed;
+        return options;
+    }
+
+    Session(int scene, std::uint64_t seed, app::AutoplaySettings settings = {})
+        : services(optionsFor(dir, seed)), engine(seed), bot(std::move(settings)) {
+        app::GameServices::installStartupHooks(engine);
+        services.installAds(engine);
+        app::GameServices::fetchRemoteConfigOnStartup(engine);
+        melorix::scenes::registerLevels(engine);
+        engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
+        engine.reseed(seed);
+        engine.start(scene);
+        recorder.observe(engine);
+    }
+
+    Gm_Maneger* gm() const { return app::levelController(engine); }
+
+    // Plays frames until the condition holds; false when it does not within the frames.
+    bool playUntil(const std::function<bool()>& done, std::int64_t frames) {
+        for (std::int64_t i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            engine.input().inject(bot.decide(engine));
+            engine.step();
+            recorder.observe(engine);
+        }
+        return done();
+    }
+
+    bool finishedRuns(std::size_t count) const { return recorder.runs().size() >= count; }
+};
+
+constexpr std::int64_t kMinute = 60 * 60;
+
+bool fired(const std::vector<std::string>& triggers, const std::string& name) {
+    return std::find(triggers.begin(), triggers.end(), name) != triggers.end();
+}
+
+TEST(AutoplayLevels, RockPlaysStepsOneToFiveToTheNextDialogAndPopStartsFromItsScore) {
+    Session s(2, 1);
+    ASSERT_TRUE(s.playUntil([&] { return s.finishedRuns(1); }, 10 * kMinute));
+    const app::FinishedRun rock = s.recorder.runs().front();
+    EXPECT_EQ(rock.level, 2);
+    EXPECT_EQ(rock.outcome, "next");
+    EXPECT_EQ(rock.step, 6);
+    const auto& triggers = s.recorder.triggers();
+    EXPECT_TRUE(fired(triggers, "view start"));
+    EXPECT_TRUE(fired(triggers, "view next") || fired(triggers, "view next best record"));
+    EXPECT_EQ(melorix::Savings::BestscoreWin(), rock.score);
+    // The bot presses "next btn"; Pop starts with the carried score.
+    ASSERT_TRUE(s.playUntil(
+        [&] { return s.engine.activeSceneIndex() == 3 && s.gm() != nullptr && s.gm()->score > 0; },
+        kMinute));
+    EXPECT_EQ(s.gm()->score, rock.score);
+    EXPECT_EQ(melorix::Savings::BestscoreWin(), 0);
+}
+
+TEST(AutoplayLevels, MetalPlaysStepSixUntilAMissWhichIsAWin) {
+    Session s(9, 1);
+    ASSERT_TRUE(s.playUntil([&] { return s.finishedRuns(1); }, 15 * kMinute));
+    const app::FinishedRun metal = s.recorder.runs().front();
+    EXPECT_EQ(metal.level, 9);
+    EXPECT_EQ(metal.step, 6);
+    EXPECT_EQ(metal.outcome, "won");
+}
+
+TEST(AutoplayLevels, TheSameSeedGivesTheSameSummary) {
+    const auto summaryOf = [](std::uint64_t seed) {
+        Session s(2, seed);
+        s.playUntil([] { return false; }, 3000);
+        app::RunSummary summary = app::summarise(s.engine);
+        app::addLevelReport(summary, s.recorder);
+        return summary.toJson();
+    };
+    const std::string first = summaryOf(7);
+    EXPECT_EQ(summaryOf(7), first);
+    EXPECT_NE(first.find("\"triggers\""), std::string::npos) << first;
+}
+
+// --- tuning over seeds 1-20 ----------------------------------------------------------------
+
+struct Tuning {
+    int reached = 0;          // seeds whose first run met the goal
+    std::vector<int> scores;  // the first run's score per seed
+    int median() const {
+        std::vector<int> sorted = scores;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+};
+
+// The first run of each seed; `goal` judges it.
+Tuning tune(int scene, double reaction, const std::function<bool(const app::FinishedRun&)>& goal) {
+    Tuning t;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        app::AutoplaySettings settings;
+        settings.reactionSeconds = reaction;
+        Session s(scene, seed, settings);
+        if (!s.playUntil([&] { return s.finishedRuns(1); }, 15 * kMinute))
+            continue;
+        const app::FinishedRun& run = s.recorder.runs().front();
+        t.scores.push_back(static_cast<int>(run.score));
+        t.reached += goal(run) ? 1 : 0;
+    }
+    return t;
+}
+
+class AutoplayTuning : public testing::TestWithParam<int> {};
+
+TEST_P(AutoplayTuning, ThePerfectPlayerReachesTheNextDialogInEighteenSeedsOfTwenty) {
+    const int scene = GetParam();
+    const Tuning perfect =
+        tune(scene, 0.0, [](const app::FinishedRun& r) { return r.outcome == "next"; });
+    const Tuning human = tune(scene, 0.25, [](const app::FinishedRun& r) { return r.step >= 4; });
+    std::printf(
+        "tuning: scene %d  perfect: next in %2d/20, median %3d   250 ms: step 4 in %2d/20, "
+        "median %3d\n",
+        scene, perfect.reached, perfect.median(), human.reached, human.median());
+    EXPECT_GE(perfect.reached, 18);
+    if (scene == 2) {
+        EXPECT_GE(human.reached, 15);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayTuning, testing::Range(2, 9),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return "Scene" + std::to_string(param.param);
+                         });
+
+}  // namespace
+
+#endif
