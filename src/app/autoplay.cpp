@@ -302,6 +302,29 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
         return;
     const double now = engine.time().time;
 
+    // Forget balls that are gone; note the new ones (while a turn runs too, so that a reaction
+    // counts from a ball's first frame). Balls below the ring have nothing left to meet.
+    std::erase_if(seen_, [](const auto& entry) { return !entry.second.ball; });
+    const engine::Vec2 centre = ringObject.worldPosition();
+    const float expected = ring->radius * ringObject.worldScale().x;
+    std::vector<BallView> balls;
+    for (engine::Object* object : engine.findAllWithTag("ball")) {
+        const auto* ball = object->get<melorix::Ball>();
+        const auto* sprite = object->get<engine::SpriteRenderer>();
+        if (ball == nullptr || sprite == nullptr || !object->activeInHierarchy() ||
+            ball->spd <= 0.0f)
+            continue;
+        const engine::Vec2 p = object->worldPosition();
+        if (p.y < centre.y - 2.0f * std::abs(expected))
+            continue;
+        const auto [it, fresh] = seen_.try_emplace(object, Seen{engine::ObjectRef(object), now});
+        if (now - it->second.since < settings_.reactionSeconds)
+            continue;
+        const auto* collider = object->get<engine::CircleCollider2D>();
+        const float radius =
+            collider != nullptr ? collider->radius() * std::abs(object->worldScale().x) : 0.0f;
+        balls.push_back({p.x - centre.x, p.y - centre.y, ball->spd, sprite->color, radius});
+    }
     // A turn runs while the turner is away from its resting state or has a press pending.
     const auto& layer = animator->controller()->layers.front();
     const std::string& rest = layer.defaultState.empty() && !layer.states.empty()
@@ -324,35 +347,10 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
     }
     turning_ = false;
 
-    // Forget balls that are gone; note the new ones.
-    std::erase_if(seen_, [](const Seen& s) { return !s.ball; });
-    const engine::Vec2 centre = ringObject.worldPosition();
-    std::vector<BallView> balls;
-    for (engine::Object* object : engine.findAllWithTag("ball")) {
-        const auto* ball = object->get<melorix::Ball>();
-        const auto* sprite = object->get<engine::SpriteRenderer>();
-        if (ball == nullptr || sprite == nullptr || !object->activeInHierarchy() ||
-            ball->spd <= 0.0f)
-            continue;
-        auto it = std::find_if(seen_.begin(), seen_.end(),
-                               [object](const Seen& s) { return s.ball.get() == object; });
-        if (it == seen_.end()) {
-            seen_.push_back({engine::ObjectRef(object), now});
-            it = std::prev(seen_.end());
-        }
-        if (now - it->since < settings_.reactionSeconds)
-            continue;
-        const engine::Vec2 p = object->worldPosition();
-        const auto* collider = object->get<engine::CircleCollider2D>();
-        const float radius =
-            collider != nullptr ? collider->radius() * std::abs(object->worldScale().x) : 0.0f;
-        balls.push_back({p.x - centre.x, p.y - centre.y, ball->spd, sprite->color, radius});
-    }
     if (!controller->can_tuch_to_rotate || !gm.gm_runing || balls.empty() || sub == nullptr)
         return;
 
     RingView view;
-    const float expected = ring->radius * ringObject.worldScale().x;
     float total = 0.0f;
     for (const auto& child : ringObject.children()) {
         const auto* sprite = child->get<engine::SpriteRenderer>();

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/engine.h"
@@ -133,7 +134,7 @@ class Autoplay {
 
     AutoplaySettings settings_;
     PlannerSettings planner_;
-    std::vector<Seen> seen_;
+    std::unordered_map<const engine::Object*, Seen> seen_;
     // The dialog the bot is waiting on, and since which frame.
     std::string dialog_;
     std::int64_t dialogSince_ = 0;

@@ -16,6 +16,8 @@
 #include "game/gameplay/main_ring.h"
 #include "game/gameplay/main_ring_controler.h"
 #include "scenes/kit/clips.h"
+#include "support/game_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -302,6 +304,30 @@ TEST(Autoplay, LeavesTheRingAloneWhileTurningIsOffOrTheRunStopped) {
         for (int frame = 0; frame < 10; ++frame)
             EXPECT_TRUE(f.frame(bot).keysDown.empty());
     }
+}
+
+// --- the command line ------------------------------------------------------------------------
+
+TEST(AutoplayCommandLine, TakesAReactionTimeInWholeMillisecondsAndRunsOutsideALevelUntouched) {
+    const std::string game = MELORIX_BINARY;
+    for (const char* bad : {"soon", "-5", "2.5", "20000"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(testsupport::run(game + " --autoplay-reaction " + bad).exitCode, 2);
+    }
+    const auto help = testsupport::run(game + " --help");
+    EXPECT_NE(help.out.find("--autoplay "), std::string::npos);
+    EXPECT_NE(help.out.find("--autoplay-reaction"), std::string::npos);
+    // In the testbed the bot finds no level and presses nothing: the summary is the testbed's.
+    testsupport::TempDir data;
+    const auto played = testsupport::run(game + " --headless --testbed --autoplay --frames 30 " +
+                                             "--data-dir " + data.path().string(),
+                                         false);
+    const auto plain = testsupport::run(
+        game + " --headless --testbed --frames 30 --data-dir " + data.path().string(), false);
+    EXPECT_EQ(played.exitCode, 0);
+    const auto summary = testsupport::summaryOf(played.out);
+    EXPECT_EQ(summary["clicks"], testsupport::summaryOf(plain.out)["clicks"]);
+    EXPECT_FALSE(summary.contains("runs"));
 }
 
 }  // namespace
