@@ -34,20 +34,35 @@ constexpr Color kQuiet{0.72f, 0.76f, 0.88f, 1.0f};
 constexpr Color kCrownGold{1.0f, 0.82f, 0.25f, 1.0f};
 
 // A dialog's slide in: the backdrop dims, the panel comes up from below and settles.
+// The lose dialog stays active while hidden, parked below the screen: the level controller
+// looks its continue button up by path before the dialog shows, and a path finds active
+// objects only. The other panels are inactive while hidden.
+constexpr const char* kParkedPanel = "LoseButtons";
+constexpr Vec2 kParked{0.0f, -2400.0f};
+
+bool parks(const std::string& panel) {
+    return panel == kParkedPanel;
+}
+
 ClipBuilder showClip(const std::string& name, const std::string& panel, float length) {
-    return clip(name, length)
-        .active(panel, 0.0f, true)
-        .ease(Ease::Out)
+    ClipBuilder c = clip(name, length);
+    if (!parks(panel))
+        c.active(panel, 0.0f, true);
+    return c.ease(Ease::Out)
         .fade("", 0.0f, kBackdropAlpha, Span{0.0f, kShowSeconds})
         .ease(Ease::OutCubic)
         .move(panel, kPanelPlace + kSlide, kPanelPlace, Span{0.0f, kShowSeconds});
 }
 ClipBuilder hideClip(const std::string& name, const std::string& panel, float length) {
-    return clip(name, length)
-        .ease(Ease::In)
-        .fade("", kBackdropAlpha, 0.0f, Span{0.0f, kHideSeconds})
-        .move(panel, kPanelPlace, kPanelPlace + kSlide, Span{0.0f, kHideSeconds})
-        .active(panel, kHideSeconds, false);
+    // A parked panel slides out a frame sooner and then jumps to its parking place.
+    const float slide = parks(panel) ? kHideSeconds - 0.02f : kHideSeconds;
+    ClipBuilder c = clip(name, length)
+                        .ease(Ease::In)
+                        .fade("", kBackdropAlpha, 0.0f, Span{0.0f, kHideSeconds})
+                        .move(panel, kPanelPlace, kPanelPlace + kSlide, Span{0.0f, slide});
+    if (parks(panel))
+        return c.move(panel, kPanelPlace + kSlide, kParked, Span{slide, kHideSeconds});
+    return c.active(panel, kHideSeconds, false);
 }
 
 // A game-over dialog's show clip: the shared results come with it; the ring hides once the
@@ -287,7 +302,9 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
                               &UIController::OnButtonShowLeaderboard);
         }
     };
-    Object& lose = dialogPanel(layer, "LoseButtons", "Missed!", {860, 980});
+    Object& lose = dialogPanel(layer, kParkedPanel, "Missed!", {860, 980});
+    lose.setActive(true);
+    lose.localPosition(kParked);
     // The continue button sits on the panel itself: dialog_blur/LoseButtons/continue btn.
     ui::Button& continueButton = dialogButton(lose, names::kContinue, "Continue \u25B6", {620, 150},
                                               {0.95f, 0.62f, 0.1f, 1.0f});

@@ -18,6 +18,8 @@
 //   score  "add score" pulses the score.
 // Game-over and pause dialogs hide the ring and lanes (viewd_Rings_and_Paths 0) and their
 // closings show them again (1). Every trigger is taken from any state, so none is left pending.
+// The lose dialog "LoseButtons" is never inactive: hidden, it is parked below the screen, so
+// that the continue button's path finds it before the dialog shows.
 
 #include <memory>
 
