@@ -2,6 +2,11 @@
 // A falling ball: it drops at a speed drawn from its step's range, trailing a tail of its
 // colour; meeting a segment of its own colour it is caught (one point), any other colour ends
 // the run (a loss in steps 1 to 3, a win from step 4 on).
+//
+// A missing part (no spawner above the ball, no level controller tagged "gm_maneger", no
+// sprite, animator or ring-hit template) skips what needs it with one error line
+// "kelvo-script: Ball.<operation> ..."; the rest of the contact still happens. A caught ball
+// whose segment is destroyed stays where it was (reported once).
 
 #include <cstdint>
 
@@ -42,6 +47,13 @@ class Ball : public engine::Component {
     void onCreate() override;
     void onStart() override;
     void onTriggerEnter(engine::Collider2D& other) override;
+
+  private:
+    // The ring-hit effect at the segment's world position, in the segment's colour.
+    void makeRingVfx(const engine::Object& segment, const engine::Color& colour);
+    void setTrigger(const char* trigger);
+
+    bool lostRingReported_ = false;
 };
 
 }  // namespace melorix

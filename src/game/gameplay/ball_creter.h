@@ -2,6 +2,13 @@
 // The ball spawner above the ring: while a step is played it counts frames down and, when the
 // count runs out, makes a ball from its template at one of the step's lanes and paints it with
 // a colour the ring's segments have.
+//
+// The twelve timing values are given in seconds and turned into frame counts at start by the
+// unscaled length of the first frame (so a scene that starts paused keeps its waits). The
+// ring's color_seted may be short: with one or two entries there is a single colour to draw,
+// so a repeat is accepted rather than redrawn; an empty one paints nothing. Those cases, an
+// unset ring or ball template, a ball without a sprite or animator, and spawning before the
+// step has lanes are each skipped with one error line "kelvo-script: BallCreter.<operation> ...".
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +20,12 @@
 namespace melorix {
 
 class Main_Ring;
+
+// The lanes' cosines, in single precision: the centre line (90 degrees, practically 0) and the
+// two sides (30 and 150 degrees). The path display puts its markers on the same lanes.
+inline constexpr float kLaneCos90 = -4.371139e-8f;
+inline constexpr float kLaneCos30 = 0.8660254f;
+inline constexpr float kLaneCos150 = -0.8660254f;
 
 class BallCreter : public engine::Component {
   public:
@@ -53,8 +66,9 @@ class BallCreter : public engine::Component {
     void setBallColor();
     // Balls still tagged "ball": fade true fires "remove", false destroys them.
     void remove_Childs(bool fade);
+    // Sets gm_runing and the gm_running of every ball below the spawner (inactive ones too).
     void setGmRunning(bool gmRunning);
-    // "pause" or "run" on every animator below the spawner.
+    // "pause" or "run" on every active animator below the spawner (not on the spawner's own).
     void setPaused(bool isPaused);
 
     // The speed range of a step (1 to 6); none for any other step.
@@ -68,6 +82,9 @@ class BallCreter : public engine::Component {
 
   protected:
     void onStart() override;
+
+  private:
+    bool noLanesReported_ = false;  // spawning without lanes was reported since change_step()
 };
 
 }  // namespace melorix

@@ -1,6 +1,7 @@
 #pragma once
 // The lane markers: for every step one marker per ball lane, on the ring's circle where the
-// lane's vertical line meets it.
+// lane's vertical line meets it (the lanes of BallCreter). An unset ring or marker template is
+// skipped with one error line "kelvo-script: BallPathManeger.<operation> ...".
 
 #include <cstdint>
 

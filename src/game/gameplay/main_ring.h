@@ -3,6 +3,12 @@
 // out evenly on a circle, rebuilt for every step. The ring's step clip calls the operations
 // below as animation events; the level controller writes curent_step and fires
 // "mainRingTriggerAnim" on the ring's animator.
+//
+// Segments are only moved here (to their point on the circle); each segment's SegmentArc turns
+// its own arc from where it sits. The scene settings may be short: a colour set with fewer
+// colours than segments, a color_seted with fewer entries, degrees without an entry for the
+// step, or a segment without a sprite. Each such element is skipped with one error line
+// "kelvo-script: Main_Ring.<operation> ..."; so is every use of an unset scene reference.
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +23,9 @@ namespace melorix {
 class BallPathManeger;
 class BallCreter;
 class MainRing_Controler;
+
+// 360 / segments in whole-number division, as a float (3 -> 120, 7 -> 51); 0 for no segments.
+float ringSpacing(std::int32_t segments);
 
 class Main_Ring : public engine::Component {
   public:
@@ -58,9 +67,10 @@ class Main_Ring : public engine::Component {
 
     // Builds the ring for curent_step: count, layout, start angle, colours. Animation event.
     void Create_Ring();
-    // Draws one colour index from the pool and removes it.
+    // Draws one colour index from the pool and removes it; -1 (one error line) when it is empty.
     std::int32_t create_random_number_for_color();
-    // Shows the background's chosen image and takes its colour set. Animation event.
+    // Shows the background's chosen image and takes its colour set (kept as it is, with one
+    // error line, while the background has chosen none). Animation event.
     void set_bg_img_and_Colors_ring();
     // The path display shows the lanes of curent_step. Animation event.
     void start_path_create();
@@ -75,6 +85,11 @@ class Main_Ring : public engine::Component {
   protected:
     void onCreate() override;
     void onStart() override;
+
+  private:
+    // A segment from the template at the ring's centre, as the ring's last child; none without
+    // a template, with one error line unless reported is already set (then it is set).
+    engine::Object* addSegment(bool& reported);
 };
 
 }  // namespace melorix
