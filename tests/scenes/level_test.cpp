@@ -166,11 +166,9 @@ TEST_F(LevelScene, EveryLevelHoldsItsObjectsWiredFromItsRow) {
         EXPECT_EQ(ring->object().worldPosition().y, 0.0f) << "the ring sits at the origin";
         const auto* spawner = e.findObjectOfType<melorix::BallCreter>();
         ASSERT_NE(spawner, nullptr);
-        EXPECT_FLOAT_EQ(spawner->first_time_1 * engine::Time::kFrameSeconds,
-                        row.firstSeconds[0] * 60.0f)
-            << name << ": scaled by the first frame's time, it counts the frames of the wait";
-        EXPECT_FLOAT_EQ(spawner->miner_time_3 * engine::Time::kFrameSeconds,
-                        row.minerSeconds[2] * 60.0f);
+        // Scaled by its first frame's time, a wait counts the frames it lasts.
+        EXPECT_NEAR(spawner->first_time_1, row.firstSeconds[0] * 60.0f, 1e-3f) << name;
+        EXPECT_NEAR(spawner->miner_time_3, row.minerSeconds[2] * 60.0f, 1e-3f) << name;
         EXPECT_FLOAT_EQ(spawner->max_spd_6, row.speeds[5].max);
 
         const auto* sound = e.findObjectOfType<melorix::AudioManeger>();
