@@ -95,7 +95,8 @@ engine::Template segmentTemplate(int layer) {
         auto& collider = root.add<engine::CircleCollider2D>(kDisc * 0.5f);
         collider.isTrigger(true);
         collider.layer(layer);
-        kit::animator(root, segmentLook());
+        // Unscaled: the dialogs hide and show the ring while the game is paused behind them.
+        kit::animator(root, segmentLook(), engine::Animator::UpdateMode::Unscaled);
     };
 }
 
@@ -146,7 +147,7 @@ engine::Template laneMarkerTemplate() {
                            .order = -1})
             .cornerRadius = 0.035f;
         root.add<Path>();
-        kit::animator(root, laneMarkerLook());
+        kit::animator(root, laneMarkerLook(), engine::Animator::UpdateMode::Unscaled);
     };
 }
 
@@ -218,9 +219,9 @@ Hud buildHud(Engine& e, const LevelSettings& row, Gm_Maneger& gm) {
     kit::ButtonStyle turn{.color = row.accent, .label = {.size = 90.0f}};
     turn.color.a = 0.85f;
     ui::Button& left = kit::button(canvas, std::string(names::kTurnLeft), "\u21BA",
-                                   kit::fromCorner({280, 190}, {400, 220}), turn);
+                                   kit::fromCorner({280, 310}, {380, 190}), turn);
     ui::Button& right = kit::button(canvas, std::string(names::kTurnRight), "\u21BB",
-                                    kit::fromCorner({800, 190}, {400, 220}), turn);
+                                    kit::fromCorner({800, 310}, {380, 190}), turn);
     return {canvas, left, right, wallet.object(), best.object()};
 }
 

@@ -28,7 +28,8 @@ ControllerPtr ringTurns();
 // step, release (set_scaling_bool 0), with the ring shrinking and springing back between.
 ControllerPtr ringStep();
 // On a segment: "view" / "hiden" grow and shrink it (its scale, never its colour: the colour is
-// what the balls are judged by). Untaken triggers are dropped.
+// what the balls are judged by). Untaken triggers are dropped. Segments and lane markers play
+// on unscaled time: the dialogs hide and show them while the game is paused.
 ControllerPtr segmentLook();
 // On a ball: "start_anim" (caught: sinks into its segment, then setSpd_0 and desttroy),
 // "ball_to_false_ring" (flashes, falls on, desttroy once out of sight), "remove" (fades,

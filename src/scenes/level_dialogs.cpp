@@ -80,7 +80,7 @@ ClipBuilder gameOverShow(const std::string& trigger, const std::string& panel, b
             .active("Results/Crown", 0.5f, true)
             .event(0.5f, "playCrownRotate_sound")
             .ease(Ease::In)
-            .move("Results/Crown", {0.0f, 420.0f}, {0.0f, 150.0f}, Span{0.5f, 0.9f})
+            .move("Results/Crown", {0.0f, 420.0f}, {0.0f, 0.0f}, Span{0.5f, 0.9f})
             .rotate("Results/Crown", 0.0f, 720.0f, Span{0.5f, 0.9f})
             .event(0.9f, "playCrownCollision_sound")
             .ease(Ease::OutCubic)
@@ -222,21 +222,6 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
         kit::element(layer, "ScoreGroup", kit::fromCorner({540, 1730}, {600, 200}));
     ui::Text& score = kit::text(scoreGroup, "score_txt", "0", kit::fill(), {.size = 150.0f});
 
-    // Results shared by the game-over dialogs: the run's coins, the best score, the crown.
-    Object& results =
-        kit::element(layer, "Results", kit::centred({0.0f, 430.0f}, {860.0f, 200.0f}));
-    results.setActive(false);
-    ui::Text& coins = kit::text(results, "coins_txt", "+ 0", kit::centred({-200, 0}, {360, 90}),
-                                {.size = 64.0f, .color = kCrownGold});
-    kit::text(results, "BestLabel", "BEST", kit::centred({200, 40}, {360, 50}),
-              {.size = 34.0f, .color = kQuiet});
-    ui::Text& lastBest = kit::text(results, "lastBestScoreText", "0",
-                                   kit::centred({200, -20}, {360, 80}), {.size = 60.0f});
-    kit::text(results, "Crown", "\u265B", kit::centred({0, 150}, {200, 200}),
-              {.size = 170.0f, .color = kCrownGold})
-        .object()
-        .setActive(false);
-
     // Start.
     Object& start = dialogPanel(layer, "StartPanel", std::string(row.name), {860, 900});
     kit::text(start, "Hint", "Turn the ring so every ball meets its colour",
@@ -290,7 +275,7 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
 
     // Game over: lose (with the continue offer), win, next.
     const auto shareAndBoard = [&](Object& panel, std::string_view share, std::string_view board) {
-        auto& r = kit::row(panel, "Social", kit::centred({0, -330}, {700, 120}));
+        auto& r = kit::row(panel, "Social", kit::centred({0, -390}, {700, 110}));
         ui::Button& s = dialogButton(r.object(), share, "Share", {300, 110}, plain);
         if (auto* sharer = canvas.get<ShareOnSocialMedia>())
             ui::bindClick(s, engine::Ref<ShareOnSocialMedia>(*sharer),
@@ -306,11 +291,13 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     lose.setActive(true);
     lose.localPosition(kParked);
     // The continue button sits on the panel itself: dialog_blur/LoseButtons/continue btn.
-    ui::Button& continueButton = dialogButton(lose, names::kContinue, "Continue \u25B6", {620, 150},
-                                              {0.95f, 0.62f, 0.1f, 1.0f});
-    continueButton.object().localPosition({0, 190});
+    // Its image is white: the level controller dims it to grey (all four channels) when the
+    // continue video is capped, so the label carries the colour.
+    ui::Button& continueButton = kit::button(
+        lose, std::string(names::kContinue), "\u25B6  Continue", kit::centred({0, 90}, {620, 140}),
+        {.color = Color::white(), .label = {.size = 52.0f, .color = {0.08f, 0.09f, 0.18f, 1.0f}}});
     bind(continueButton, gm, &Gm_Maneger::continue_Btn_Clicked);
-    auto& loseButtons = buttonColumn(lose, -60, 300);
+    auto& loseButtons = buttonColumn(lose, -140, 290);
     bind(dialogButton(loseButtons.object(), names::kRestart, "Restart", wide, accent), gm,
          &Gm_Maneger::restart_Btn_Clicked);
     bind(dialogButton(loseButtons.object(), names::kLoseMenu, "Menu", wide, plain), gm,
@@ -337,6 +324,22 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     bind(dialogButton(nextButtons.object(), names::kNextMenu, "Menu", wide, plain), gm,
          &Gm_Maneger::goToMenu);
     shareAndBoard(next, names::kNextShare, "");
+
+    // Results shared by the game-over dialogs, over their panels under the title: the run's
+    // coins, the best score and, between them, the crown of a new record.
+    Object& results = kit::element(
+        layer, "Results", kit::centred(kPanelPlace + Vec2{0.0f, 250.0f}, {860.0f, 120.0f}));
+    results.setActive(false);
+    ui::Text& coins = kit::text(results, "coins_txt", "+ 0", kit::centred({-200, 0}, {360, 90}),
+                                {.size = 64.0f, .color = kCrownGold});
+    kit::text(results, "BestLabel", "BEST", kit::centred({200, 40}, {360, 50}),
+              {.size = 34.0f, .color = kQuiet});
+    ui::Text& lastBest = kit::text(results, "lastBestScoreText", "0",
+                                   kit::centred({200, -20}, {360, 80}), {.size = 60.0f});
+    kit::text(results, "Crown", "\u265B", kit::centred({0, 0}, {160, 160}),
+              {.size = 140.0f, .color = kCrownGold})
+        .object()
+        .setActive(false);
 
     return {layer,          countDown.object(), score.object(),   coins.object(), lastBest.object(),
             music.object(), sound.object(),     vibrate.object(), results};

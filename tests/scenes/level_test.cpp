@@ -15,11 +15,13 @@
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "game/audio/audio_manager.h"
 #include "game/config/savings.h"
 #include "game/config/savings_fixture.h"
 #include "game/gameplay/ball_creter.h"
+#include "game/gameplay/ball_path_maneger.h"
 #include "game/gameplay/gm_maneger.h"
 #include "game/gameplay/main_ring.h"
 #include "game/gameplay/main_ring_controler.h"
@@ -102,6 +104,8 @@ class LevelScene : public configtest::SavingsTest {
 
     Engine engine_{5};
 };
+
+constexpr float kRingRadiusForTest = scenes::kRingRadius;
 
 const std::vector<std::string_view> kButtons = {
     scenes::level_buttons::kTurnLeft,        scenes::level_buttons::kTurnRight,
@@ -473,6 +477,43 @@ TEST_F(LevelScene, BallClipsAlwaysEndTheirBall) {
         steps(e, 180);
         EXPECT_EQ(calls.calls, c.events) << c.name;
     }
+}
+
+// The dialogs hide the ring and the lanes over a paused game and show them again: the
+// segments' and markers' clips run on unscaled time. A segment hides by its scale, never its
+// colour, which is what the balls are judged by.
+TEST_F(LevelScene, SegmentsAndLaneMarkersHideAndShowWhileTheGameIsPaused) {
+    build(2);
+    const auto* ring = engine_.findObjectOfType<melorix::Main_Ring>();
+    const auto* paths = engine_.findObjectOfType<melorix::BallPathManeger>();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(paths, nullptr);
+    Object& segment = engine_.instantiate(ring->template_rings, {kRingRadiusForTest, 0.0f});
+    Object& marker = engine_.instantiate(paths->template_path, {0.0f, kRingRadiusForTest});
+    engine_.step();
+    const engine::Color before = segment.get<engine::SpriteRenderer>()->color;
+    engine_.timeScale(0.0f);
+
+    segment.get<Animator>()->setTrigger("hiden");
+    marker.get<Animator>()->setTrigger("view");
+    steps(engine_, 30);
+    EXPECT_NEAR(segment.localScale().x, 0.0f, 1e-4f);
+    EXPECT_EQ(segment.get<engine::SpriteRenderer>()->color.a, before.a) << "colour untouched";
+    EXPECT_GT(marker.get<engine::SpriteRenderer>()->color.a, 0.5f) << "marker shown";
+
+    segment.get<Animator>()->setTrigger("view");
+    segment.get<Animator>()->setTrigger("view");  // twice: shown once, no trigger left over
+    marker.get<Animator>()->setTrigger("hiden");
+    steps(engine_, 30);
+    EXPECT_NEAR(segment.localScale().x, 1.0f, 1e-4f);
+    EXPECT_FALSE(segment.get<Animator>()->triggerPending("view"));
+    EXPECT_NEAR(marker.get<engine::SpriteRenderer>()->color.a, 0.0f, 1e-4f) << "marker hidden";
+
+    // "hiden and remove" ends with the marker's removal (Path::desroy).
+    const engine::ObjectRef gone(&marker);
+    marker.get<Animator>()->setTrigger("hiden and remove");
+    steps(engine_, 30);
+    EXPECT_FALSE(gone);
 }
 
 TEST(LevelRunner, TheGameOpensOnRockAndAMissingSceneIsAnError) {
