@@ -19,6 +19,7 @@ const std::vector<std::pair<std::string, std::string>> kPeers = {
     {"BM_DispatcherPost", "BM_PlainQueuePost"},
     {"BM_DispatcherIdleFrame", "BM_EngineIdleFrame"},
     {"BM_DispatcherIdleUpdate", "BM_AtomicFlagRead"},
+    {"BM_SegmentArcRingFrame", "BM_StillArcRingFrame"},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,9 @@ constexpr double kStepSlack = 1e-6;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr float kMinExtent = 0.001f;
+// The shortest edge an arc's piece keeps, in Box2D units: Box2D welds polygon corners closer
+// than half a linear slop and refuses slivers.
+constexpr float kMinArcEdge = 4.0f * b2_linearSlop;
 constexpr std::uint16_t kAllLayers = 0xFFFF;
 static_assert(PhysicsWorld::kLayerCount == 16, "layers are Box2D's 16 category bits");
 
@@ -81,6 +86,26 @@ void followBody(BodyLink& link, Object& object, float unitsPerMetre) {
     remember(link, object);
 }
 
+float finiteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+// The two colliders of a contact between triggers, lower address first; none for a collision
+// or a fixture of no collider.
+std::optional<std::pair<Collider2D*, Collider2D*>> triggerPair(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (!fa->IsSensor() && !fb->IsSensor())
+        return std::nullopt;
+    auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+    auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+    if (a == nullptr || b == nullptr)
+        return std::nullopt;
+    if (std::less<>{}(b, a))
+        std::swap(a, b);
+    return std::pair{a, b};
+}
+
 // Two colliders that began touching in a step; the pointers are only the key for de-duplication.
 struct Touch {
     const Collider2D* keyA;
@@ -106,7 +131,7 @@ class PhysicsScene : public b2ContactListener {
         for (Rigidbody2D* rb : bodies_)
             rb->link_ = {};
         for (Collider2D* c : colliders_) {
-            c->fixture_ = nullptr;
+            c->fixtures_.clear();
             c->attached_ = nullptr;
             c->own_ = {};
         }
@@ -220,7 +245,7 @@ class PhysicsScene : public b2ContactListener {
         rb.angularVelocity_ = toDegrees(body->GetAngularVelocity());
         for (Collider2D* c : colliders_) {
             if (c->attached_ == &rb) {
-                c->fixture_ = nullptr;  // destroyed with the body
+                c->fixtures_.clear();  // destroyed with the body
                 c->attached_ = nullptr;
             }
         }
@@ -240,31 +265,52 @@ class PhysicsScene : public b2ContactListener {
 
     // --- Box2D's callback --------------------------------------------------------------------
 
+    // Box2D calls these per pair of fixtures; a collider of several fixtures (an arc) counts
+    // its touching pieces, so a ball crossing from piece to piece enters it once.
     void BeginContact(b2Contact* contact) override {
-        b2Fixture* fa = contact->GetFixtureA();
-        b2Fixture* fb = contact->GetFixtureB();
-        if (!fa->IsSensor() && !fb->IsSensor())
-            return;  // a collision, not a trigger
-        auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-        auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
-        if (a == nullptr || b == nullptr)
+        const auto pair = triggerPair(contact);
+        if (!pair)
             return;
-        const Collider2D* lo = std::min(a, b, std::less<>{});
-        const Collider2D* hi = std::max(a, b, std::less<>{});
+        const auto [a, b] = *pair;
+        if (++touching_[{a, b}] > 1)
+            return;  // already touching another piece of it
+        // Left one piece and met another in the same step: it never stopped touching. Box2D
+        // updates a step's contacts in its own order, so the leave may come first.
+        if (std::erase(leftInStep_, std::pair<const Collider2D*, const Collider2D*>{a, b}) > 0)
+            return;
         for (const Touch& t : touches_) {
-            if (t.keyA == lo && t.keyB == hi)
+            if (t.keyA == a && t.keyB == b)
                 return;
         }
-        touches_.push_back({lo, hi, Ref<Collider2D>(a), Ref<Collider2D>(b)});
+        touches_.push_back({a, b, Ref<Collider2D>(a), Ref<Collider2D>(b)});
+    }
+
+    // Called too when a fixture or body is destroyed while touching, so no count outlives its
+    // colliders' fixtures.
+    void EndContact(b2Contact* contact) override {
+        const auto pair = triggerPair(contact);
+        if (!pair)
+            return;
+        const auto it = touching_.find(*pair);
+        if (it != touching_.end() && --it->second <= 0) {
+            touching_.erase(it);
+            if (recordLeaves_)
+                leftInStep_.push_back(*pair);
+        }
     }
 
   private:
     void stepOnce() {
         prepare();
         ++steps_;
-        if (world_.GetBodyCount() == 0)
+        if (world_.GetBodyCount() == 0) {
+            leftInStep_.clear();
             return;  // nothing to move or touch: Box2D's timers alone would cost the step
+        }
+        recordLeaves_ = true;
         world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
+        recordLeaves_ = false;
+        leftInStep_.clear();
         ++solvedSteps_;
         for (Rigidbody2D* rb : bodies_) {
             if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
@@ -284,9 +330,9 @@ class PhysicsScene : public b2ContactListener {
         for (Collider2D* c : colliders_) {
             Rigidbody2D* rb = carrierOf(c->object());
             const Vec2 scale = c->object().worldScale();
-            if (c->fixture_ != nullptr && (c->attached_ != rb || c->dirty_))
+            if (!c->fixtures_.empty() && (c->attached_ != rb || c->dirty_))
                 detachFixture(*c);
-            if (c->fixture_ == nullptr) {
+            if (c->fixtures_.empty()) {
                 attachFixture(*c, rb, scale);
             } else {
                 if (rb == nullptr)
@@ -298,8 +344,9 @@ class PhysicsScene : public b2ContactListener {
                 // Box2D drops the contacts that no longer pass the filter at once, but looks for
                 // the pairs that now do only after the next step; placing the body where it is
                 // makes it look at the start of this one, as for a new fixture.
-                c->fixture_->SetFilterData(filterOf(*c));
-                b2Body* body = c->fixture_->GetBody();
+                for (b2Fixture* fixture : c->fixtures_)
+                    fixture->SetFilterData(filterOf(*c));
+                b2Body* body = c->fixtures_.front()->GetBody();
                 body->SetTransform(body->GetPosition(), body->GetAngle());
                 c->filterDirty_ = false;
             }
@@ -352,23 +399,74 @@ class PhysicsScene : public b2ContactListener {
             }
             body = c.own_.body;
         }
-        b2CircleShape circle;
-        b2PolygonShape box;
-        b2Shape& shape =
-            c.shape_ == Collider2D::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
-        shapeInto(shape, c, scale);
-        b2FixtureDef def;
-        def.shape = &shape;
-        def.isSensor = c.isTrigger_;
-        def.filter = filterOf(c);
-        def.density = 1.0f;
-        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
-        c.fixture_ = body->CreateFixture(&def);
+        b2FixtureDef def = fixtureDefOf(c);
+        if (c.shape_ == Collider2D::Shape::Arc) {
+            for (const b2PolygonShape& piece :
+                 arcPieces(static_cast<const ArcCollider2D&>(c), scale)) {
+                def.shape = &piece;
+                c.fixtures_.push_back(body->CreateFixture(&def));
+            }
+        } else {
+            b2CircleShape circle;
+            b2PolygonShape box;
+            b2Shape& shape =
+                c.shape_ == Collider2D::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
+            shapeInto(shape, c, scale);
+            def.shape = &shape;
+            c.fixtures_.push_back(body->CreateFixture(&def));
+        }
         c.attached_ = rb;
         c.builtScale_ = scale;
         c.dirty_ = false;
         c.shapeDirty_ = false;
         c.filterDirty_ = false;
+    }
+
+    b2FixtureDef fixtureDefOf(const Collider2D& c) const {
+        b2FixtureDef def;
+        def.isSensor = c.isTrigger_;
+        def.filter = filterOf(c);
+        def.density = 1.0f;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+        return def;
+    }
+
+    // The convex pieces of an arc in Box2D units, through its object's world scale; at least
+    // one, so the collider always has a fixture.
+    std::vector<b2PolygonShape> arcPieces(const ArcCollider2D& arc, Vec2 scale) const {
+        const float metres = 1.0f / unitsPerMetre_;
+        const Vec2 centre = arc.centre();
+        const auto place = [&](float radius, float radians) {
+            const Vec2 local =
+                centre + Vec2{radius * std::cos(radians), radius * std::sin(radians)};
+            return b2Vec2{local.x * scale.x * metres, local.y * scale.y * metres};
+        };
+        const float sweep = std::clamp(finiteOr(arc.sweepDegrees(), 0.0f), 0.0f, 360.0f);
+        const float start = finiteOr(arc.startDegrees(), 0.0f);
+        const float radius = finiteOr(arc.radius(), 0.0f);
+        const float half = 0.5f * std::max(0.0f, finiteOr(arc.thickness(), 0.0f));
+        const float inner = std::max(0.0f, radius - half);
+        const float outer = std::max(inner, radius + half);
+        const int count =
+            std::max(1, static_cast<int>(std::ceil(sweep / ArcCollider2D::kMaxPieceDegrees)));
+        std::vector<b2PolygonShape> pieces(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float from = toRadians(start + sweep * static_cast<float>(i) / count);
+            const float to = toRadians(start + sweep * static_cast<float>(i + 1) / count);
+            const b2Vec2 corners[4] = {place(inner, from), place(outer, from), place(outer, to),
+                                       place(inner, to)};
+            // The radial edge and the outer chord span the piece; the inner chord may shrink to
+            // a point (a band reaching the centre makes triangles).
+            const b2Vec2 middle = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
+            if ((corners[1] - corners[0]).Length() >= kMinArcEdge &&
+                (corners[2] - corners[1]).Length() >= kMinArcEdge && middle.IsValid()) {
+                pieces[i].Set(corners, 4);
+            } else {
+                const b2Vec2 at = middle.IsValid() ? middle : b2Vec2{0.0f, 0.0f};
+                pieces[i].SetAsBox(0.5f * kMinArcEdge, 0.5f * kMinArcEdge, at, 0.0f);
+            }
+        }
+        return pieces;
     }
 
     // Writes the collider's shape in Box2D units: its size and offset scaled by its object's
@@ -391,9 +489,30 @@ class PhysicsScene : public b2ContactListener {
 
     // Resizes the fixture's shape where it is. A new fixture would make new contacts, and every
     // pair still overlapping it would report a fresh enter; the old contacts simply carry on.
+    // An arc keeps the fixtures of the pieces it still has, and adds or drops the rest.
     void reshape(Collider2D& c, Vec2 scale) {
-        shapeInto(*c.fixture_->GetShape(), c, scale);
-        b2Body* body = c.fixture_->GetBody();
+        b2Body* body = c.fixtures_.front()->GetBody();
+        if (c.shape_ == Collider2D::Shape::Arc) {
+            const auto pieces = arcPieces(static_cast<const ArcCollider2D&>(c), scale);
+            // A pair touching only the pieces dropped here may touch the rest in the next step.
+            recordLeaves_ = true;
+            while (c.fixtures_.size() > pieces.size()) {
+                body->DestroyFixture(c.fixtures_.back());
+                c.fixtures_.pop_back();
+            }
+            recordLeaves_ = false;
+            b2FixtureDef def = fixtureDefOf(c);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (i < c.fixtures_.size()) {
+                    *static_cast<b2PolygonShape*>(c.fixtures_[i]->GetShape()) = pieces[i];
+                } else {
+                    def.shape = &pieces[i];
+                    c.fixtures_.push_back(body->CreateFixture(&def));
+                }
+            }
+        } else {
+            shapeInto(*c.fixtures_.front()->GetShape(), c, scale);
+        }
         body->ResetMassData();
         body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase box
         c.builtScale_ = scale;
@@ -404,16 +523,17 @@ class PhysicsScene : public b2ContactListener {
         if (c.own_.body != nullptr) {
             world_.DestroyBody(c.own_.body);  // with its fixture
             c.own_ = {};
-        } else if (c.fixture_ != nullptr && c.attached_ != nullptr) {
-            c.attached_->link_.body->DestroyFixture(c.fixture_);
+        } else if (c.attached_ != nullptr) {
+            for (b2Fixture* fixture : c.fixtures_)
+                c.attached_->link_.body->DestroyFixture(fixture);
         }
-        c.fixture_ = nullptr;
+        c.fixtures_.clear();
         c.attached_ = nullptr;
     }
 
     // In the world: its fixture is there, and it is neither deactivated nor disabled.
     static bool inWorld(const Collider2D* c) {
-        return c != nullptr && c->fixture_ != nullptr && c->isActiveAndEnabled();
+        return c != nullptr && !c->fixtures_.empty() && c->isActiveAndEnabled();
     }
     // In the world and not marked for destruction: able to hear of a contact.
     static bool present(const Collider2D* c) {
@@ -452,6 +572,12 @@ class PhysicsScene : public b2ContactListener {
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Touch> touches_;
+    // Trigger pairs touching now, with how many of their fixture pairs touch.
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
+    // Pairs whose last touching pieces parted in the coming or running step (while
+    // recordLeaves_): met again in it, they report no fresh enter.
+    std::vector<std::pair<const Collider2D*, const Collider2D*>> leftInStep_;
+    bool recordLeaves_ = false;
     std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks_{};  // row a: layers a touches
     std::array<std::string, PhysicsWorld::kLayerCount> layerNames_;
     double accumulator_ = 0.0;

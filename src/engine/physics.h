@@ -1,5 +1,5 @@
 #pragma once
-// 2D physics on Box2D: bodies moved by velocity and gravity, circle and box colliders on
+// 2D physics on Box2D: bodies moved by velocity and gravity, circle, box and arc colliders on
 // collision layers, and trigger-enter contacts delivered after each fixed step of 0.02 s of
 // scaled time.
 //
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -141,7 +142,9 @@ class Rigidbody2D : public Component {
 //
 // A change of size, offset or world scale (a pulsing parent, say) resizes the shape in place, so
 // a pair that keeps overlapping through it reports no second enter; one that is pulled apart and
-// touches again does.
+// touches again does. A collider made of several Box2D fixtures (an arc) counts as one: a pair
+// reports its enter when it begins touching the first of them and again only after it has left
+// them all.
 class Collider2D : public Component {
   public:
     bool isTrigger() const { return isTrigger_; }
@@ -155,12 +158,14 @@ class Collider2D : public Component {
     Rigidbody2D* attachedRigidbody() const { return attached_; }
 
   protected:
-    enum class Shape { Circle, Box };
+    enum class Shape { Circle, Box, Arc };
 
     Collider2D(Shape shape, Vec2 extent) : shape_(shape), extent_(extent) {}
-    // Circle: radius in x; box: full size.
+    // Circle: radius in x; box: full size; arc: unused (its own fields say its shape).
     Vec2 extent() const { return extent_; }
     void extent(Vec2 value);
+    // A shape field of a derived collider changed: the fixtures are resized where they are.
+    void shapeChanged() { shapeDirty_ = true; }
 
     void onEnable() override;
     void onDisable() override;
@@ -174,13 +179,13 @@ class Collider2D : public Component {
     bool isTrigger_ = false;
     Vec2 offset_{};
     int layer_ = PhysicsWorld::kDefaultLayer;
-    bool filterDirty_ = false;  // layer changed since the fixture was made
-    b2Fixture* fixture_ = nullptr;
+    bool filterDirty_ = false;          // layer changed since the fixtures were made
+    std::vector<b2Fixture*> fixtures_;  // one, or an arc's pieces; none while out of the world
     Rigidbody2D* attached_ = nullptr;
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
-    bool dirty_ = true;        // changed so that the fixture must be made anew (trigger flag)
-    bool shapeDirty_ = false;  // size or offset changed: the fixture is resized where it is
+    bool dirty_ = true;        // changed so that the fixtures must be made anew (trigger flag)
+    bool shapeDirty_ = false;  // size or offset changed: the fixtures are resized where they are
 };
 
 // A circle collider.
@@ -197,6 +202,55 @@ class BoxCollider2D : public Collider2D {
     explicit BoxCollider2D(Vec2 size = {1.0f, 1.0f}) : Collider2D(Shape::Box, size) {}
     Vec2 size() const { return extent(); }
     void size(Vec2 value) { extent(value); }
+};
+
+// A band of a circle: the ring between radius - thickness / 2 and radius + thickness / 2 about
+// the centre (the collider's offset, in its object's local coordinates), from startDegrees
+// counter-clockwise (from the object's +x axis) for sweepDegrees (0 to 360). Lengths are in the
+// object's local units, scaled by its world scale like the other shapes (a stretched object
+// makes an elliptic band).
+//
+// Box2D has no concave shapes, so the band is laid as convex pieces of at most
+// kMaxPieceDegrees each, one fixture apiece on the one body; they report as one collider. A
+// piece smaller than Box2D can hold (an edge under 4 of its linear slops, 2 cm of its units: a
+// band of no sweep or no thickness, an object scaled to nothing) becomes a square of that size
+// on the piece's middle. A change of any field resizes the pieces in place (a change of sweep
+// may add or drop pieces): a pair that keeps overlapping through it reports no second enter.
+class ArcCollider2D : public Collider2D {
+  public:
+    static constexpr float kMaxPieceDegrees = 10.0f;
+
+    explicit ArcCollider2D(float radius = 1.0f, float thickness = 0.2f, float startDegrees = 0.0f,
+                           float sweepDegrees = 90.0f)
+        : Collider2D(Shape::Arc, {}),
+          radius_(radius),
+          thickness_(thickness),
+          startDegrees_(startDegrees),
+          sweepDegrees_(sweepDegrees) {}
+
+    Vec2 centre() const { return offset(); }
+    void centre(Vec2 value) { offset(value); }
+    // The band's mid radius.
+    float radius() const { return radius_; }
+    void radius(float value) { set(radius_, value); }
+    float thickness() const { return thickness_; }
+    void thickness(float value) { set(thickness_, value); }
+    float startDegrees() const { return startDegrees_; }
+    void startDegrees(float value) { set(startDegrees_, value); }
+    float sweepDegrees() const { return sweepDegrees_; }
+    void sweepDegrees(float value) { set(sweepDegrees_, value); }
+
+  private:
+    void set(float& field, float value) {
+        if (field != value)
+            shapeChanged();
+        field = value;
+    }
+
+    float radius_;
+    float thickness_;
+    float startDegrees_;
+    float sweepDegrees_;
 };
 
 }  // namespace engine

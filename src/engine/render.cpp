@@ -40,20 +40,24 @@ Vec2 boxExtent(const Affine2& m, Vec2 h) {
 
 // A line's world x or y is linear in the radius and a cos/sin wave in the angle, so over the
 // ring segment it peaks at an end of the sweep or where the wave does, at the inner or outer
-// radius: the box is the box of those points.
-Bounds ringSegmentBounds(const Affine2& m, float outer, float thickness, float sweepDegrees) {
+// radius: the box is the box of those points. m maps the arc's centre from the origin; angles
+// are counted from its +x axis.
+Bounds ringSegmentBounds(const Affine2& m, float outer, float thickness, float startDegrees,
+                         float sweepDegrees) {
     constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+    const float start = toRadians(startDegrees);
     const float sweep = toRadians(std::clamp(sweepDegrees, 0.0f, 360.0f));
     const float inner = outer * (1.0f - std::clamp(thickness, 0.0f, 1.0f));
-    std::vector<float> angles{0.0f, sweep};
+    std::vector<float> angles{start, start + sweep};
     for (const float peak : {std::atan2(m.c, m.a), std::atan2(m.d, m.b)}) {
         for (const float a : {peak, peak + std::numbers::pi_v<float>}) {
-            const float turned = std::fmod(a + 2.0f * kTau, kTau);
-            if (turned <= sweep)
-                angles.push_back(turned);
+            // How far past the start the peak lies, counter-clockwise, in [0, tau).
+            const float past = std::fmod(std::fmod(a - start, kTau) + kTau, kTau);
+            if (past <= sweep)
+                angles.push_back(start + past);
         }
     }
-    Bounds box = Bounds::at(m.apply({outer, 0.0f}));
+    Bounds box = Bounds::at(m.apply(Vec2{std::cos(start), std::sin(start)} * outer));
     for (const float a : angles) {
         const Vec2 along{std::cos(a), std::sin(a)};
         box.encapsulate(m.apply(along * outer));
@@ -72,7 +76,8 @@ Bounds SpriteRenderer::bounds() const {
         case SpriteShape::Circle:
             return Bounds::around(center, ellipseExtent(m, half));
         case SpriteShape::RingSegment:
-            return ringSegmentBounds(m, half.x, thickness, sweepDegrees);
+            return ringSegmentBounds(m * Affine2::trs(arcCentre, 0.0f, {1.0f, 1.0f}), half.x,
+                                     thickness, startDegrees, sweepDegrees);
         case SpriteShape::RoundedRect: {
             // The inner box grown by a circle of the corner radius, each mapped on its own.
             const float r = std::clamp(cornerRadius, 0.0f, std::min(half.x, half.y));

@@ -23,12 +23,19 @@ struct SpriteRenderer : Component {
     // Ring segments: the arc's thickness (fraction of the radius) and its angular sweep.
     float thickness = 0.3f;
     float sweepDegrees = 60.0f;
+    // Ring segments: where the arc's circle is centred, in the object's local coordinates
+    // (before its scale), and the angle the arc starts at, in degrees counter-clockwise from the
+    // object's +x axis. The defaults centre the arc on the object and start it on its +x axis,
+    // so a segment can be turned into place; a segment moved to its point on a ring instead
+    // points its arc back at the ring's centre with these.
+    Vec2 arcCentre{};
+    float startDegrees = 0.0f;
     float cornerRadius = 0.1f;  // rounded rectangles, world units
     int sortingOrder = 0;
 
     // The drawn shape through the object's world transform: circles are ellipses of `size`,
-    // images and rounded rectangles boxes of it, ring segments the arc from the object's +x axis
-    // (outer radius half of size.x).
+    // images and rounded rectangles boxes of it, ring segments the arc about arcCentre from
+    // startDegrees (outer radius half of size.x).
     Bounds bounds() const;
 };
 

@@ -35,18 +35,40 @@ float coveredArea(const TriangleMesh& mesh) {
 }
 
 TEST(Geometry, RingSegmentCoversItsArcBetweenTheTwoRadii) {
-    const TriangleMesh mesh = ringSegment(2.0f, 0.25f, 90.0f);
-    expectValidIndices(mesh, "ring");
-    for (const Vec2 p : mesh.points) {
-        const float r = p.length();
-        EXPECT_GE(r, 1.5f - 1e-4f);
-        EXPECT_LE(r, 2.0f + 1e-4f);
-        const float angle = std::atan2(p.y, p.x);
-        EXPECT_GE(angle, -1e-4f);  // starts on +x, sweeps counter-clockwise
-        EXPECT_LE(angle, std::numbers::pi_v<float> / 2 + 1e-4f);
+    const float pi = std::numbers::pi_v<float>;
+    struct Case {
+        const char* name;
+        Vec2 centre;
+        float startDegrees;
+        float sweepDegrees;
+    };
+    // The default starts on +x about the origin; the others sit where a segment moved onto a
+    // ring draws: about a centre away from its origin, from an angle across the +x axis.
+    for (const Case c : {Case{"from +x about the origin", {}, 0.0f, 90.0f},
+                         Case{"about a far centre", {-3.0f, 1.0f}, 60.0f, 90.0f},
+                         Case{"across the +x axis", {0.5f, -2.0f}, -45.0f, 90.0f},
+                         Case{"a whole turn", {1.0f, 1.0f}, 200.0f, 360.0f}}) {
+        SCOPED_TRACE(c.name);
+        const TriangleMesh mesh =
+            ringSegment(2.0f, 0.25f, c.sweepDegrees, c.centre, c.startDegrees);
+        expectValidIndices(mesh, "ring");
+        for (const Vec2 p : mesh.points) {
+            const Vec2 fromCentre = p - c.centre;
+            const float r = fromCentre.length();
+            EXPECT_GE(r, 1.5f - 1e-4f);
+            EXPECT_LE(r, 2.0f + 1e-4f);
+            // Counter-clockwise past the start, within the sweep.
+            const float past = std::remainder(
+                std::atan2(fromCentre.y, fromCentre.x) - c.startDegrees * pi / 180.0f, 2 * pi);
+            const float sweep = c.sweepDegrees * pi / 180.0f;
+            if (sweep < 2 * pi) {
+                EXPECT_GE(past, -1e-4f);
+                EXPECT_LE(past, sweep + 1e-4f);
+            }
+        }
+        const float expected = pi * (4.0f - 2.25f) * c.sweepDegrees / 360.0f;
+        EXPECT_NEAR(coveredArea(mesh), expected, expected * 0.01f);
     }
-    const float expected = std::numbers::pi_v<float> * (4.0f - 2.25f) / 4.0f;
-    EXPECT_NEAR(coveredArea(mesh), expected, expected * 0.01f);
 }
 
 TEST(Geometry, FilledShapesCoverTheirArea) {

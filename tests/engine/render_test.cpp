@@ -91,6 +91,8 @@ struct SpriteBoundsCase {
     Pose own;
     Vec2 min;
     Vec2 max;
+    Vec2 arcCentre{};  // ring segments
+    float startDegrees = 0.0f;
 };
 
 void PrintTo(const SpriteBoundsCase& c, std::ostream* os) {
@@ -116,6 +118,8 @@ TEST_P(SpriteBounds, HoldTheShapeInWorldUnits) {
     sprite.size = c.size;
     sprite.thickness = c.thickness;
     sprite.sweepDegrees = c.sweepDegrees;
+    sprite.arcCentre = c.arcCentre;
+    sprite.startDegrees = c.startDegrees;
     sprite.cornerRadius = 0.5f;
 
     expectBounds(sprite.bounds(), c.min, c.max);
@@ -206,7 +210,43 @@ INSTANTIATE_TEST_SUITE_P(
                                        {},
                                        {{}, 0, {3, 1}},
                                        {-3, 0},
-                                       {3, 1}}),
+                                       {3, 1}},
+                      SpriteBoundsCase{"RingSegmentAboutAFarCentre",
+                                       SpriteShape::RingSegment,
+                                       {2, 2},
+                                       0.5f,
+                                       90,
+                                       {},
+                                       {},
+                                       {-3, 0},
+                                       {-2, 1},
+                                       {-3, 0}},
+                      // Starts at 300 degrees and runs past the +x axis to 60.
+                      SpriteBoundsCase{"RingSegmentAcrossItsXAxis",
+                                       SpriteShape::RingSegment,
+                                       {2, 2},
+                                       0.5f,
+                                       120,
+                                       {},
+                                       {},
+                                       {0.25f, -0.8660254f},
+                                       {1, 0.8660254f},
+                                       {},
+                                       300},
+                      // A segment moved to 90 degrees on a ring of radius 2 pointing its arc
+                      // (60 to 120 degrees, radii 1.75 to 2.25) at the ring's centre; the ring
+                      // turned a quarter puts the arc at 150 to 210 degrees.
+                      SpriteBoundsCase{"RingSegmentOnATurnedRing",
+                                       SpriteShape::RingSegment,
+                                       {4.5f, 4.5f},
+                                       0.5f / 2.25f,
+                                       60,
+                                       {{}, 90, {1, 1}},
+                                       {{0, 2}, 0, {1, 1}},
+                                       {-2.25f, -1.125f},
+                                       {-1.75f * 0.8660254f, 1.125f},
+                                       {0, -2},
+                                       60}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TrailBounds, HoldTheLineAndItsWidthOrSitOnTheObjectWhenEmpty) {

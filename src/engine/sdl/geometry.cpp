@@ -34,17 +34,18 @@ TriangleMesh ellipse(Vec2 size, int segments) {
     return mesh;
 }
 
-TriangleMesh ringSegment(float outerRadius, float thickness, float sweepDegrees,
-                         int segmentsPerTurn) {
+TriangleMesh ringSegment(float outerRadius, float thickness, float sweepDegrees, Vec2 centre,
+                         float startDegrees, int segmentsPerTurn) {
     TriangleMesh mesh;
+    const float start = toRadians(startDegrees);
     const float sweep = toRadians(std::clamp(sweepDegrees, 0.0f, 360.0f));
     const float inner = outerRadius * (1.0f - std::clamp(thickness, 0.0f, 1.0f));
     const int steps = std::max(
         1, static_cast<int>(std::ceil(sweep / kTau * static_cast<float>(segmentsPerTurn))));
     for (int i = 0; i <= steps; ++i) {
-        const float a = sweep * static_cast<float>(i) / static_cast<float>(steps);
-        mesh.points.push_back(onCircle(inner, a));
-        mesh.points.push_back(onCircle(outerRadius, a));
+        const float a = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
+        mesh.points.push_back(centre + onCircle(inner, a));
+        mesh.points.push_back(centre + onCircle(outerRadius, a));
     }
     for (int i = 0; i < steps; ++i) {
         const int k = 2 * i;

@@ -17,10 +17,10 @@ struct TriangleMesh {
 // An ellipse of the given full size around the origin.
 TriangleMesh ellipse(Vec2 size, int segments = 48);
 
-// An arc of a ring around the origin: outer radius, the ring's thickness as a fraction of that
-// radius, starting on the +x axis and sweeping counter-clockwise by sweepDegrees.
-TriangleMesh ringSegment(float outerRadius, float thickness, float sweepDegrees,
-                         int segmentsPerTurn = 96);
+// An arc of a ring around centre: outer radius, the ring's thickness as a fraction of that
+// radius, starting startDegrees from the +x axis and sweeping counter-clockwise by sweepDegrees.
+TriangleMesh ringSegment(float outerRadius, float thickness, float sweepDegrees, Vec2 centre = {},
+                         float startDegrees = 0.0f, int segmentsPerTurn = 96);
 
 // A rectangle of the given size around the origin with corners rounded by cornerRadius (clamped
 // to half the shorter side).

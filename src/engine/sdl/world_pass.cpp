@@ -1,7 +1,7 @@
 // Draws sprites, trails, particle systems and world-space canvases under the orthographic
 // camera, by sorting order.
 //
-// Ring segments start on their object's +x axis and sweep counter-clockwise; images are
+// Ring segments run about their arc centre from their start angle, counter-clockwise; images are
 // stretched over the sprite's size; trails take the gradient at 0 at their head.
 
 #include <algorithm>
@@ -72,7 +72,9 @@ void drawSprite(const DrawContext& ctx, const SpriteRenderer& sprite) {
             drawMesh(ctx, ellipse(sprite.size), toWorld, color);
             break;
         case SpriteShape::RingSegment:
-            drawMesh(ctx, ringSegment(0.5f * sprite.size.x, sprite.thickness, sprite.sweepDegrees),
+            drawMesh(ctx,
+                     ringSegment(0.5f * sprite.size.x, sprite.thickness, sprite.sweepDegrees,
+                                 sprite.arcCentre, sprite.startDegrees),
                      toWorld, color);
             break;
         case SpriteShape::RoundedRect:
