@@ -18,6 +18,7 @@
 #include "game/gameplay/gm_maneger.h"
 #include "game/gameplay/main_ring.h"
 #include "game/gameplay/main_ring_controler.h"
+#include "game/gameplay/segment_arc.h"
 #include "game/services/share_on_social_media.h"
 #include "game/services/ui_controller.h"
 #include "scenes/kit/elements.h"
@@ -79,22 +80,23 @@ engine::Template ringHitTemplate() {
     };
 }
 
-// A segment: its sprite and trigger collider on the "segments" layer, and its view/hide
-// animator.
-// TODO(arc): a RingSegment sprite and an ArcCollider2D with SegmentArc, once the engine's arc
-// support is on main; until then a disc and a circle collider stand in.
+// A segment: an arc sprite and an arc trigger collider on the "segments" layer, which
+// SegmentArc points at the ring's centre from wherever Create_Ring puts the segment (it draws
+// the arc a little short of its share, with a gap between neighbours, and lets the collider
+// cover the whole share), and keeps off while the segment waits at the centre.
 engine::Template segmentTemplate(int layer) {
     return [layer](Object& root) {
-        constexpr float kDisc = 0.7f;
-        Object& outline = root.engine().create("Outline", &root);
-        kit::sprite(outline, {.shape = SpriteShape::Circle,
-                              .size = {kDisc + 0.08f, kDisc + 0.08f},
-                              .color = kOutline,
-                              .order = 1});
-        kit::sprite(root, {.shape = SpriteShape::Circle, .size = {kDisc, kDisc}, .order = 2});
-        auto& collider = root.add<engine::CircleCollider2D>(kDisc * 0.5f);
+        const float outer = kRingRadius + kSegmentBand * 0.5f;
+        auto& sprite = kit::sprite(
+            root,
+            {.shape = SpriteShape::RingSegment, .size = {outer * 2.0f, outer * 2.0f}, .order = 2});
+        sprite.thickness = kSegmentBand / outer;
+        auto& collider = root.add<engine::ArcCollider2D>(kRingRadius, kSegmentBand);
         collider.isTrigger(true);
         collider.layer(layer);
+        auto& arc = root.add<SegmentArc>();
+        arc.width = kSegmentBand;
+        arc.gapDegrees = kSegmentGapDeg;
         // Unscaled: the dialogs hide and show the ring while the game is paused behind them.
         kit::animator(root, segmentLook(), engine::Animator::UpdateMode::Unscaled);
     };

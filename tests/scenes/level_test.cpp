@@ -516,6 +516,83 @@ TEST_F(LevelScene, SegmentsAndLaneMarkersHideAndShowWhileTheGameIsPaused) {
     EXPECT_FALSE(gone);
 }
 
+// A trigger the size of a ball, moved down a lane by its transform as balls are; it records
+// the first segment it enters.
+struct LaneProbe : engine::Component {
+    Object* hit = nullptr;
+    void onTriggerEnter(engine::Collider2D& other) override {
+        if (hit == nullptr)
+            hit = &other.object();
+    }
+};
+
+// The segment a player sees under a lane: the one whose drawn arc, about the ring's centre,
+// covers the angle where the lane's ball reaches the ring.
+Object* segmentSeenAt(const Object& ring, double contactDegrees) {
+    for (const auto& child : ring.children()) {
+        const auto* sprite = child->get<engine::SpriteRenderer>();
+        if (sprite == nullptr || !sprite->enabled())
+            continue;
+        const engine::Vec2 at = child->worldPosition() - ring.worldPosition();
+        const double angle = std::atan2(at.y, at.x) * 180.0 / 3.14159265358979;
+        double off = std::fmod(contactDegrees - angle + 540.0, 360.0) - 180.0;
+        if (std::abs(off) < sprite->sweepDegrees * 0.5)
+            return child.get();
+    }
+    return nullptr;
+}
+
+TEST_F(LevelScene, ABallOnEachLaneMeetsTheSegmentThePlayerSeesUnderIt) {
+    for (const scenes::LevelSettings& row : scenes::levelRows()) {
+        Engine e(4);
+        scenes::registerLevels(e);
+        e.start(row.scene);
+        e.step();
+        auto* ring = e.findObjectOfType<melorix::Main_Ring>();
+        ASSERT_NE(ring, nullptr);
+        Object& parent = *ring->object().parent();
+        const int balls = e.physics().layer("balls");
+        const int lastStep = row.scene == scenes::kLastLevelScene ? 6 : 5;
+        for (const int step : {1, 2, 4, lastStep}) {
+            const int turn = step <= 5 ? row.turn15 : row.turn6;
+            for (const int turns : {0, 1, 2}) {
+                ring->curent_step = step;
+                ring->Create_Ring();
+                parent.localRotation(static_cast<float>(turns * turn));
+                e.step();
+                const float k = scenes::kRingRadius;
+                std::vector<float> lanes{0.0f};
+                if (step >= 2 && step <= 5)
+                    lanes = {k * 0.8660254f, -k * 0.8660254f};
+                if (step >= 4 && step <= 5)
+                    lanes.push_back(0.0f);
+                for (const float x : lanes) {
+                    const std::string at = std::string(row.name) + " step " + std::to_string(step) +
+                                           " turns " + std::to_string(turns) + " lane " +
+                                           std::to_string(x);
+                    Object& probe = e.create("probe");
+                    probe.localPosition({x, 3.0f});
+                    probe.add<engine::Rigidbody2D>(engine::BodyType::Dynamic).gravityScale(0.0f);
+                    auto& collider = probe.add<engine::CircleCollider2D>(scenes::kBallRadius);
+                    collider.isTrigger(true);
+                    collider.layer(balls);
+                    auto& seen = probe.add<LaneProbe>();
+                    for (int f = 0; f < 200 && seen.hit == nullptr; ++f) {
+                        probe.localPosition(probe.localPosition() - engine::Vec2{0.0f, 0.03f});
+                        e.step();
+                    }
+                    ASSERT_NE(seen.hit, nullptr) << at << ": fell through";
+                    EXPECT_EQ(seen.hit,
+                              segmentSeenAt(ring->object(), scenes::laneContactDegrees(x)))
+                        << at;
+                    probe.destroy();
+                    e.step();
+                }
+            }
+        }
+    }
+}
+
 TEST(LevelRunner, TheGameOpensOnRockAndAMissingSceneIsAnError) {
     testsupport::TempDir temp;
     const std::string env = "env " + testsupport::gameEnvironment(temp.path(), false);
