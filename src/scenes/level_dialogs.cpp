@@ -159,7 +159,7 @@ std::shared_ptr<const engine::AnimatorController> dialogController() {
     engine::ControllerBuilder c = engine::controller();
     addLayer(
         c, "start",
-        {{"view start", showClip("view start", "StartPanel", 0.6f).event(0.6f, "startStep", 1)},
+        {{"view start", showClip("view start", "StartPanel", 0.6f).event(0.0f, "startStep", 1)},
          {"hiden start", hideClip("hiden start", "StartPanel", kHideSeconds)
                              .event(0.0f, "viewd_Rings_and_Paths", 1)}});
     addLayer(c, "guide",

@@ -2,8 +2,9 @@
 // The level's dialog layer: "dialog_blur" under the screen canvas "Canvas", carrying Dialog and
 // the dialog animator (unscaled time, so dialogs animate while the game is paused). Each
 // dialog is a panel under it that its layer of the animator slides in and out:
-//   start  "view start" / "hiden start"      (the show clip ends with startStep: the ring is
-//                                              built behind the start dialog)
+//   start  "view start" / "hiden start"      (the show clip raises startStep as it begins, so the
+//                                              ring is built behind the start dialog even when
+//                                              the player starts before the slide ends)
 //   guide  "view guide" / "hiden guide"
 //   settings "click setting btn" / "back click setting btn"
 //   pause  "view pause" / "hiden pause"      (the closing counts 3-2-1 through

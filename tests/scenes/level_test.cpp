@@ -435,6 +435,16 @@ TEST_F(LevelScene, TheNextButtonLeavesThroughTheNextDialogsClosing) {
     EXPECT_EQ(calls.calls, (std::vector<std::string>{"nextLevel"}));
 }
 
+TEST_F(LevelScene, AStartPressedWhileTheStartDialogSlidesInStillStartsTheRun) {
+    build(2);
+    Recorder& calls = record(at("/Canvas/dialog_blur"), kDialogOperations);
+    dialogAnimator().setTrigger("view start");
+    engine_.step();
+    dialogAnimator().setTrigger("hiden start");
+    steps(engine_, 60);
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"startStep(1)", "viewd_Rings_and_Paths(1)"}));
+}
+
 TEST_F(LevelScene, ACarriedScoreRaisesTheThresholdsByItself) {
     melorix::Savings::BestscoreWin(40);
     build(3);
