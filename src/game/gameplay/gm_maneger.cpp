@@ -1,81 +1,691 @@
 #include "game/gameplay/gm_maneger.h"
-// Placeholder bodies: each is replaced by the real behaviour.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/device_info.h"
+#include "engine/input.h"
+#include "game/ads/ads_manager.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/vibration.h"
+#include "game/config/global_config.h"
+#include "game/config/savings.h"
+#include "game/diagnostics/kelvo_logger.h"
+#include "game/gameplay/ball_creter.h"
+#include "game/gameplay/bg_controler.h"
+#include "game/gameplay/main_ring.h"
+#include "game/gameplay/main_ring_controler.h"
+#include "game/services/event_tracking.h"
+#include "game/services/gp_manager.h"
+#include "platform/services.h"
+
 namespace melorix {
-void Gm_Maneger::add_score(std::int32_t) {}
-void Gm_Maneger::lose(bool, bool) {}
-void Gm_Maneger::win(bool, bool) {}
-void Gm_Maneger::next(bool, bool) {}
-void Gm_Maneger::start_step(std::int32_t) {}
-void Gm_Maneger::setChenges(std::int32_t) {}
-void Gm_Maneger::createRandomNumberByDeltaForStep() {}
-void Gm_Maneger::pause(bool) {}
-void Gm_Maneger::set_gm_Running(bool) {}
-void Gm_Maneger::setIsPaused(bool) {}
-void Gm_Maneger::resumeGame() {}
-void Gm_Maneger::setRLbtnsActive(bool) {}
-void Gm_Maneger::restart(bool) {}
-void Gm_Maneger::reset_after_lose() {}
-void Gm_Maneger::reset_After_Pause() {}
-void Gm_Maneger::quit_After_Pause() {}
-void Gm_Maneger::quit_Btn_Clicked(std::int32_t) {}
-void Gm_Maneger::quit_Btn_Clicked(bool) {}
-void Gm_Maneger::quit() {}
-void Gm_Maneger::goToMenu() {}
-void Gm_Maneger::ExitGame() {}
-void Gm_Maneger::PassLevel() {}
-void Gm_Maneger::NextLevel() {}
-void Gm_Maneger::view_lose_dialog(bool) {}
-void Gm_Maneger::view_win_dialog(bool) {}
-void Gm_Maneger::view_next_dialog(bool) {}
-void Gm_Maneger::view_gameover_dialog(bool, const std::string&, const std::string&) {}
-void Gm_Maneger::setScoreText(std::int32_t) {}
-void Gm_Maneger::setBestScoreText(std::int32_t) {}
-void Gm_Maneger::setLastBestScoreText(std::int32_t) {}
-void Gm_Maneger::setWalletText(std::int32_t) {}
-void Gm_Maneger::updateWalletText() {}
-void Gm_Maneger::setCoinText(std::int32_t) {}
-void Gm_Maneger::addCoinsToWallet(std::int32_t) {}
-void Gm_Maneger::vibrateTrue() {}
-void Gm_Maneger::vibrateFalse() {}
-void Gm_Maneger::caricaRandomMusic(const SceneConfiguration*) {}
-void Gm_Maneger::start_Btn_Clicked() {}
-void Gm_Maneger::helpBtnClick() {}
-void Gm_Maneger::closeHelpBtnClick() {}
-void Gm_Maneger::dialogOnClick() {}
-void Gm_Maneger::settingBtnClick() {}
-void Gm_Maneger::pause_button() {}
-void Gm_Maneger::resume_Btn_Clicked() {}
-void Gm_Maneger::soundMuteBtnClick() {}
-void Gm_Maneger::musicMuteBtnClick() {}
-void Gm_Maneger::vibratorBtnClick() {}
-void Gm_Maneger::view_start_dialog(bool) {}
-void Gm_Maneger::start_game() {}
-void Gm_Maneger::view_pause_dialog(bool) {}
-void Gm_Maneger::resume(bool) {}
-void Gm_Maneger::SetBackground(bool) {}
-void Gm_Maneger::AudioSet() {}
-void Gm_Maneger::ADSManagerInstance_RewardVideoCompleted(const RewardPayload&) {}
-void Gm_Maneger::ADSManagerInstance_RewardVideoAvailable(bool) {}
-void Gm_Maneger::ADSManagerInstance_InterstitialClosedEvent() {}
-void Gm_Maneger::ADSManagerInstance_BannerLoaded() {}
-void Gm_Maneger::showbanner() {}
-void Gm_Maneger::restart_after_interstitial() {}
-void Gm_Maneger::restart_Btn_Clicked() {}
-void Gm_Maneger::continue_Btn_Clicked() {}
-void Gm_Maneger::Gm_Maneger_HitNotes_Completed() {}
-void Gm_Maneger::Gm_Maneger_ReleaseNotes_Completed() {}
-Minigame* Gm_Maneger::GetMinigame(MinigameType) const {
-    return {};
+
+namespace {
+
+constexpr std::int32_t kMenuScene = 1;
+constexpr std::int32_t kStartupScene = 0;
+
+// nominal ± delta kept inside 32 bits, however large the scene values are.
+std::int32_t clampToInt(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
-engine::Object* Gm_Maneger::GetMinigameRoot(MinigameType) const {
-    return {};
+
+}  // namespace
+
+// --- helpers --------------------------------------------------------------------------------
+
+void Gm_Maneger::missing(std::string_view name) {
+    if (reported_.contains(name))
+        return;
+    reported_.emplace(name);
+    KelvoLogger::ErrorLog("kelvo-script: Gm_Maneger " + std::string(name) + " is not set");
 }
-std::optional<MinigameType> Gm_Maneger::GetMinigameType(const engine::Object*) const {
-    return {};
+
+engine::ui::Text* Gm_Maneger::textOf(const engine::Ref<engine::Object>& ref,
+                                     std::string_view name) {
+    engine::Object* holder = need(ref, name);
+    if (holder == nullptr)
+        return nullptr;
+    auto* text = holder->get<engine::ui::Text>();
+    if (text == nullptr)
+        missing(std::string(name) + " text");
+    return text;
 }
-void Gm_Maneger::CheckNetworkConnection() {}
-void Gm_Maneger::onFrame() {}
-void Gm_Maneger::onCreate() {}
-void Gm_Maneger::onStart() {}
-void Gm_Maneger::onDestroy() {}
+
+void Gm_Maneger::writeText(const engine::Ref<engine::Object>& ref, std::string_view name,
+                           std::string text) {
+    if (auto* target = textOf(ref, name))
+        target->text = std::move(text);
+}
+
+void Gm_Maneger::fire(const std::string& trigger) {
+    if (engine::Animator* animator = need(DialogAnimator, "DialogAnimator")) {
+        animator->setTrigger(trigger);
+        firedTriggers_.push_back(trigger);
+    }
+}
+
+AudioManeger* Gm_Maneger::sounds() {
+    AudioManeger* player = AudioManeger::instance();
+    if (player == nullptr)
+        missing("AudioManeger");
+    return player;
+}
+
+void Gm_Maneger::play(std::string_view sound) {
+    if (AudioManeger* player = sounds())
+        player->play(sound);
+}
+
+void Gm_Maneger::stop(std::string_view sound) {
+    if (AudioManeger* player = sounds())
+        player->stop(sound);
+}
+
+BackgroundMusic* Gm_Maneger::menuMusic() {
+    engine::Object* holder = engine().find("back_ground_music");
+    return holder != nullptr ? holder->get<BackgroundMusic>() : nullptr;
+}
+
+ADSManager* Gm_Maneger::ads() {
+    ADSManager* manager = ADSManager::Instance();
+    if (manager == nullptr)
+        missing("ADSManager");
+    return manager;
+}
+
+engine::PreferenceStore* Gm_Maneger::preferences() {
+    engine::PreferenceStore* store = platform::services()->preferences;
+    if (store == nullptr)
+        missing("preference store");
+    return store;
+}
+
+void Gm_Maneger::allowTurning(bool allowed) {
+    if (MainRing_Controler* rotation = need(mainRing_Controler_script, "mainRing_Controler_script"))
+        rotation->can_tuch_to_rotate = allowed;
+}
+
+void Gm_Maneger::allowBalls(bool allowed) {
+    if (BallCreter* spawner = need(ball_Creater_Script, "ball_Creater_Script"))
+        spawner->canCreate = allowed;
+}
+
+void Gm_Maneger::removeBalls(bool fade) {
+    if (BallCreter* spawner = need(ball_Creater_Script, "ball_Creater_Script"))
+        spawner->remove_Childs(fade);
+}
+
+void Gm_Maneger::stopRunDirectly() {
+    set_gm_Running(false);
+    allowTurning(false);
+    vibrateFalse();
+    removeBalls(true);
+    allowBalls(false);
+}
+
+SceneConfiguration* Gm_Maneger::activeScene() {
+    if (!catalogue_)
+        catalogue_ = GlobalConfig::SceneConfig();
+    return catalogue_->GetScene(sceneIndex);
+}
+
+// --- start, frame, end ----------------------------------------------------------------------
+
+void Gm_Maneger::onCreate() {
+    offer("reset_after_lose", &Gm_Maneger::reset_after_lose);
+    offer("reset_After_Pause", &Gm_Maneger::reset_After_Pause);
+    offer("quit_After_Pause", &Gm_Maneger::quit_After_Pause);
+    offer("start_step", &Gm_Maneger::start_step);
+    offer("resumeGame", &Gm_Maneger::resumeGame);
+    offer("NextLevel", &Gm_Maneger::NextLevel);
+}
+
+void Gm_Maneger::onStart() {
+    self_ = *this;
+    reported_.clear();
+    firedTriggers_.clear();
+    KelvoLogger::DebugLog("kelvo-script: START GM MANAGER scene" +
+                          std::to_string(engine().activeSceneIndex()));
+    Savings::LoadConfigFromRemote();
+    sceneIndex = engine().activeSceneIndex();
+    KelvoLogger::DebugLog("kelvo-script: setingPrefs");
+    AudioSet();
+    KelvoLogger::DebugLog("load components");
+    if (engine::Object* ring = need(mainRing, "mainRing"))
+        main_Ring_script = ring->get<Main_Ring>();
+    if (engine::Object* dialogs = need(dialog_blur, "dialog_blur"))
+        DialogAnimator = dialogs->get<engine::Animator>();
+    if (engine::Object* spawner = need(ball_creater, "ball_creater"))
+        ball_Creater_Script = spawner->get<BallCreter>();
+
+    if (Savings::Device().platform == engine::PlatformKind::IPhone)
+        Minigames.reset();
+    else if (Minigames)
+        subscribeMinigames();
+
+    catalogue_ = GlobalConfig::SceneConfig();
+    SceneConfiguration* lvl = catalogue_->GetScene(sceneIndex);
+    caricaRandomMusic(lvl);
+    KelvoLogger::DebugLog("load music completed");
+    KelvoLogger::DebugLog("kelvo-script: handle ads manager events");
+    subscribeAds();
+
+    if (lvl != nullptr && lvl->Scene_Type == SceneConfiguration::SceneType::Level) {
+        if (LevelStats* stats = catalogue_->GetStatsByLevelID(lvl->ID)) {
+            ++stats->PlayedCounter;
+            catalogue_->Save();
+        }
+    }
+    nextLevel = catalogue_->GetLevelByScene(sceneIndex + 1);
+    KelvoLogger::DebugLog("load music completed");
+
+    if (Bg_Controler* background = need(bg_Controler_script, "bg_Controler_script"))
+        background->set();
+    view_start_dialog(true);
+
+    createRandomNumberByDeltaForStep();
+
+    if (const int carried = Savings::BestscoreWin(); carried >= 1) {
+        score = carried;
+        KelvoLogger::DebugLog("GM MANAGER START WITH Savings.BestscoreWin " +
+                              std::to_string(carried));
+        setScoreText(score);
+    }
+    Savings::BestscoreWin(0);
+
+    setBestScoreText(Savings::Bestscore());
+    setLastBestScoreText(Savings::Bestscore());
+    setWalletText(Savings::Wallet());
+
+    StepText = engine().find("StepText");
+    currentStepInfo = StepText ? StepText->get<engine::ui::Text>() : nullptr;
+
+    focusSubscribed_ = engine().focusChanged().subscribe(self_, [owner = self_](bool focused) {
+        if (Gm_Maneger* gm = owner.get())
+            gm->onFocusChanged(focused);
+    });
+}
+
+void Gm_Maneger::onDestroy() {
+    KelvoLogger::DebugLog("kelvo-script: dispose ads manager");
+    unsubscribeAds();
+    unsubscribeMinigames();
+    if (focusSubscribed_)
+        engine().focusChanged().unsubscribe(this);
+    focusSubscribed_ = false;
+}
+
+void Gm_Maneger::onFocusChanged(bool focused) {
+    if (!focused && gm_runing)
+        pause(true);
+}
+
+void Gm_Maneger::onFrame() {
+    const engine::Input& input = engine().input();
+    if (MainRing_Controler* rotation = need(mainRing_Controler_script, "mainRing_Controler_script");
+        rotation != nullptr && rotation->can_tuch_to_rotate) {
+        if (input.keyDown(engine::Key::Right))
+            rotation->rotate(1);
+        else if (input.keyDown(engine::Key::Left))
+            rotation->rotate(-1);
+    }
+    if (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::B)) {
+        if (sceneIndex == kMenuScene) {
+            if (engine::Object* panel = need(SurePanelQuit, "SurePanelQuit"))
+                panel->setActive(true);
+        } else if (sceneIndex == kStartupScene) {
+            ExitGame();
+        } else {
+            quit_Btn_Clicked(std::int32_t{kMenuScene});
+        }
+    }
+    if (score == 15)
+        GPManager::RealizeAchievement();
+}
+
+// --- steps and scoring ----------------------------------------------------------------------
+
+void Gm_Maneger::createRandomNumberByDeltaForStep() {
+    const std::int32_t delta = delta_number_for_random;
+    const bool valid = delta < num_for_step_2 && num_for_step_2 < num_for_step_3 &&
+                       num_for_step_3 < num_for_step_4 && num_for_step_4 < num_for_step_5 &&
+                       num_for_step_5 < num_for_step_6;
+    if (!valid)
+        KelvoLogger::ErrorLog("Number For Steps Or delta_number_fo_step Is Invalid!!!");
+    auto draw = [&](std::int32_t nominal) {
+        return engine().random().range(clampToInt(std::int64_t{nominal} - delta),
+                                       clampToInt(std::int64_t{nominal} + delta));
+    };
+    random_num_for_step_2 = draw(num_for_step_2);
+    random_num_for_step_3 = draw(num_for_step_3);
+    random_num_for_step_4 = draw(num_for_step_4);
+    random_num_for_step_5 = draw(num_for_step_5);
+    random_num_for_step_6 = draw(num_for_step_6);
+}
+
+void Gm_Maneger::add_score(std::int32_t num_add_score) {
+    invoke(0.05f, [this] { vibrateTrue(); });
+    score = clampToInt(std::int64_t{score} + num_add_score);
+    play("ball to ring true");
+    setScoreText(score);
+    fire("add score");
+    const std::int32_t thresholds[] = {random_num_for_step_2, random_num_for_step_3,
+                                       random_num_for_step_4, random_num_for_step_5,
+                                       random_num_for_step_6};
+    for (std::int32_t i = 0; i < 5; ++i) {
+        if (score != thresholds[i])
+            continue;
+        curent_step = i + 2;
+        if (Bg_Controler* background = need(bg_Controler_script, "bg_Controler_script"))
+            background->set();
+        start_step(curent_step);
+        return;
+    }
+}
+
+void Gm_Maneger::start_step(std::int32_t step) {
+    if (step < 1 || step > 6)
+        return;
+    setChenges(step);
+    if (engine::Object* ring = need(mainRing, "mainRing")) {
+        if (auto* animator = ring->get<engine::Animator>())
+            animator->setTrigger("mainRingTriggerAnim");
+        else
+            missing("mainRing animator");
+    }
+}
+
+void Gm_Maneger::setChenges(std::int32_t step) {
+    const std::int32_t limit = nextLevel != nullptr ? 6 : 99;
+    curent_step = step;
+    if (Main_Ring* ring = need(main_Ring_script, "main_Ring_script"))
+        ring->curent_step = step;
+    if (BallCreter* spawner = need(ball_Creater_Script, "ball_Creater_Script"))
+        spawner->curent_step = step;
+    if (MainRing_Controler* rotation = need(mainRing_Controler_script, "mainRing_Controler_script"))
+        rotation->curent_step = step;
+    if (engine::ui::Text* info = currentStepInfo.get())
+        info->text = "Level " + std::to_string(step) + " of 6";
+    if (step >= limit) {
+        Savings::BestscoreWin(score);
+        KelvoLogger::DebugLog("Savings.BestscoreWin " + std::to_string(Savings::BestscoreWin()));
+        next(true, true);
+    }
+}
+
+// --- ending a run ---------------------------------------------------------------------------
+
+void Gm_Maneger::lose(bool usePause, bool showDialog) {
+    if (ADSManager* manager = ads())
+        manager->HideBanner();
+    coins = score / 10;
+    setCoinText(coins);
+    if (usePause)
+        pause(false);
+    else
+        stopRunDirectly();
+    if (showDialog) {
+        prepareContinueButton();
+        view_lose_dialog(true);
+    }
+}
+
+void Gm_Maneger::win(bool usePause, bool showDialog) {
+    if (ADSManager* manager = ads())
+        manager->HideBanner();
+    coins = score / 10;
+    setCoinText(coins);
+    KelvoLogger::DebugLog("Ho vinto!!");
+    if (usePause)
+        pause(false);
+    else
+        stopRunDirectly();
+    if (!catalogue_)
+        catalogue_ = GlobalConfig::SceneConfig();
+    if (SceneConfiguration* following = catalogue_->GetLevelByScene(sceneIndex + 1)) {
+        if (LevelStats* stats = catalogue_->GetStatsByLevelID(following->ID))
+            stats->Status = LevelStats::State::Purchased;
+        catalogue_->Save();
+        EventTracking::AchieveLevelToFB(following->Title, 1);
+    }
+    if (showDialog)
+        view_win_dialog(true);
+}
+
+void Gm_Maneger::next(bool usePause, bool showDialog) {
+    if (ADSManager* manager = ads())
+        manager->HideBanner();
+    coins = score / 10;
+    setCoinText(coins);
+    KelvoLogger::DebugLog("Ho vinto!!");
+    if (usePause)
+        pause(false);
+    else
+        stopRunDirectly();
+    if (showDialog)
+        view_next_dialog(true);
+}
+
+void Gm_Maneger::pause(bool showDialog) {
+    if (ADSManager* manager = ads())
+        manager->HideBanner();
+    if (help_opened)
+        return;
+    engine().timeScale(0.0f);
+    play("btns sound");
+    if (!gm_runing)
+        return;
+    set_gm_Running(false);
+    if (showDialog) {
+        setIsPaused(true);
+        KelvoLogger::DebugLog("dialog_pause_viwed = True");
+        view_pause_dialog(true);
+    } else {
+        setIsPaused(false);
+    }
+    allowTurning(false);
+}
+
+void Gm_Maneger::set_gm_Running(bool running) {
+    if (ADSManager* manager = ads()) {
+        manager->LoadInterstitial();
+        manager->LoadInterstitial(Savings::InterstitialMinigamePlacement());
+    }
+    gm_runing = running;
+    if (BallCreter* spawner = need(ball_Creater_Script, "ball_Creater_Script"))
+        spawner->setGmRunning(running);
+}
+
+void Gm_Maneger::setIsPaused(bool paused) {
+    ispaused = paused;
+    if (BallCreter* spawner = need(ball_Creater_Script, "ball_Creater_Script"))
+        spawner->setPaused(paused);
+}
+
+void Gm_Maneger::resumeGame() {
+    engine().timeScale(1.0f);
+    if (!gm_runing)
+        set_gm_Running(true);
+    allowTurning(true);
+    setRLbtnsActive(true);
+}
+
+void Gm_Maneger::setRLbtnsActive(bool active) {
+    if (engine::Object* right = need(btn_R, "btn_R"))
+        right->setActive(active);
+    if (engine::Object* left = need(btn_L, "btn_L"))
+        left->setActive(active);
+}
+
+// --- game-over dialogs ----------------------------------------------------------------------
+
+void Gm_Maneger::view_lose_dialog(bool view) {
+    view_gameover_dialog(view, "view lose", "hiden lose");
+}
+
+void Gm_Maneger::view_win_dialog(bool view) {
+    view_gameover_dialog(view, "view win", "hiden win");
+}
+
+void Gm_Maneger::view_next_dialog(bool view) {
+    view_gameover_dialog(view, "view next", "hiden next");
+}
+
+void Gm_Maneger::view_gameover_dialog(bool view, const std::string& baseViewName,
+                                      const std::string& baseHidenName) {
+    if (ADSManager* manager = ads())
+        manager->HideBanner();
+    if (view) {
+        isDialogViewed = true;
+        play("meno background");
+        stop("gm background");
+        if (score > Savings::Bestscore() && score >= 6) {
+            Savings::Bestscore(score);
+            setBestScoreText(score);
+            viewName = baseViewName + " best record";
+            hidenName = baseHidenName + " best record";
+        } else {
+            if (score > Savings::Bestscore()) {
+                Savings::Bestscore(score);
+                setBestScoreText(score);
+            }
+            viewName = baseViewName;
+            hidenName = baseHidenName;
+        }
+        fire(viewName);
+        setRLbtnsActive(false);
+        GPManager::PostToLeader(score);
+    } else {
+        if (engine().timeScale() == 0.0f)
+            engine().timeScale(1.0f);
+        isDialogViewed = false;
+        play("gm background");
+        stop("meno background");
+        fire(hidenName);
+        setRLbtnsActive(true);
+        setScoreText(0);
+        setLastBestScoreText(Savings::Bestscore());
+        if (setting_opened)
+            settingBtnClick();
+    }
+    SetBackground(false);
+}
+
+// --- restarting and leaving -----------------------------------------------------------------
+
+void Gm_Maneger::restart(bool restartAfterLoose) {
+    SceneConfiguration* lvl = activeScene();
+    if (help_opened)
+        helpBtnClick();
+    if (setting_opened)
+        settingBtnClick();
+    if (restartAfterLoose) {
+        setIsPaused(false);
+        view_lose_dialog(false);
+        reset_after_lose();
+        SetBackground(true);
+    } else if (ispaused) {
+        setIsPaused(false);
+        play("btns sound");
+        fire("hiden pause and restart");
+        reset_After_Pause();
+        engine().timeScale(1.0f);
+        setRLbtnsActive(true);
+        removeBalls(false);
+        SetBackground(true);
+        setScoreText(0);
+        setCoinText(0);
+        caricaRandomMusic(lvl);
+        play("gm background");
+    } else {
+        view_lose_dialog(false);
+        view_win_dialog(false);
+    }
+    loadBannerAndContinueVideo();
+    set_gm_Running(true);
+    allowTurning(true);
+    allowBalls(true);
+}
+
+void Gm_Maneger::reset_after_lose() {
+    addCoinsToWallet(coins);
+    setWalletText(Savings::Wallet());
+    if (ispaused)
+        return;
+    reset_After_Pause();
+}
+
+void Gm_Maneger::reset_After_Pause() {
+    if (Bg_Controler* background = need(bg_Controler_script, "bg_Controler_script")) {
+        background->set_random_array();
+        background->set();
+    }
+    start_step(1);
+    score = 0;
+    coins = 0;
+}
+
+void Gm_Maneger::quit_After_Pause() {
+    reset_After_Pause();
+}
+
+void Gm_Maneger::quit_Btn_Clicked(std::int32_t level) {
+    if (BackgroundMusic* music = menuMusic()) {
+        music->stop("game_song");
+        music->enabled(true);
+    } else {
+        missing("back_ground_music");
+    }
+    if (help_opened)
+        helpBtnClick();
+    if (setting_opened)
+        settingBtnClick();
+    play("btns sound");
+    if (ispaused) {
+        engine().timeScale(1.0f);
+        setRLbtnsActive(true);
+        removeBalls(false);
+        setIsPaused(false);
+        setScoreText(0);
+        setCoinText(0);
+    } else {
+        view_lose_dialog(false);
+    }
+    set_gm_Running(false);
+    allowTurning(false);
+    allowBalls(false);
+    fire("hiden pause and quit");
+    engine().loadScene(level);
+}
+
+void Gm_Maneger::quit() {
+    if (help_opened)
+        helpBtnClick();
+    if (setting_opened)
+        settingBtnClick();
+    play("btns sound");
+    if (ispaused) {
+        engine().timeScale(1.0f);
+        setRLbtnsActive(true);
+        removeBalls(false);
+        setIsPaused(false);
+        setScoreText(0);
+        setCoinText(0);
+    } else {
+        stopRunDirectly();
+        view_lose_dialog(true);
+    }
+    set_gm_Running(false);
+    allowTurning(false);
+    allowBalls(false);
+    fire("hiden pause and quit");
+}
+
+void Gm_Maneger::quit_Btn_Clicked(bool fromMenu) {
+    if (fromMenu)
+        engine().loadScene(kStartupScene);
+    else
+        quit();
+}
+
+void Gm_Maneger::goToMenu() {
+    quit_Btn_Clicked(std::int32_t{kMenuScene});
+}
+
+void Gm_Maneger::ExitGame() {
+    engine().requestQuit();
+}
+
+void Gm_Maneger::PassLevel() {
+    quit_Btn_Clicked(std::int32_t{sceneIndex + 1});
+}
+
+void Gm_Maneger::NextLevel() {
+    if (!catalogue_)
+        catalogue_ = GlobalConfig::SceneConfig();
+    SceneConfiguration* cfg = catalogue_->GetLevelByScene(sceneIndex + 1);
+    if (cfg == nullptr)
+        return;
+    if (LevelStats* stats = catalogue_->GetStatsByLevelID(cfg->ID))
+        stats->Status = LevelStats::State::Purchased;
+    catalogue_->Save();
+    GlobalConfig::CurrentSceneID(cfg->ID);
+    quit_Btn_Clicked(std::int32_t{cfg->SceneIndex});
+}
+
+// --- texts, wallet, vibration, music --------------------------------------------------------
+
+void Gm_Maneger::setScoreText(std::int32_t value) {
+    writeText(score_txt, "score_txt", std::to_string(value));
+}
+
+void Gm_Maneger::setBestScoreText(std::int32_t value) {
+    writeText(bestScoreText, "bestScoreText", std::to_string(value));
+}
+
+void Gm_Maneger::setLastBestScoreText(std::int32_t value) {
+    writeText(lastBestScoreText, "lastBestScoreText", std::to_string(value));
+}
+
+void Gm_Maneger::setWalletText(std::int32_t value) {
+    writeText(wallet_txt, "wallet_txt", std::to_string(value));
+}
+
+void Gm_Maneger::updateWalletText() {
+    setWalletText(Savings::Wallet());
+}
+
+void Gm_Maneger::setCoinText(std::int32_t value) {
+    writeText(coins_txt, "coins_txt", "+ " + std::to_string(value));
+}
+
+void Gm_Maneger::addCoinsToWallet(std::int32_t value) {
+    Savings::Wallet(clampToInt(std::int64_t{Savings::Wallet()} + value));
+}
+
+void Gm_Maneger::vibrateTrue() {
+    if (!canVibrate)
+        return;
+    try {
+        Vibration::Vibrate(trueVibratePatern, -1);
+    } catch (...) {
+        // A phone that cannot vibrate plays on without it.
+    }
+}
+
+void Gm_Maneger::vibrateFalse() {
+    if (!canVibrate)
+        return;
+    try {
+        Vibration::Vibrate(falseVibratePatern, -1);
+    } catch (...) {
+        // A phone that cannot vibrate plays on without it.
+    }
+}
+
+void Gm_Maneger::caricaRandomMusic(const SceneConfiguration* lvl) {
+    AudioManeger* player = sounds();
+    if (player == nullptr)
+        return;
+    if (lvl != nullptr && lvl->Scene_Type == SceneConfiguration::SceneType::Level) {
+        if (std::string music = lvl->randomMusic(engine().random()); !music.empty()) {
+            constexpr std::size_t kLevelMusic = 8;
+            if (player->sounds.size() > kLevelMusic) {
+                engine::AudioBackend* backend = engine().audioBackend();
+                player->sounds[kLevelMusic].Clip =
+                    backend != nullptr ? backend->clip(music) : engine::AudioClip{music, {}};
+            } else {
+                missing("level music entry");
+            }
+        }
+    }
+    player->caricaSuoni();
+}
+
 }  // namespace melorix

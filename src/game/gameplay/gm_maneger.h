@@ -3,15 +3,37 @@
 // its start dialog to the end of the run and back: score, coins, steps, running and paused
 // flags, the dialogs and settings toggles, the ads around runs and the minigame between them,
 // and what is written back (best score, carried score, wallet, play counter, unlocking).
+//
+// Scene references. The start-up and menu scenes carry this component too, with most of its
+// references unset. Every use of a reference checks it: a reference that is none is skipped,
+// with one error line "kelvo-script: Gm_Maneger <name> is not set" per reference and scene
+// load (not per frame), and nothing else changes.
+//
+// Threads. Everything runs on the main thread except the ads manager's event handlers, which
+// may be called on the ad SDK's thread: they log and post their follow-up to the main thread
+// through the dispatcher, owned by this component (dropped once it is gone). That includes the
+// wallet update and the analytics of a completed rewarded video, so the preference store and
+// the wallet text are only ever touched on the main thread.
+//
+// Focus. A window that loses focus while a run is going pauses it with the pause dialog, as the
+// pause button does; getting the focus back changes nothing by itself (the player resumes).
+//
+// Minigames. Only the roots of a set, non-empty Minigames list are drawn between; an empty list
+// counts as none (no draw), so a scene without minigames goes restart button -> interstitial
+// -> restart(true).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/preference_store.h"
 #include "engine/ui.h"
 #include "game/ads/iads.h"
 #include "game/config/scene_manager.h"
@@ -21,6 +43,9 @@ namespace melorix {
 
 class Main_Ring;
 class BallCreter;
+class ADSManager;
+class AudioManeger;
+class BackgroundMusic;
 class MainRing_Controler;
 class Bg_Controler;
 
@@ -164,7 +189,60 @@ class Gm_Maneger : public engine::Component {
     void onDestroy() override;
 
   private:
+    // The target of a reference, or none after one error line per name and scene load.
+    template <class T>
+    T* need(const engine::Ref<T>& ref, std::string_view name) {
+        T* target = ref.get();
+        if (target == nullptr)
+            missing(name);
+        return target;
+    }
+    void missing(std::string_view name);
+    // The text on a referenced object (none, logged once, when either is missing).
+    engine::ui::Text* textOf(const engine::Ref<engine::Object>& ref, std::string_view name);
+    void writeText(const engine::Ref<engine::Object>& ref, std::string_view name, std::string text);
+    // Sets a trigger on the dialog animator and records it.
+    void fire(const std::string& trigger);
+    AudioManeger* sounds();
+    void play(std::string_view sound);
+    void stop(std::string_view sound);
+    // The menu song's player on "back_ground_music", or none.
+    BackgroundMusic* menuMusic();
+    ADSManager* ads();
+    engine::PreferenceStore* preferences();
+    // Alpha of a settings toggle's image; its red, green and blue stay.
+    void toggleAlpha(const engine::Ref<engine::Object>& toggle, std::string_view name, float alpha);
+    void allowTurning(bool allowed);
+    void allowBalls(bool allowed);
+    void removeBalls(bool fade);
+    // The run stops without the pause path: no time freeze, balls fade out.
+    void stopRunDirectly();
+    // The catalogue entry of the active scene, or none.
+    SceneConfiguration* activeScene();
+    // The banner of the active scene and the continue video.
+    void loadBannerAndContinueVideo();
+    void prepareContinueButton();
+    void startMinigameRound(engine::Object* root);
+    void subscribeMinigames();
+    void unsubscribeMinigames();
+    void subscribeAds();
+    void unsubscribeAds();
+    void onFocusChanged(bool focused);
+    // Ads events, safe on any thread: they reach the component only through its owner handle.
+    static void rewardVideoCompleted(const engine::Ref<Gm_Maneger>& owner,
+                                     const RewardPayload& reward);
+    static void interstitialClosed(const engine::Ref<Gm_Maneger>& owner);
+    static void bannerLoaded(const engine::Ref<Gm_Maneger>& owner);
+    // Main thread: what a completed rewarded video pays.
+    void payReward(const RewardPayload& reward);
+
     std::vector<std::string> firedTriggers_;
+    std::set<std::string, std::less<>> reported_;  // names of missing references logged
+    engine::Ref<Gm_Maneger> self_;                 // made on the main thread at start
+    engine::Ref<ADSManager> adsManager_;           // the manager subscribed to
+    bool focusSubscribed_ = false;
+    // Keeps the catalogue that nextLevel points into alive.
+    std::shared_ptr<SceneManager> catalogue_;
 };
 
 }  // namespace melorix

@@ -574,7 +574,9 @@ TEST_F(BallTest, AMissedBallKeepsFallingAndEndsTheRun) {
         const std::vector<Object*> vfx = effects();
         ASSERT_EQ(vfx.size(), 1u);
         EXPECT_EQ(vfx[0]->get<engine::SpriteRenderer>()->color, c.segment);
-        // Not riding the segment: while the game runs, the ball falls on.
+        // Not riding the segment: while the game runs, the ball falls on. (The miss froze the
+        // run through the controller; run it again.)
+        engine_->timeScale(1.0f);
         ball.gm_running = true;
         const float y = ball.object().worldPosition().y;
         engine_->step();
@@ -592,6 +594,9 @@ TEST_F(BallTest, OnlyTheFirstSegmentJudgesButEveryContactClearsTheTrail) {
     ASSERT_TRUE(ball.object().compareTag("ball_to_ring_false"));
     auto* trail = ball.object().get<engine::TrailRenderer>();
     EXPECT_EQ(trail->time, 0.0f);
+    // The miss froze the run through the controller: let the ball fall on to the second one.
+    engine_->timeScale(1.0f);
+    ball.gm_running = true;
     trail->time = 0.3f;
     for (int i = 0; i < 120 && trail->time != 0.0f; ++i)
         engine_->step();
