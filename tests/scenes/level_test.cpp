@@ -447,15 +447,19 @@ TEST_F(LevelScene, AStartPressedWhileTheStartDialogSlidesInStillStartsTheRun) {
 
 TEST_F(LevelScene, ACarriedScoreRaisesTheThresholdsByItself) {
     melorix::Savings::BestscoreWin(40);
+    EXPECT_EQ(scenes::carriedScore(), 40);
     build(3);
     const auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
     ASSERT_NE(gm, nullptr);
     const auto& row = *scenes::levelSettings(3);
     EXPECT_EQ(gm->num_for_step_2, row.num_for_step[0] + 40);
     EXPECT_EQ(gm->num_for_step_6, row.num_for_step[4] + 40);
-    EXPECT_EQ(scenes::carriedScore(), 40);
-    melorix::Savings::BestscoreWin(0);
+    // The level controller's start takes the carried score and clears it, after the build.
     EXPECT_EQ(scenes::carriedScore(), 0);
+    Engine again(5);
+    scenes::registerLevels(again);
+    again.start(3);
+    EXPECT_EQ(again.findObjectOfType<melorix::Gm_Maneger>()->num_for_step_2, row.num_for_step[0]);
 }
 
 // A ball's clips: a caught ball sinks and ends; a pause never stops a ball that is being
