@@ -3,6 +3,13 @@
 // animation events on the dialog object, and Dialog passes each on (level controller, sounds,
 // segments and lane markers, win effects). VfxManeger plays the win effects; RingVfx is the
 // small flash where a ball meets a segment.
+//
+// Every operation of the three components is offered to animation events under its own name
+// when the component is created ("startStep", "viewd_Rings_and_Paths", "Destroy", ...).
+//
+// Scene references may be unset: an operation that needs a missing one writes one error line
+// "kelvo-script: <Class>.<operation> no <field>", skips that part and goes on. Sounds go to the
+// scene's AudioManeger; a scene without one stays silent, with no line.
 
 #include <cstdint>
 #include <vector>
@@ -25,12 +32,16 @@ class VfxManeger : public engine::Component {
     engine::Ref<Gm_Maneger> gm_Maneger_script;
     std::vector<std::int64_t> vfxPaternVibrate{50, 50, 50};
 
-    // Both bursts, the "win vfx" sound, and PlayVibrate 0.2 s of game time later.
+    // Both bursts (left, then right, children included), the "win vfx" sound, and PlayVibrate
+    // 0.2 s of game time later (a delayed call: it waits while the game is paused and dies with
+    // this component).
     void plyWinVfx();
-    // The win pattern once, when the level controller allows vibration; failures ignored.
+    // The win pattern once, when the level controller allows vibration. A failing vibration
+    // stops here with one error line; the game goes on without it.
     void PlayVibrate();
 
   protected:
+    // Finds the particle systems on win_vfx_L and win_vfx_R and stops both.
     void onCreate() override;
 };
 
@@ -47,19 +58,22 @@ class Dialog : public engine::Component {
     void reset_After_Pause();
     void quit_After_Pause();
     void resumeGame();
-    void nextLevel();
+    void nextLevel();                   // NextLevel() on the level controller
     void startStep(std::int32_t step);  // always starts step 1
     void runWinEfect();
     void setCountDownLableNumber(std::int32_t number);
-    // 1 shows the segments and lane markers ("view"), anything else hides them ("hiden").
+    // 1 shows the segments and lane markers ("view"), anything else hides them ("hiden"). The
+    // trigger goes to every animator on main_ring and below in hierarchy order (inactive ones
+    // too) but the first, the ring's own, from the last to the second; then the lane markers
+    // are allowed (or not) and shown (or hidden).
     void viewd_Rings_and_Paths(std::int32_t Viewer);
-    void playAnimDot_sound();
-    void playCrownCollision_sound();
-    void playCrownRotate_sound();
-    void newRecord_Sound();
-    void gain_sound();
-    void showAds();
-    void resetAds();
+    void playAnimDot_sound();         // "ball to ring true"
+    void playCrownCollision_sound();  // "crown down"
+    void playCrownRotate_sound();     // "crown rotate"
+    void newRecord_Sound();           // "new record"
+    void gain_sound();                // "score_gain"
+    void showAds();                   // nothing
+    void resetAds();                  // nothing
 
   protected:
     void onCreate() override;
@@ -68,7 +82,7 @@ class Dialog : public engine::Component {
 // On the ring-hit effect: its animation ends by removing it.
 class RingVfx : public engine::Component {
   public:
-    void Destroy();  // animation event
+    void Destroy();  // animation event: destroys this component's object
 
   protected:
     void onCreate() override;
