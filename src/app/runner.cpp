@@ -199,10 +199,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     bool testbed = false;
     cli.add_flag("--headless", options.headless,
                  "Run without a window or sound and print a JSON summary when done");
-    cli.add_option("--scene", options.scene,
-                   "Index of the scene to start (0 start-up, 1 menu, 2-9 levels)")
-        ->check(wholeNumber<int>())
-        ->check(CLI::Range(0, 9));
+    auto* sceneOption =
+        cli.add_option("--scene", options.scene,
+                       "Index of the scene to start (0 start-up, 1 menu, 2-9 levels)")
+            ->check(wholeNumber<int>())
+            ->check(CLI::Range(0, 9));
     cli.add_flag("--testbed", testbed,
                  "Start the engine's testbed: every renderable, an animator, a button, physics");
     auto* frames =
@@ -268,6 +269,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         return *code;
     if (!dataDir.empty())
         options.dataDir = dataDir;
+    const bool sceneChosen = sceneOption->count() > 0;
+    constexpr int kFirstLevel = 2;
     std::optional<AutoplaySettings> bot;
     if (autoplay || reaction->count() > 0) {
         bot = AutoplaySettings{};
@@ -304,8 +307,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
     if (testbed) {
         options.scene = melorix::scenes::kTestbedScene;
+    } else if (!sceneChosen && !engine.hasScene(0) && engine.hasScene(kFirstLevel)) {
+        // Until the start-up scene exists, the game opens on its first level.
+        options.scene = kFirstLevel;
     } else if (!engine.hasScene(options.scene)) {
-        if (engine.hasScene(0)) {
+        if (engine.hasScene(0) || engine.hasScene(kFirstLevel)) {
             engine::console::error("melorix: no scene with index " + std::to_string(options.scene));
             return 1;
         }

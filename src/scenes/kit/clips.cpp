@@ -20,6 +20,25 @@ engine::ControllerBuilder turner(float stepDegrees, float seconds, engine::Ease 
         .on(turnTrigger(Turn::Right, stepDegrees), "Idle", "TurnRight");
 }
 
+engine::ControllerBuilder turner(std::initializer_list<float> stepDegrees, float seconds,
+                                 engine::Ease ease) {
+    auto turns = engine::controller().state("Idle");
+    for (const float step : stepDegrees) {
+        const std::string left = turnTrigger(Turn::Left, step);
+        const std::string right = turnTrigger(Turn::Right, step);
+        turns
+            .state("TurnLeft" + left.substr(1),
+                   engine::clip("turn " + left, seconds).ease(ease).turnBy("", step))
+            .then("Idle")
+            .state("TurnRight" + right.substr(1),
+                   engine::clip("turn " + right, seconds).ease(ease).turnBy("", -step))
+            .then("Idle")
+            .on(left, "Idle", "TurnLeft" + left.substr(1))
+            .on(right, "Idle", "TurnRight" + right.substr(1));
+    }
+    return turns;
+}
+
 engine::ControllerBuilder shower(const ShowStyle& style) {
     const Vec2 away = style.place + style.offset;
     const engine::Span all{0.0f, style.seconds};

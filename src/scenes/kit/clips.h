@@ -1,6 +1,7 @@
 #pragma once
 // Controllers scenes share: turning by a fixed step on presses, and showing and hiding.
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/clip_builder.h"
@@ -22,6 +23,11 @@ std::string turnTrigger(Turn direction, float stepDegrees);
 // returns there when its clip ends. Triggers are kept until taken, so a press during a turn
 // turns again once it ends, while a second press of the same way in that turn counts once.
 engine::ControllerBuilder turner(float stepDegrees, float seconds = 0.12f,
+                                 engine::Ease ease = engine::Ease::OutCubic);
+// One turner for several steps: a pair of triggers per step ("L90"/"R90", "L60"/"R60", ...),
+// states "TurnLeft<step>"/"TurnRight<step>", all from and back to one "Idle", so presses of
+// any step wait for the running turn in the same way.
+engine::ControllerBuilder turner(std::initializer_list<float> stepDegrees, float seconds = 0.12f,
                                  engine::Ease ease = engine::Ease::OutCubic);
 
 // The triggers a shower takes.

@@ -1,0 +1,348 @@
+#include "scenes/level_dialogs.h"
+
+#include <string>
+
+#include "engine/clip_builder.h"
+#include "game/gameplay/gm_maneger.h"
+#include "game/services/share_on_social_media.h"
+#include "game/services/ui_controller.h"
+#include "scenes/kit/elements.h"
+#include "scenes/kit/world.h"
+#include "scenes/level.h"
+#include "scenes/level_settings.h"
+
+namespace melorix::scenes {
+namespace {
+
+using engine::clip;
+using engine::ClipBuilder;
+using engine::Color;
+using engine::Ease;
+using engine::Object;
+using engine::Span;
+using engine::Vec2;
+namespace ui = engine::ui;
+namespace names = level_buttons;
+
+constexpr float kBackdropAlpha = 0.72f;
+constexpr float kShowSeconds = 0.35f;
+constexpr float kHideSeconds = 0.25f;
+constexpr Vec2 kPanelPlace{0.0f, 60.0f};
+constexpr Vec2 kSlide{0.0f, -420.0f};
+constexpr Color kText{0.95f, 0.96f, 1.0f, 1.0f};
+constexpr Color kQuiet{0.72f, 0.76f, 0.88f, 1.0f};
+constexpr Color kCrownGold{1.0f, 0.82f, 0.25f, 1.0f};
+
+// A dialog's slide in: the backdrop dims, the panel comes up from below and settles.
+// The lose dialog stays active while hidden, parked below the screen: the level controller
+// looks its continue button up by path before the dialog shows, and a path finds active
+// objects only. The other panels are inactive while hidden.
+constexpr const char* kParkedPanel = "LoseButtons";
+constexpr Vec2 kParked{0.0f, -2400.0f};
+
+bool parks(const std::string& panel) {
+    return panel == kParkedPanel;
+}
+
+ClipBuilder showClip(const std::string& name, const std::string& panel, float length) {
+    ClipBuilder c = clip(name, length);
+    if (!parks(panel))
+        c.active(panel, 0.0f, true);
+    return c.ease(Ease::Out)
+        .fade("", 0.0f, kBackdropAlpha, Span{0.0f, kShowSeconds})
+        .ease(Ease::OutCubic)
+        .move(panel, kPanelPlace + kSlide, kPanelPlace, Span{0.0f, kShowSeconds});
+}
+ClipBuilder hideClip(const std::string& name, const std::string& panel, float length) {
+    // A parked panel slides out a frame sooner and then jumps to its parking place.
+    const float slide = parks(panel) ? kHideSeconds - 0.02f : kHideSeconds;
+    ClipBuilder c = clip(name, length)
+                        .ease(Ease::In)
+                        .fade("", kBackdropAlpha, 0.0f, Span{0.0f, kHideSeconds})
+                        .move(panel, kPanelPlace, kPanelPlace + kSlide, Span{0.0f, slide});
+    if (parks(panel))
+        return c.move(panel, kPanelPlace + kSlide, kParked, Span{slide, kHideSeconds});
+    return c.active(panel, kHideSeconds, false);
+}
+
+// A game-over dialog's show clip: the shared results come with it; the ring hides once the
+// player has seen the miss; the best-record variant drops the crown with its sounds.
+ClipBuilder gameOverShow(const std::string& trigger, const std::string& panel, bool record,
+                         bool winEffect) {
+    auto c = showClip(trigger, panel, record ? 1.4f : 0.8f)
+                 .active("Results", 0.0f, true)
+                 .event(0.5f, "viewd_Rings_and_Paths", 0)
+                 .event(0.45f, "gain_sound");
+    if (winEffect)
+        c.event(0.3f, "runWinEfect");
+    if (record) {
+        c.active("Results/Crown", 0.0f, false)
+            .active("Results/Crown", 0.5f, true)
+            .event(0.5f, "playCrownRotate_sound")
+            .ease(Ease::In)
+            .move("Results/Crown", {0.0f, 420.0f}, {0.0f, 0.0f}, Span{0.5f, 0.9f})
+            .rotate("Results/Crown", 0.0f, 720.0f, Span{0.5f, 0.9f})
+            .event(0.9f, "playCrownCollision_sound")
+            .ease(Ease::OutCubic)
+            .scale("Results/Crown", 1.5f, 1.0f, Span{0.9f, 1.2f})
+            .event(1.0f, "newRecord_Sound");
+    } else {
+        c.active("Results/Crown", 0.0f, false);
+    }
+    return c;
+}
+ClipBuilder gameOverHide(const std::string& trigger, const std::string& panel) {
+    return hideClip(trigger, panel, kHideSeconds)
+        .active("Results", kHideSeconds, false)
+        .event(kHideSeconds, "viewd_Rings_and_Paths", 1);
+}
+
+// One layer per dialog: Off, then a state per trigger, each entered from any state.
+struct LayerState {
+    std::string trigger;
+    std::shared_ptr<const engine::AnimationClip> clip;
+};
+void addLayer(engine::ControllerBuilder& c, const std::string& name,
+              std::initializer_list<LayerState> states) {
+    c.layer(name).state("Off");
+    for (const LayerState& s : states)
+        c.state(s.trigger, s.clip).onAny(s.trigger, s.trigger);
+}
+
+// The pause dialog's closing: the panel leaves, the ring comes back, a large 3, 2, 1 (one a
+// second), then the run resumes.
+ClipBuilder pauseClosing() {
+    auto c = hideClip("hiden pause", "PausePanel", kHideSeconds + 3.0f)
+                 .event(kHideSeconds, "viewd_Rings_and_Paths", 1)
+                 .active("CountDown", 0.0f, false)
+                 .active("CountDown", kHideSeconds, true)
+                 .active("CountDown", kHideSeconds + 3.0f, false);
+    for (int i = 0; i < 3; ++i) {
+        const float at = kHideSeconds + static_cast<float>(i);
+        c.event(at, "setCountDownLableNumber", 3 - i)
+            .ease(Ease::Out)
+            .scale("CountDown", 1.6f, 1.0f, Span{at, at + 0.35f})
+            .fade("CountDown", 1.0f, 0.2f, Span{at + 0.5f, at + 1.0f});
+    }
+    return c.event(kHideSeconds + 3.0f, "resumeGame");
+}
+
+ui::Button& dialogButton(Object& parent, std::string_view name, std::string label, Vec2 size,
+                         Color color) {
+    return kit::button(parent, std::string(name), std::move(label), kit::sized(size),
+                       {.color = color, .label = {.size = 50.0f}});
+}
+
+Object& dialogPanel(Object& layer, const std::string& name, const std::string& title, Vec2 size) {
+    const kit::Panel p = kit::panel(layer, name, kit::centred(kPanelPlace + kSlide, size),
+                                    {.color = {0.10f, 0.11f, 0.20f, 0.97f},
+                                     .title = title,
+                                     .titleStyle = {.size = 72.0f, .color = kText},
+                                     .titleHeight = 150.0f});
+    p.object.setActive(false);
+    return p.object;
+}
+
+ui::LayoutGroup& buttonColumn(Object& panel, float y, float height) {
+    return kit::column(panel, "Buttons", kit::centred({0.0f, y}, {700.0f, height}),
+                       {.spacing = 26.0f});
+}
+
+template <class Method, class... Args>
+void bind(ui::Button& button, Gm_Maneger& gm, Method method, Args... args) {
+    ui::bindClick(button, engine::Ref<Gm_Maneger>(gm), method, args...);
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::AnimatorController> dialogController() {
+    engine::ControllerBuilder c = engine::controller();
+    addLayer(
+        c, "start",
+        {{"view start", showClip("view start", "StartPanel", 0.6f).event(0.0f, "startStep", 1)},
+         {"hiden start", hideClip("hiden start", "StartPanel", kHideSeconds)
+                             .event(0.0f, "viewd_Rings_and_Paths", 1)}});
+    addLayer(c, "guide",
+             {{"view guide", showClip("view guide", "GuidePanel", kShowSeconds)},
+              {"hiden guide", hideClip("hiden guide", "GuidePanel", kHideSeconds)}});
+    addLayer(c, "settings",
+             {{"click setting btn", showClip("click setting btn", "SettingsPanel", kShowSeconds)},
+              {"back click setting btn",
+               hideClip("back click setting btn", "SettingsPanel", kHideSeconds)}});
+    addLayer(
+        c, "pause",
+        {{"view pause", showClip("view pause", "PausePanel", kShowSeconds)
+                            .event(0.0f, "viewd_Rings_and_Paths", 0)},
+         {"hiden pause", pauseClosing()},
+         {"hiden pause and restart", hideClip("hiden pause and restart", "PausePanel", kHideSeconds)
+                                         .event(kHideSeconds, "viewd_Rings_and_Paths", 1)},
+         {"hiden pause and quit", hideClip("hiden pause and quit", "PausePanel", kHideSeconds)}});
+    for (const auto& [base, panel, winEffect] :
+         {std::tuple{"lose", "LoseButtons", false}, std::tuple{"win", "WinPanel", true},
+          std::tuple{"next", "NextPanel", true}}) {
+        const std::string view = std::string("view ") + base;
+        const std::string hide = std::string("hiden ") + base;
+        const std::string record = " best record";
+        c.layer(base).state("Off");
+        for (const auto& [trigger, clipOf] :
+             {std::pair{view, gameOverShow(view, panel, false, winEffect)},
+              std::pair{view + record, gameOverShow(view + record, panel, true, winEffect)},
+              std::pair{hide, gameOverHide(hide, panel)},
+              std::pair{hide + record, gameOverHide(hide + record, panel)}}) {
+            c.state(trigger, clipOf).onAny(trigger, trigger);
+        }
+        if (std::string_view(base) == "next") {
+            c.state(kLeaveForNextLevel, hideClip(kLeaveForNextLevel, panel, kHideSeconds + 0.05f)
+                                            .active("Results", kHideSeconds, false)
+                                            .event(kHideSeconds + 0.05f, "nextLevel"))
+                .onAny(kLeaveForNextLevel, kLeaveForNextLevel);
+        }
+    }
+    c.layer("score")
+        .state("Still")
+        .state("add score",
+               clip("add score", 0.22f).ease(Ease::Out).scale("ScoreGroup/score_txt", 1.3f, 1.0f))
+        .then("Still")
+        .onAny("add score", "add score");
+    return c;
+}
+
+DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings& row) {
+    Object& layer =
+        kit::image(canvas, "dialog_blur", "", kit::fill(), {0.02f, 0.02f, 0.07f, 0.0f}).object();
+    engine::Animator& animator =
+        kit::animator(layer, dialogController(), engine::Animator::UpdateMode::Unscaled);
+    const Color accent = row.accent;
+    const Color plain{0.25f, 0.30f, 0.46f, 1.0f};
+    const Vec2 wide{620.0f, 130.0f};
+
+    // The run's score sits on the layer, over the dim backdrop, so it stays readable behind
+    // every dialog; "add score" pulses it.
+    Object& scoreGroup =
+        kit::element(layer, "ScoreGroup", kit::fromCorner({540, 1730}, {600, 200}));
+    ui::Text& score = kit::text(scoreGroup, "score_txt", "0", kit::fill(), {.size = 150.0f});
+
+    // Start.
+    Object& start = dialogPanel(layer, "StartPanel", std::string(row.name), {860, 900});
+    kit::text(start, "Hint", "Turn the ring so every ball meets its colour",
+              kit::centred({0, 200}, {780, 60}), {.size = 36.0f, .color = kQuiet});
+    auto& startButtons = buttonColumn(start, -120, 480);
+    bind(dialogButton(startButtons.object(), names::kStart, "Play", {620, 170}, accent), gm,
+         &Gm_Maneger::start_Btn_Clicked);
+    bind(dialogButton(startButtons.object(), names::kGuide, "How to play", wide, plain), gm,
+         &Gm_Maneger::helpBtnClick);
+
+    // Guide.
+    Object& guide = dialogPanel(layer, "GuidePanel", "How to play", {900, 1000});
+    const char* lines[] = {"Balls fall on one to three lanes.",
+                           "Turn the ring with the arrows or the",
+                           "buttons so each ball meets its colour.", "A wrong colour ends the run.",
+                           "More lanes and speed at every level step."};
+    float y = 260.0f;
+    for (const char* line : lines) {
+        kit::text(guide, "Line", line, kit::centred({0, y}, {840, 60}), {.size = 38.0f});
+        y -= 70.0f;
+    }
+    ui::Button& closeGuide = dialogButton(guide, names::kCloseGuide, "Got it", wide, accent);
+    closeGuide.object().localPosition({0, -330});
+    bind(closeGuide, gm, &Gm_Maneger::closeHelpBtnClick);
+
+    // Settings: the three toggles show their state by their image's alpha.
+    Object& settings = dialogPanel(layer, "SettingsPanel", "Settings", {860, 860});
+    auto& toggles = buttonColumn(settings, -60, 600);
+    ui::Button& music = dialogButton(toggles.object(), names::kMusic, "Music", wide, accent);
+    ui::Button& sound = dialogButton(toggles.object(), names::kSound, "Sound", wide, accent);
+    ui::Button& vibrate =
+        dialogButton(toggles.object(), names::kVibrate, "Vibration", wide, accent);
+    bind(music, gm, &Gm_Maneger::musicMuteBtnClick);
+    bind(sound, gm, &Gm_Maneger::soundMuteBtnClick);
+    bind(vibrate, gm, &Gm_Maneger::vibratorBtnClick);
+    bind(dialogButton(toggles.object(), names::kCloseSettings, "Back", wide, plain), gm,
+         &Gm_Maneger::settingBtnClick);
+
+    // Pause.
+    Object& pause = dialogPanel(layer, "PausePanel", "Paused", {860, 860});
+    auto& pauseButtons = buttonColumn(pause, -60, 600);
+    bind(dialogButton(pauseButtons.object(), names::kResume, "Resume", {620, 160}, accent), gm,
+         &Gm_Maneger::resume_Btn_Clicked);
+    bind(dialogButton(pauseButtons.object(), names::kPauseRestart, "Restart", wide, plain), gm,
+         static_cast<void (Gm_Maneger::*)(bool)>(&Gm_Maneger::restart), false);
+    bind(dialogButton(pauseButtons.object(), names::kPauseMenu, "Menu", wide, plain), gm,
+         &Gm_Maneger::goToMenu);
+    ui::Text& countDown =
+        kit::text(layer, "CountDown", "3", kit::centred({0, 0}, {500, 400}), {.size = 300.0f});
+    countDown.object().setActive(false);
+
+    // Game over: lose (with the continue offer), win, next.
+    const auto shareAndBoard = [&](Object& panel, std::string_view share, std::string_view board) {
+        auto& r = kit::row(panel, "Social", kit::centred({0, -390}, {700, 110}));
+        ui::Button& s = dialogButton(r.object(), share, "Share", {300, 110}, plain);
+        if (auto* sharer = canvas.get<ShareOnSocialMedia>())
+            ui::bindClick(s, engine::Ref<ShareOnSocialMedia>(*sharer),
+                          &ShareOnSocialMedia::ShareScore);
+        if (!board.empty()) {
+            ui::Button& b = dialogButton(r.object(), board, "Ranking", {300, 110}, plain);
+            if (auto* boardScreen = canvas.get<UIController>())
+                ui::bindClick(b, engine::Ref<UIController>(*boardScreen),
+                              &UIController::OnButtonShowLeaderboard);
+        }
+    };
+    Object& lose = dialogPanel(layer, kParkedPanel, "Missed!", {860, 980});
+    lose.setActive(true);
+    lose.localPosition(kParked);
+    // The continue button sits on the panel itself: dialog_blur/LoseButtons/continue btn.
+    // Its image is white: the level controller dims it to grey (all four channels) when the
+    // continue video is capped, so the label carries the colour.
+    ui::Button& continueButton = kit::button(
+        lose, std::string(names::kContinue), "\u25B6  Continue", kit::centred({0, 90}, {620, 140}),
+        {.color = Color::white(), .label = {.size = 52.0f, .color = {0.08f, 0.09f, 0.18f, 1.0f}}});
+    bind(continueButton, gm, &Gm_Maneger::continue_Btn_Clicked);
+    auto& loseButtons = buttonColumn(lose, -140, 290);
+    bind(dialogButton(loseButtons.object(), names::kRestart, "Restart", wide, accent), gm,
+         &Gm_Maneger::restart_Btn_Clicked);
+    bind(dialogButton(loseButtons.object(), names::kLoseMenu, "Menu", wide, plain), gm,
+         &Gm_Maneger::goToMenu);
+    shareAndBoard(lose, names::kLoseShare, names::kLoseLeaderboard);
+
+    Object& win = dialogPanel(layer, "WinPanel", "Great run!", {860, 980});
+    auto& winButtons = buttonColumn(win, -20, 360);
+    bind(dialogButton(winButtons.object(), names::kWinRestart, "Play again", wide, accent), gm,
+         &Gm_Maneger::restart_Btn_Clicked);
+    bind(dialogButton(winButtons.object(), names::kWinMenu, "Menu", wide, plain), gm,
+         &Gm_Maneger::goToMenu);
+    shareAndBoard(win, names::kWinShare, names::kWinLeaderboard);
+
+    Object& next = dialogPanel(layer, "NextPanel", "Level complete!", {860, 980});
+    auto& nextButtons = buttonColumn(next, -20, 500);
+    // The next button plays the next dialog's closing, which ends with nextLevel.
+    ui::bindClick(
+        dialogButton(nextButtons.object(), names::kNext, "Next level", {620, 160}, accent),
+        engine::Ref<engine::Animator>(animator), &engine::Animator::setTrigger,
+        std::string(kLeaveForNextLevel));
+    bind(dialogButton(nextButtons.object(), names::kNextRestart, "Play again", wide, plain), gm,
+         &Gm_Maneger::restart_Btn_Clicked);
+    bind(dialogButton(nextButtons.object(), names::kNextMenu, "Menu", wide, plain), gm,
+         &Gm_Maneger::goToMenu);
+    shareAndBoard(next, names::kNextShare, "");
+
+    // Results shared by the game-over dialogs, over their panels under the title: the run's
+    // coins, the best score and, between them, the crown of a new record.
+    Object& results = kit::element(
+        layer, "Results", kit::centred(kPanelPlace + Vec2{0.0f, 250.0f}, {860.0f, 120.0f}));
+    results.setActive(false);
+    ui::Text& coins = kit::text(results, "coins_txt", "+ 0", kit::centred({-200, 0}, {360, 90}),
+                                {.size = 64.0f, .color = kCrownGold});
+    kit::text(results, "BestLabel", "BEST", kit::centred({200, 40}, {360, 50}),
+              {.size = 34.0f, .color = kQuiet});
+    ui::Text& lastBest = kit::text(results, "lastBestScoreText", "0",
+                                   kit::centred({200, -20}, {360, 80}), {.size = 60.0f});
+    kit::text(results, "Crown", "\u265B", kit::centred({0, 0}, {160, 160}),
+              {.size = 140.0f, .color = kCrownGold})
+        .object()
+        .setActive(false);
+
+    return {layer,          countDown.object(), score.object(),   coins.object(), lastBest.object(),
+            music.object(), sound.object(),     vibrate.object(), results};
+}
+
+}  // namespace melorix::scenes
