@@ -19,10 +19,7 @@
 #include "engine/paths.h"
 #include "engine/resources.h"
 
-#if __has_include("scenes/level.h")
 #include "scenes/level.h"
-#define MELORIX_HAVE_LEVELS 1
-#endif
 
 namespace {
 
@@ -87,7 +84,6 @@ void BM_EmptyLevelPeerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyLevelPeerFrame);
 
-#ifdef MELORIX_HAVE_LEVELS
 void BM_LevelFrameAutoplay(benchmark::State& state) {
     Run run;
     melorix::scenes::registerLevels(run.engine);
@@ -103,6 +99,5 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
     timeFrames(state, frame);
 }
 BENCHMARK(BM_LevelFrameAutoplay)->Arg(2)->Arg(9)->Iterations(20000);
-#endif
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include("scenes/level.h")  // the level scenes, once they are in the tree
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -104,7 +102,18 @@ TEST(AutoplayLevels, RockPlaysStepsOneToFiveToTheNextDialogAndPopStartsFromItsSc
 
 TEST(AutoplayLevels, MetalPlaysStepSixUntilAMissWhichIsAWin) {
     Session s(9, 1);
-    ASSERT_TRUE(s.playUntil([&] { return s.finishedRuns(1); }, 15 * kMinute));
+    // The last level has no next dialog: step 6 goes on while the balls are caught.
+    ASSERT_TRUE(
+        s.playUntil([&] { return s.gm() != nullptr && s.gm()->curent_step == 6; }, 15 * kMinute));
+    const std::int32_t atSix = s.gm()->score;
+    ASSERT_TRUE(s.playUntil([&] { return s.gm()->score >= atSix + 10; }, 5 * kMinute));
+    EXPECT_TRUE(s.recorder.runs().empty());
+    // The player stops turning: the next ball that meets a wrong colour ends the run as a win.
+    for (std::int64_t i = 0; i < 2 * kMinute && !s.finishedRuns(1); ++i) {
+        s.engine.step();
+        s.recorder.observe(s.engine);
+    }
+    ASSERT_TRUE(s.finishedRuns(1));
     const app::FinishedRun metal = s.recorder.runs().front();
     EXPECT_EQ(metal.level, 9);
     EXPECT_EQ(metal.step, 6);
@@ -175,5 +184,3 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutoplayTuning, testing::Range(2, 9),
                          });
 
 }  // namespace
-
-#endif
