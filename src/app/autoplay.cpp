@@ -25,7 +25,7 @@ constexpr float kEdgeDegrees = 6.0f;
 // A lane this near a disc's edge (fraction of the two radii) might miss it or meet another.
 constexpr float kEdgeFraction = 0.8f;
 // An arc's band reaches this far out of its circle (fraction of the radius).
-constexpr float kBandFraction = 0.12f;
+constexpr float kBandFraction = 0.125f;
 
 float wrap180(float degrees) {
     degrees = std::fmod(degrees, 360.0f);
@@ -65,15 +65,22 @@ Crossing arcAt(const RingView& ring, float angle, float extraTurn, float edge,
 
 std::optional<Meeting> arcMet(const RingView& ring, float laneX, float extraTurn, float ballRadius,
                               bool strict) {
-    if (std::abs(laneX) >= ring.radius)
+    // The ball touches an upper arc where its centre is the band's outer radius plus its own
+    // from the ring's centre, and a lower one (past a gap) at the inner radius less its own.
+    const float half = ring.band > 0.0f ? ring.band / 2.0f : ring.radius * kBandFraction;
+    const float outer = ring.radius + half + ballRadius;
+    const float inner = std::max(0.0f, ring.radius - half - ballRadius);
+    if (std::abs(laneX) >= outer)
         return std::nullopt;
-    const float upper = std::acos(laneX / ring.radius) * kDegrees;
-    const float touch = ring.radius * kBandFraction + ballRadius;
     std::size_t segment = 0;
-    for (const float angle : {upper, -upper}) {
+    for (const float reach : {outer, -inner}) {
+        if (std::abs(laneX) >= std::abs(reach))
+            break;
+        const float y = std::copysign(std::sqrt(reach * reach - laneX * laneX), reach);
+        const float angle = std::atan2(y, laneX) * kDegrees;
         switch (arcAt(ring, angle, extraTurn, strict ? kEdgeDegrees : 0.0f, segment)) {
             case Crossing::Hit:
-                return Meeting{segment, ring.radius * std::sin(angle / kDegrees) + touch};
+                return Meeting{segment, y};
             case Crossing::Unsure:
                 return std::nullopt;
             case Crossing::Gap:
@@ -366,6 +373,8 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
         // shapes its collider: the drawn gap is the sprite's alone).
         if (const auto* disc = child->get<engine::CircleCollider2D>())
             segment.discRadius = disc->radius() * std::abs(child->worldScale().x);
+        else if (const auto* arc = child->get<engine::ArcCollider2D>())
+            view.band = arc->thickness() * std::abs(child->worldScale().x);
         view.segments.push_back(segment);
         total += distance;
     }

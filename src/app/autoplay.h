@@ -65,6 +65,7 @@ struct RingView {
     float radius = 0.0f;  // world units, from the centre to the segments
     std::vector<SegmentView> segments;
     float turnDegrees = 0.0f;  // one press turns this far (left: counter-clockwise)
+    float band = 0.0f;         // arcs: the band's width, world units (0: a quarter of the radius)
 };
 
 // Which segment a ball on lane x (of that radius) meets first with the ring turned by

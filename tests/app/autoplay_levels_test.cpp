@@ -178,9 +178,9 @@ TEST_P(AutoplayTuning, ThePerfectPlayerReachesTheNextDialogInEighteenSeedsOfTwen
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AutoplayTuning, testing::Range(2, 9),
-                         [](const testing::TestParamInfo<int>& param) {
-                             return "Scene" + std::to_string(param.param);
-                         });
+std::string sceneName(const testing::TestParamInfo<int>& param) {
+    return "Scene" + std::to_string(param.param);
+}
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayTuning, testing::Range(2, 9), sceneName);
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr engine::Color kGreen{0.1f, 0.8f, 0.2f, 1.0f};
 constexpr engine::Color kBlue{0.1f, 0.3f, 0.9f, 1.0f};
 constexpr float kRadius = 2.0f;
 const float kSide = kRadius * 0.8660254f;  // a side lane: the circle at 30° and 150°
+const float kTouch30 = 2.4f * 0.8660254f;  // the lane whose ball touches an upper arc at 30°
 
 // Three segments at 90° (red), 210° (green) and 330° (blue), turned 120° a press.
 app::RingView threeRing() {
@@ -35,6 +36,7 @@ app::RingView threeRing() {
 // The same ring with arcs of 80° (wide gaps between them), and with discs of radius 0.35.
 app::RingView gappedRing() {
     app::RingView ring = threeRing();
+    ring.band = 0.1f;
     for (auto& segment : ring.segments)
         segment.arcDegrees = 80.0f;
     return ring;
@@ -60,9 +62,12 @@ TEST(AutoplayPlanner, ABallMeetsTheFirstSegmentItsColliderTouches) {
         {"centre lane, turned once right: green comes up", threeRing(), 0.0f, -120.0f, 1},
         // Turned by 30°: arcs about 120°, 240°, 0°; the right lane's 30° is inside 0°'s arc.
         {"right lane on an arc", threeRing(), kSide, 30.0f, 2},
-        // Arcs of whole shares meet at 30°: the ball might touch either.
-        {"right lane on the boundary of two arcs", threeRing(), kSide, 0.0f, std::nullopt},
-        {"right lane 3° inside an arc's end", threeRing(), kSide, -3.0f, std::nullopt},
+        // A ball first touches an upper arc at the band's outer edge (radius 2 + 0.25) plus its
+        // own radius (0.15): on this lane, at 30°, where arcs of whole shares meet.
+        {"lane touching where two arcs meet", threeRing(), kTouch30, 0.0f, std::nullopt},
+        {"lane touching 3° inside an arc's end", threeRing(), kTouch30, -3.0f, std::nullopt},
+        // The side lane touches at 43.8°, well inside the top arc.
+        {"side lane on the top arc", threeRing(), kSide, 0.0f, 0},
         // With gaps, 30° is in the gap; the ball goes on to the lower crossing, 330°.
         {"right lane through a gap to the lower right", gappedRing(), kSide, 0.0f, 2},
         {"left lane through a gap to the lower left", gappedRing(), -kSide, 0.0f, 1},
@@ -156,7 +161,7 @@ TEST(AutoplayPlanner, OfTwoEqualWaysTakesTheOneThatAlsoServesTheBallAfter) {
     constexpr engine::Color kYellow{0.9f, 0.9f, 0.1f, 1.0f};
     const app::RingView ring{
         kRadius, {{90.0f, kRed}, {180.0f, kGreen}, {270.0f, kBlue}, {0.0f, kYellow}}, 90.0f};
-    const auto judgedIn = [](float frames) { return kRadius * 1.35f + 2.0f * frames / 60.0f; };
+    const auto judgedIn = [](float frames) { return kRadius * 1.125f + 2.0f * frames / 60.0f; };
     const std::vector<app::BallView> balls{{0.0f, judgedIn(25.0f), 2.0f, kBlue},
                                            {0.0f, judgedIn(40.0f), 2.0f, kYellow}};
     EXPECT_EQ(app::planTurns(ring, balls, settings), 2);
@@ -164,12 +169,13 @@ TEST(AutoplayPlanner, OfTwoEqualWaysTakesTheOneThatAlsoServesTheBallAfter) {
     EXPECT_EQ(std::abs(app::planTurns(ring, {balls.front()}, settings)), 2);
 }
 
-TEST(AutoplayPlanner, ABallTooCloseToServeIsStillTriedFor) {
+TEST(AutoplayPlanner, NoPressForABallTooCloseToServeWhileTheTurnWouldSweepOverIt) {
     app::PlannerSettings settings;
     settings.framesPerTurn = 10.0f;
-    // Blue needs one press left; the ball is judged in 3 frames, before any turn could end.
-    const std::vector<app::BallView> balls{{0.0f, kRadius * 1.35f + 0.1f, 2.0f, kBlue}};
-    EXPECT_EQ(app::planTurns(threeRing(), balls, settings), 1);
+    // Blue needs one press left, but the ball is judged in 2 frames, before any turn could
+    // end; turning would only sweep the arcs in between over it.
+    const std::vector<app::BallView> balls{{0.0f, kRadius * 1.125f + 0.05f, 2.0f, kBlue}};
+    EXPECT_EQ(app::planTurns(threeRing(), balls, settings), 0);
     EXPECT_EQ(app::planTurns(threeRing(), {}, settings), 0);
 }
 
