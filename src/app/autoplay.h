@@ -11,8 +11,9 @@
 //     waiting at the centre, or being destroyed, is not one), their sprite colours, angles about
 //     the ring's centre and collider shapes;
 //   - a ball falls straight down its lane and meets the first segment its collider touches: an
-//     arc segment (ArcCollider2D) where its lane crosses the circle, the upper crossing first
-//     and, when that lies in a gap between arcs, the lower one; a disc segment (a circle
+//     arc segment (ArcCollider2D, or any segment without a circle collider) where the ball
+//     reaches the band's outer edge, its own radius away, on the upper half, and past a gap
+//     between arcs the lower band's inner edge; a disc segment (a circle
 //     collider) when the lane passes within the two radii of its centre, the highest such disc
 //     first. A crossing near an arc's end, or a lane near a disc's edge, might touch either
 //     neighbour, and is not trusted;
