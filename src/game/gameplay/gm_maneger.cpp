@@ -321,15 +321,23 @@ void Gm_Maneger::setChenges(std::int32_t step) {
 
 // --- ending a run ---------------------------------------------------------------------------
 
-void Gm_Maneger::lose(bool usePause, bool showDialog) {
+// The first steps every end of a run shares: banner hidden, the run's coins, and the run frozen
+// through the pause (or stopped directly).
+void Gm_Maneger::endRun(bool usePause, bool won) {
     if (ADSManager* manager = ads())
         manager->HideBanner();
     coins = score / 10;
     setCoinText(coins);
+    if (won)
+        KelvoLogger::DebugLog("Ho vinto!!");
     if (usePause)
         pause(false);
     else
         stopRunDirectly();
+}
+
+void Gm_Maneger::lose(bool usePause, bool showDialog) {
+    endRun(usePause, false);
     if (showDialog) {
         prepareContinueButton();
         view_lose_dialog(true);
@@ -337,15 +345,7 @@ void Gm_Maneger::lose(bool usePause, bool showDialog) {
 }
 
 void Gm_Maneger::win(bool usePause, bool showDialog) {
-    if (ADSManager* manager = ads())
-        manager->HideBanner();
-    coins = score / 10;
-    setCoinText(coins);
-    KelvoLogger::DebugLog("Ho vinto!!");
-    if (usePause)
-        pause(false);
-    else
-        stopRunDirectly();
+    endRun(usePause, true);
     if (!catalogue_)
         catalogue_ = GlobalConfig::SceneConfig();
     if (SceneConfiguration* following = catalogue_->GetLevelByScene(sceneIndex + 1)) {
@@ -359,15 +359,7 @@ void Gm_Maneger::win(bool usePause, bool showDialog) {
 }
 
 void Gm_Maneger::next(bool usePause, bool showDialog) {
-    if (ADSManager* manager = ads())
-        manager->HideBanner();
-    coins = score / 10;
-    setCoinText(coins);
-    KelvoLogger::DebugLog("Ho vinto!!");
-    if (usePause)
-        pause(false);
-    else
-        stopRunDirectly();
+    endRun(usePause, true);
     if (showDialog)
         view_next_dialog(true);
 }

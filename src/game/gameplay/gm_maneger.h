@@ -217,6 +217,10 @@ class Gm_Maneger : public engine::Component {
     void removeBalls(bool fade);
     // The run stops without the pause path: no time freeze, balls fade out.
     void stopRunDirectly();
+    // What lose, win and next share first: banner hidden, coins counted, the run stopped.
+    void endRun(bool usePause, bool won);
+    // A minigame's last note is done: its root goes, the minigame interstitial (or a restart).
+    void minigameCompleted(MinigameType type);
     // The catalogue entry of the active scene, or none.
     SceneConfiguration* activeScene();
     // The banner of the active scene and the continue video.

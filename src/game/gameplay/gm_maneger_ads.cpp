@@ -227,9 +227,9 @@ void Gm_Maneger::prepareContinueButton() {
     }
 }
 
-void Gm_Maneger::Gm_Maneger_HitNotes_Completed() {
-    EventTracking::MinigameCompleted(minigameName(MinigameType::HitNotes));
-    if (engine::Object* root = GetMinigameRoot(MinigameType::HitNotes))
+void Gm_Maneger::minigameCompleted(MinigameType type) {
+    EventTracking::MinigameCompleted(minigameName(type));
+    if (engine::Object* root = GetMinigameRoot(type))
         root->setActive(false);
     ADSManager* manager = ads();
     if (manager == nullptr ||
@@ -240,17 +240,12 @@ void Gm_Maneger::Gm_Maneger_HitNotes_Completed() {
     ActiveMinigame = nullptr;
 }
 
+void Gm_Maneger::Gm_Maneger_HitNotes_Completed() {
+    minigameCompleted(MinigameType::HitNotes);
+}
+
 void Gm_Maneger::Gm_Maneger_ReleaseNotes_Completed() {
-    EventTracking::MinigameCompleted(minigameName(MinigameType::ReleaseNotes));
-    if (engine::Object* root = GetMinigameRoot(MinigameType::ReleaseNotes))
-        root->setActive(false);
-    ADSManager* manager = ads();
-    if (manager == nullptr ||
-        !manager->ShowInterstitial(Savings::InterstitialMinigamePlacement())) {
-        KelvoLogger::DebugLog("Interstitial non caricato!");
-        restart(true);
-    }
-    ActiveMinigame = nullptr;
+    minigameCompleted(MinigameType::ReleaseNotes);
 }
 
 // --- minigame look-ups ----------------------------------------------------------------------
