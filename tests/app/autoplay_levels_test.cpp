@@ -133,6 +133,96 @@ TEST(AutoplayLevels, TheSameSeedGivesTheSameSummary) {
     EXPECT_NE(first.find("\"triggers\""), std::string::npos) << first;
 }
 
+// --- run flows through Rock, the player's presses made by hand -------------------------------
+
+// Frames with nobody at the controls.
+void idle(Session& s, std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames; ++i) {
+        s.engine.step();
+        s.recorder.observe(s.engine);
+    }
+}
+
+// A click on the named button, as a player's click reaches it; false when it is not on screen.
+bool press(Session& s, const std::string& button) {
+    const auto point = app::buttonScreenPoint(s.engine, button);
+    if (!point)
+        return false;
+    s.engine.input().inject({{}, {}, {}, {*point}});
+    idle(s, 1);
+    return true;
+}
+
+// Plays with the bot until the run is going in step 2 or 3 with a score of at least 10.
+void playToTenPoints(Session& s) {
+    ASSERT_TRUE(
+        s.playUntil([&] { return s.gm() != nullptr && s.gm()->gm_runing && s.gm()->score >= 10; },
+                    5 * kMinute));
+    ASSERT_LE(s.gm()->curent_step, 3) << "Rock's fourth step starts above 20 points";
+}
+
+TEST(LevelFlows, AMissInTheFirstStepsLosesAndARestartCreditsATenthOfTheScore) {
+    Session s(2, 3);
+    playToTenPoints(s);
+    // Nobody turns: the next ball that meets another colour ends the run as a loss.
+    for (std::int64_t i = 0; i < 2 * kMinute && !s.finishedRuns(1); ++i)
+        idle(s, 1);
+    ASSERT_TRUE(s.finishedRuns(1));
+    const app::FinishedRun run = s.recorder.runs().front();
+    EXPECT_EQ(run.outcome, "lost");
+    EXPECT_LE(run.step, 3);
+    EXPECT_EQ(s.engine.timeScale(), 0.0f);
+    EXPECT_EQ(melorix::Savings::Wallet(), 0) << "coins reach the wallet only on a restart";
+    idle(s, 60);  // the lose dialog slides in
+    ASSERT_TRUE(press(s, "restart btn"));
+    // The restart shows an interstitial first; closing it restarts the ring game.
+    for (std::int64_t i = 0; i < kMinute && !s.gm()->gm_runing; ++i) {
+        if (!press(s, "HouseAdClose"))
+            idle(s, 1);
+    }
+    EXPECT_TRUE(s.gm()->gm_runing);
+    EXPECT_EQ(melorix::Savings::Wallet(), run.score / 10);
+    EXPECT_EQ(s.gm()->score, 0);
+    EXPECT_EQ(s.gm()->curent_step, 1);
+    EXPECT_EQ(s.engine.timeScale(), 1.0f);
+}
+
+TEST(LevelFlows, PauseFreezesTheRunAndResumeCountsDownBeforeItGoesOn) {
+    Session s(2, 5);
+    playToTenPoints(s);
+    const std::int32_t score = s.gm()->score;
+    ASSERT_TRUE(press(s, "pause btn"));
+    EXPECT_EQ(s.engine.timeScale(), 0.0f);
+    EXPECT_TRUE(s.gm()->ispaused);
+    EXPECT_TRUE(fired(s.recorder.triggers(), "view pause"));
+    idle(s, 120);
+    EXPECT_EQ(s.gm()->score, score) << "nothing moves while paused";
+    ASSERT_TRUE(press(s, "resume btn"));
+    EXPECT_TRUE(fired(s.recorder.triggers(), "hiden pause"));
+    // The countdown plays on unscaled time and ends in resumeGame.
+    idle(s, 60);
+    EXPECT_EQ(s.engine.timeScale(), 0.0f) << "still counting down";
+    for (std::int64_t i = 0; i < 10 * 60 && s.engine.timeScale() == 0.0f; ++i)
+        idle(s, 1);
+    EXPECT_EQ(s.engine.timeScale(), 1.0f);
+    EXPECT_TRUE(s.gm()->gm_runing);
+    EXPECT_FALSE(s.gm()->ispaused);
+    EXPECT_EQ(s.gm()->score, score);
+}
+
+TEST(LevelFlows, AWindowLosingFocusPausesTheRunWithThePauseDialog) {
+    Session s(2, 9);
+    playToTenPoints(s);
+    s.engine.focusChanged().raise(false);
+    idle(s, 1);
+    EXPECT_EQ(s.engine.timeScale(), 0.0f);
+    EXPECT_TRUE(s.gm()->ispaused);
+    EXPECT_TRUE(fired(s.recorder.triggers(), "view pause"));
+    s.engine.focusChanged().raise(true);
+    idle(s, 60);
+    EXPECT_TRUE(s.gm()->ispaused) << "coming back waits for the resume button";
+}
+
 // --- tuning over seeds 1-20 ----------------------------------------------------------------
 
 struct Tuning {
