@@ -104,9 +104,6 @@ class CanvasPainter {
         const std::vector<ui::UIVertex> mesh = image.buildMesh();
         if (!placement || mesh.size() < 4)
             return;
-        SDL_Texture* texture = image.sprite.empty()
-                                   ? nullptr
-                                   : ctx_.textures.image(image.sprite, ctx_.engine.resources());
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
         // Every four vertices are one quad: lower left, upper left, upper right, lower right.
@@ -119,6 +116,10 @@ class CanvasPainter {
             }
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
+        SDL_Texture* texture = image.sprite.empty()
+                                   ? nullptr
+                                   : ctx_.textures.image(image.sprite, ctx_.engine.resources(),
+                                                         drawnTexels(vertices, indices));
         drawTriangles(ctx_.renderer, vertices, indices, texture);
     }
 

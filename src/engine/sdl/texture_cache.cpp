@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/console.h"
@@ -10,6 +12,11 @@
 
 namespace engine::sdl {
 namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // An 8 × 8 checker of magenta and black cells, drawn with hard edges at any size.
 TexturePtr makePlaceholder(SDL_Renderer* renderer) {
@@ -35,38 +42,136 @@ TexturePtr makePlaceholder(SDL_Renderer* renderer) {
     return texture;
 }
 
+// A linear stretch of a 32-bit surface to width × height; null when SDL refuses.
+SurfacePtr stretched(SDL_Surface* from, int width, int height) {
+    SurfacePtr to(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, from->format->format));
+    if (!to || SDL_SoftStretchLinear(from, nullptr, to.get(), nullptr) != 0)
+        return nullptr;
+    return to;
+}
+
+// The decoded picture at size, halving first while it stays at least twice as large (see the
+// header); null when SDL refuses, with SDL's error set.
+SurfacePtr scaledTo(SDL_Surface* decoded, TexelSize size) {
+    SurfacePtr current(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0));
+    while (current && current->w / 2 >= size.width && current->h / 2 >= size.height)
+        current = stretched(current.get(), current->w / 2, current->h / 2);
+    if (current && (current->w != size.width || current->h != size.height))
+        current = stretched(current.get(), size.width, size.height);
+    return current;
+}
+
+int clampedSide(int source, int wanted) {
+    return wanted <= 0 ? source : std::clamp(wanted, 1, source);
+}
+
 }  // namespace
 
 void TextureDeleter::operator()(SDL_Texture* texture) const {
     SDL_DestroyTexture(texture);
 }
 
+TexelSize drawnTexels(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+    double width = 0.0, height = 0.0;
+    const auto valid = [&](int i) {
+        return i >= 0 && static_cast<std::size_t>(i) < vertices.size();
+    };
+    for (std::size_t t = 0; t + 3 <= indices.size(); t += 3) {
+        if (!valid(indices[t]) || !valid(indices[t + 1]) || !valid(indices[t + 2]))
+            continue;
+        const SDL_Vertex& a = vertices[indices[t]];
+        const SDL_Vertex& b = vertices[indices[t + 1]];
+        const SDL_Vertex& c = vertices[indices[t + 2]];
+        // Screen edges e = E·d for texture edges d: the columns of E are the screen steps of a
+        // whole u and a whole v.
+        const double e1x = b.position.x - a.position.x, e1y = b.position.y - a.position.y;
+        const double e2x = c.position.x - a.position.x, e2y = c.position.y - a.position.y;
+        const double d1u = b.tex_coord.x - a.tex_coord.x, d1v = b.tex_coord.y - a.tex_coord.y;
+        const double d2u = c.tex_coord.x - a.tex_coord.x, d2v = c.tex_coord.y - a.tex_coord.y;
+        const double det = d1u * d2v - d2u * d1v;
+        if (std::abs(det) < 1e-12)
+            continue;
+        const double ux = (e1x * d2v - e2x * d1v) / det, uy = (e1y * d2v - e2y * d1v) / det;
+        const double vx = (e2x * d1u - e1x * d2u) / det, vy = (e2y * d1u - e1y * d2u) / det;
+        width = std::max(width, std::hypot(ux, uy));
+        height = std::max(height, std::hypot(vx, vy));
+    }
+    // A hair under a whole pixel is rounding in the vertex positions, not a texel more.
+    const auto side = [](double pixels) {
+        return pixels <= 0.0 ? 0 : static_cast<int>(std::min(std::ceil(pixels - 1e-3), 1e6));
+    };
+    return {side(width), side(height)};
+}
+
+TexelSize keptSize(TexelSize source, TexelSize wanted) {
+    return {clampedSide(source.width, wanted.width), clampedSide(source.height, wanted.height)};
+}
+
 TextureCache::TextureCache(SDL_Renderer* renderer)
     : renderer_(renderer), placeholder_(makePlaceholder(renderer)) {}
 
-SDL_Texture* TextureCache::image(std::string_view path, const Resources* resources) {
+SDL_Texture* TextureCache::image(std::string_view path, const Resources* resources,
+                                 TexelSize drawn) {
     auto it = images_.find(path);
-    if (it == images_.end())
-        it = images_.emplace(std::string(path), load(path, resources)).first;
-    return it->second ? it->second.get() : placeholder_.get();
+    if (it == images_.end()) {
+        it = images_.emplace(std::string(path), load(path, resources, drawn)).first;
+    } else if (it->second.texture) {
+        // A full-size texture can always be drawn; so can one with every texel wanted.
+        Entry& entry = it->second;
+        const TexelSize full = keptSize(entry.source, {});
+        const TexelSize wanted = keptSize(entry.source, drawn);
+        const bool short_ = (wanted.width > entry.kept.width || wanted.height > entry.kept.height);
+        if (short_ && entry.kept != full) {
+            const TexelSize grown{
+                std::max(wanted.width, entry.kept.width + entry.kept.width / 4),
+                std::max(wanted.height, entry.kept.height + entry.kept.height / 4)};
+            Entry larger = load(path, resources, grown);
+            if (larger.texture)  // a failed reload keeps the smaller picture on screen
+                entry = std::move(larger);
+        }
+    }
+    return it->second.texture ? it->second.texture.get() : placeholder_.get();
 }
 
-TexturePtr TextureCache::load(std::string_view path, const Resources* resources) const {
+TexelSize TextureCache::keptSizeOf(std::string_view path) const {
+    const auto it = images_.find(path);
+    return it == images_.end() || !it->second.texture ? TexelSize{} : it->second.kept;
+}
+
+TextureCache::Entry TextureCache::load(std::string_view path, const Resources* resources,
+                                       TexelSize drawn) const {
     if (resources == nullptr) {
         console::error("sdl: no assets folder to load the image " + std::string(path) + " from");
-        return nullptr;
+        return {};
     }
     // find() writes the error line of a missing or refused path itself.
     const auto file = resources->find(path, kImageExtensions);
     if (!file)
-        return nullptr;
-    TexturePtr texture(IMG_LoadTexture(renderer_, file->c_str()));
-    if (!texture) {
+        return {};
+    const SurfacePtr decoded(IMG_Load(file->c_str()));
+    if (!decoded) {
         console::error("sdl: cannot read the image " + file->string() + ": " + IMG_GetError());
-        return nullptr;
+        return {};
+    }
+    const TexelSize source{decoded->w, decoded->h};
+    const TexelSize kept = keptSize(source, drawn);
+    SurfacePtr scaled;
+    if (kept != source) {
+        scaled = scaledTo(decoded.get(), kept);
+        if (!scaled) {
+            console::error("sdl: cannot scale the image " + file->string() + ": " + SDL_GetError());
+            return {};
+        }
+    }
+    TexturePtr texture(
+        SDL_CreateTextureFromSurface(renderer_, scaled ? scaled.get() : decoded.get()));
+    if (!texture) {
+        console::error("sdl: cannot make a texture of the image " + file->string() + ": " +
+                       SDL_GetError());
+        return {};
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    return texture;
+    return {std::move(texture), kept, source};
 }
 
 }  // namespace engine::sdl

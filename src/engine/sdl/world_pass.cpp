@@ -52,7 +52,6 @@ void drawMesh(const DrawContext& ctx, const TriangleMesh& mesh, const Affine2& t
 }
 
 void drawImage(const DrawContext& ctx, const SpriteRenderer& sprite, const Affine2& toWorld) {
-    SDL_Texture* texture = ctx.textures.image(sprite.image, ctx.engine.resources());
     const Vec2 h = sprite.size * 0.5f;
     const SDL_Color c = toSdl(sprite.color);
     const SDL_Vertex vertices[4] = {
@@ -61,6 +60,8 @@ void drawImage(const DrawContext& ctx, const SpriteRenderer& sprite, const Affin
         {ctx.worldToPixels(toWorld.apply({h.x, h.y})), c, {1.0f, 0.0f}},
         {ctx.worldToPixels(toWorld.apply({h.x, -h.y})), c, {1.0f, 1.0f}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Texture* texture =
+        ctx.textures.image(sprite.image, ctx.engine.resources(), drawnTexels(vertices, indices));
     drawTriangles(ctx.renderer, vertices, indices, texture);
 }
 
