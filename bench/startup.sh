@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Start-up cost of the game as whole processes: shared libraries loaded, and the median wall
+# time and peak resident memory of --help, a one-frame headless run, and one-frame window runs
+# of the testbed and of Rock (--scene 2) under a virtual X display. A one-frame window run ends
+# right after its first frame is shown, so its wall time is the time to the first frame plus
+# the quit.
+#
+#   bench/startup.sh [MELORIX [RUNS]]       MELORIX: build/release/src/melorix, RUNS: 11
+#   bench/startup.sh A B [RUNS]             the same rows for two programs, runs taken in turn
+#
+# Pin it for steadier figures: taskset -c 2,3 bench/startup.sh ...
+# Wall time is taken around /usr/bin/time, which reports the peak. Needs bash 5, /usr/bin/time
+# and Xvfb (scripts/install-deps); saved progress goes to a temp folder.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+programs=()
+runs=11
+for arg in "$@"; do
+  if [[ "$arg" =~ ^[0-9]+$ ]]; then runs=$arg; else programs+=("$(realpath "$arg")"); fi
+done
+((${#programs[@]} > 0)) || programs=("$(realpath build/release/src/melorix)")
+for p in "${programs[@]}"; do
+  [[ -x "$p" ]] || { echo "startup.sh: no program at $p (build the release preset)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One virtual display for every window run, so that the server's start is not timed.
+display=":$((100 + RANDOM % 800))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break
+  sleep 0.1
+done
+
+export SDL_AUDIODRIVER=dummy DISPLAY="$display" MELORIX_DATA_DIR="$work/data"
+unset SDL_VIDEODRIVER
+
+cases=(
+  "help|--help"
+  "headless 1 frame|--headless --frames 1"
+  "testbed window, 1st frame|--testbed --frames 1"
+  "Rock window, 1st frame|--scene 2 --frames 1"
+)
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+for p in "${programs[@]}"; do
+  echo "$p"
+  echo "  shared libraries: $(ldd "$p" | wc -l) in ldd," \
+    "$(LD_DEBUG=libs "$p" --help 2>&1 >/dev/null | grep -c 'calling init:') initialised by --help"
+done
+
+printf '\n%-28s' "median of $runs"
+for i in "${!programs[@]}"; do printf '%22s' "program $((i + 1)): ms, MiB"; done
+echo
+for c in "${cases[@]}"; do
+  name=${c%%|*}
+  read -r -a args <<<"${c#*|}"
+  "${programs[0]}" "${args[@]}" >/dev/null 2>&1 || true  # warm the file cache
+  for ((r = 0; r < runs; ++r)); do
+    for i in "${!programs[@]}"; do
+      start=$EPOCHREALTIME
+      /usr/bin/time -f '%M' -o "$work/peak" "${programs[$i]}" "${args[@]}" >/dev/null 2>&1 || true
+      end=$EPOCHREALTIME
+      echo "$(awk -v a="$start" -v b="$end" 'BEGIN {print (b - a) * 1000}') $(tail -1 "$work/peak")" \
+        >>"$work/run$i"
+    done
+  done
+  printf '%-28s' "$name"
+  for i in "${!programs[@]}"; do
+    ms=$(awk '{print $1}' "$work/run$i" | median)
+    mib=$(awk '{print $2 / 1024}' "$work/run$i" | median)
+    printf '%22s' "$(printf '%.0f, %.1f' "$ms" "$mib")"
+    rm -f "$work/run$i"
+  done
+  echo
+done
