@@ -51,14 +51,31 @@ SurfacePtr stretched(SDL_Surface* from, int width, int height) {
 }
 
 // The decoded picture at size, halving first while it stays at least twice as large (see the
-// header); null when SDL refuses, with SDL's error set.
+// header); null when SDL refuses, with SDL's error set. A decoded picture of four bytes a texel
+// (what the art generator writes) is read where it lies: a converted copy would add a second
+// full-size picture to the peak memory of the load.
 SurfacePtr scaledTo(SDL_Surface* decoded, TexelSize size) {
-    SurfacePtr current(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0));
-    while (current && current->w / 2 >= size.width && current->h / 2 >= size.height)
-        current = stretched(current.get(), current->w / 2, current->h / 2);
-    if (current && (current->w != size.width || current->h != size.height))
-        current = stretched(current.get(), size.width, size.height);
-    return current;
+    const bool readable = decoded->format->BytesPerPixel == 4 &&
+                          decoded->format->format != SDL_PIXELFORMAT_ARGB2101010;
+    SurfacePtr converted;
+    if (!readable) {
+        converted.reset(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0));
+        if (!converted)
+            return nullptr;
+    }
+    SDL_Surface* from = converted ? converted.get() : decoded;
+    SurfacePtr current;
+    const auto step = [&](int width, int height) {
+        current = stretched(from, width, height);
+        from = current.get();
+        return current != nullptr;
+    };
+    bool ok = true;
+    while (ok && from->w / 2 >= size.width && from->h / 2 >= size.height)
+        ok = step(from->w / 2, from->h / 2);
+    if (ok && (from->w != size.width || from->h != size.height))
+        ok = step(size.width, size.height);
+    return ok ? std::move(current) : nullptr;
 }
 
 int clampedSide(int source, int wanted) {
