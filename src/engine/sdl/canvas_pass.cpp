@@ -119,7 +119,7 @@ class CanvasPainter {
             }
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
-        drawTriangles(ctx_.renderer, vertices, indices, texture);
+        drawTriangles(ctx_, vertices, indices, texture);
     }
 
     // The glyphs are rendered upright at the element's pixel scale, laid out in the element's
@@ -166,7 +166,7 @@ class CanvasPainter {
             vertex({x, y}, {0.0f, 1.0f}), vertex({x, y + h}, {0.0f, 0.0f}),
             vertex({x + w, y + h}, {1.0f, 0.0f}), vertex({x + w, y}, {1.0f, 1.0f})};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
-        drawTriangles(ctx_.renderer, vertices, indices, image.texture);
+        drawTriangles(ctx_, vertices, indices, image.texture);
     }
 
     const DrawContext& ctx_;

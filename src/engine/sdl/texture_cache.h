@@ -2,6 +2,7 @@
 // Image resources as textures, loaded once by resource path. A missing or unreadable image
 // gives one error line and a magenta-and-black checker in its place.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ class TextureCache {
     // resources may be null (no assets folder): every image is then the placeholder.
     SDL_Texture* image(std::string_view path, const Resources* resources);
     SDL_Texture* placeholder() const { return placeholder_.get(); }
+    // Images looked up so far; each keeps its texture for the cache's life.
+    std::size_t loaded() const { return images_.size(); }
 
   private:
     TexturePtr load(std::string_view path, const Resources* resources) const;
