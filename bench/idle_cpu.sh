@@ -36,7 +36,7 @@ run() {  # name, then the game's options
     out=$(mktemp)
     xvfb-run -a /usr/bin/time -o "$out" -f "%U %S %e" \
         "$bin" --data-dir "$data" --frames "$frames" "$@" >/dev/null 2>&1 || true
-    awk -v n="$name" '{ printf "%-22s %6.2f %6.2f %6.2f %5.1f%%\n", n, $1, $2, $3, 100 * ($1 + $2) / $3 }' "$out"
+    awk -v n="$name" 'END { printf "%-22s %6.2f %6.2f %6.2f %5.1f%%\n", n, $1, $2, $3, 100 * ($1 + $2) / $3 }' "$out"
     rm -f "$out"
 }
 
@@ -50,7 +50,7 @@ run_unfocused() {  # name, then the game's options
         sleep 1
         python3 -c "$unfocus"
         wait' sh "$out" "$bin" "$unfocus" --data-dir "$data" --frames "$frames" "$@" || true
-    awk -v n="$name" '{ printf "%-22s %6.2f %6.2f %6.2f %5.1f%%\n", n, $1, $2, $3, 100 * ($1 + $2) / $3 }' "$out"
+    awk -v n="$name" 'END { printf "%-22s %6.2f %6.2f %6.2f %5.1f%%\n", n, $1, $2, $3, 100 * ($1 + $2) / $3 }' "$out"
     rm -f "$out"
 }
 
