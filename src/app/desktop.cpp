@@ -96,7 +96,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
         else if (bot)  // merged with the window's own input of the frame
             engine.input().inject(bot->decide(engine));
     };
-    sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, beforeFrame});
+    sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, beforeFrame, window.get()});
     recorder.observe(engine);
 
     DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine, desktop.summaries)};

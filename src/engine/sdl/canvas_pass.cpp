@@ -120,7 +120,7 @@ class CanvasPainter {
                                    ? nullptr
                                    : ctx_.textures.image(image.sprite, ctx_.engine.resources(),
                                                          drawnTexels(vertices, indices));
-        drawTriangles(ctx_.renderer, vertices, indices, texture);
+        drawTriangles(ctx_, vertices, indices, texture);
     }
 
     // The glyphs are rendered upright at the element's pixel scale, laid out in the element's
@@ -167,7 +167,7 @@ class CanvasPainter {
             vertex({x, y}, {0.0f, 1.0f}), vertex({x, y + h}, {0.0f, 0.0f}),
             vertex({x + w, y + h}, {1.0f, 0.0f}), vertex({x + w, y}, {1.0f, 1.0f})};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
-        drawTriangles(ctx_.renderer, vertices, indices, image.texture);
+        drawTriangles(ctx_, vertices, indices, image.texture);
     }
 
     const DrawContext& ctx_;

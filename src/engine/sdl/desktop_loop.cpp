@@ -14,6 +14,7 @@ void runDesktopLoop(Engine& engine, InputPump& input, SdlRenderBackend& renderer
     FramePacer pacer;
     std::int64_t done = 0;
     auto last = Clock::now();
+    auto lastDrawn = last - kBackgroundDrawInterval;
     while (!engine.quitRequested() && (!options.frames || done < *options.frames)) {
         const auto now = Clock::now();
         int steps = pacer.advance(std::chrono::duration_cast<FramePacer::Duration>(now - last));
@@ -24,11 +25,17 @@ void runDesktopLoop(Engine& engine, InputPump& input, SdlRenderBackend& renderer
             std::this_thread::sleep_for(pacer.untilNextStep());
             continue;
         }
+        const bool drawDue = !options.window || !options.window->inBackground() ||
+                             now - lastDrawn >= kBackgroundDrawInterval;
+        if (drawDue)
+            lastDrawn = now;
         for (int i = 0; i < steps && !engine.quitRequested(); ++i) {
-            renderer.drawing(i == steps - 1);
+            renderer.drawing(drawDue && i == steps - 1);
             if (options.beforeFrame)
                 options.beforeFrame(engine.time().frameCount + 1);
             input.poll(engine);
+            if (input.takeExposed())
+                renderer.invalidate();
             engine.step();
             ++done;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/sdl/frame_fingerprint.h"
 #include "engine/ui.h"
 
 namespace engine::sdl {
@@ -78,6 +79,14 @@ void drawTriangles(SDL_Renderer* renderer, std::span<const SDL_Vertex> vertices,
     }
     SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
+}
+
+void drawTriangles(const DrawContext& context, std::span<const SDL_Vertex> vertices,
+                   std::span<const int> indices, SDL_Texture* texture) {
+    if (context.fingerprint != nullptr)
+        context.fingerprint->addTriangles(vertices, indices, texture);
+    else
+        drawTriangles(context.renderer, vertices, indices, texture);
 }
 
 }  // namespace engine::sdl

@@ -15,6 +15,8 @@
 
 namespace engine::sdl {
 
+class FrameFingerprint;
+
 // The state one frame's drawing passes read.
 struct DrawContext {
     Engine& engine;
@@ -23,6 +25,8 @@ struct DrawContext {
     TextRenderer& texts;
     Vec2 screen;                       // viewport size in pixels
     const ui::Button* held = nullptr;  // the button under a touch that is down, drawn pressed
+    // When set, the passes only fold what they would draw into it and submit nothing.
+    FrameFingerprint* fingerprint = nullptr;
 
     // Engine screen pixels (origin bottom left) to viewport pixels (origin top left).
     SDL_FPoint toPixels(Vec2 screenPoint) const {
@@ -35,6 +39,9 @@ SDL_Color toSdl(const Color& color);
 
 // Submits indexed triangles, textured when texture is not null.
 void drawTriangles(SDL_Renderer* renderer, std::span<const SDL_Vertex> vertices,
+                   std::span<const int> indices, SDL_Texture* texture = nullptr);
+// The passes' way to submit: into the context's fingerprint when it has one, else to its renderer.
+void drawTriangles(const DrawContext& context, std::span<const SDL_Vertex> vertices,
                    std::span<const int> indices, SDL_Texture* texture = nullptr);
 
 // The world renderables (sprites, trails, particles) and the world-space canvases by sorting

@@ -74,6 +74,11 @@ void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame
             engine.requestQuit();
             break;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                exposed_ = true;
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 engine.focusChanged().raise(true);
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)

@@ -3,6 +3,8 @@
 // Enter), the left mouse button as one touch plus a click where it is released, window focus
 // as the engine's focus event, and closing the window as a quit request.
 
+#include <utility>
+
 #include "engine/engine.h"
 #include "engine/sdl/pointer_touch.h"
 #include "engine/sdl/window.h"
@@ -21,12 +23,16 @@ class InputPump {
     // Queues a left-button press (or release) at an engine screen point as a mouse event, so
     // that scripted clicks take the same path as the real mouse.
     void queueMouseButton(Vec2 screenPoint, bool pressed) const;
+    // True once after the window was shown, exposed, restored or resized since the last call:
+    // what it showed may be gone and must be drawn again.
+    bool takeExposed() { return std::exchange(exposed_, false); }
 
   private:
     void handle(Engine& engine, const SDL_Event& event, FrameInput& frame);
 
     Window& window_;
     PointerTouch touch_;
+    bool exposed_ = false;
 };
 
 }  // namespace engine::sdl

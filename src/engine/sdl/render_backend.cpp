@@ -82,8 +82,12 @@ SdlRenderBackend::SdlRenderBackend(Window& window)
 void SdlRenderBackend::render(Engine& engine) {
     if (!drawing_)
         return;
-    drawScreen(engine, window_.renderer(), window_.drawable(), textures_, texts_);
+    const PixelRect drawable = window_.drawable();
+    if (!gate_.needsDrawing(fingerprintScreen(engine, drawable, textures_, texts_)))
+        return;
+    drawScreen(engine, window_.renderer(), drawable, textures_, texts_);
     SDL_RenderPresent(window_.renderer());
+    ++presented_;
 }
 
 bool SdlRenderBackend::capture(Engine& engine, const std::filesystem::path& file) {

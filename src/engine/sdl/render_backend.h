@@ -2,9 +2,11 @@
 // The engine's render backend on SDL2: draws the world under the camera and the canvases above
 // it into the window's 9:16 screen, and captures the screen as PNG.
 
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "engine/sdl/frame_fingerprint.h"
 #include "engine/sdl/text_renderer.h"
 #include "engine/sdl/texture_cache.h"
 #include "engine/sdl/window.h"
@@ -21,24 +23,32 @@ void drawScreen(Engine& engine, SDL_Renderer* renderer, PixelRect drawable, Text
 // folder when missing; false, with one error line, when it cannot.
 bool savePng(SDL_Renderer* renderer, PixelRect drawable, const std::filesystem::path& file);
 
-// Draws each rendered frame into a Window.
+// Draws each rendered frame into a Window, and only the frames that differ from the one shown:
+// the frame's fingerprint (see fingerprintScreen) is taken first, and a frame with the shown
+// one's fingerprint is neither drawn nor presented, so an idle screen costs no rasterising.
 class SdlRenderBackend : public RenderBackend {
   public:
     explicit SdlRenderBackend(Window& window);
 
-    // Draws and shows the frame, unless drawing is switched off for this step.
+    // Draws and shows the frame when it changed, unless drawing is switched off for this step.
     void render(Engine& engine) override;
     // Draws the current state and writes the whole drawable area as an RGB PNG.
     bool capture(Engine& engine, const std::filesystem::path& file) override;
 
     // The desktop loop draws only the last of several steps run back to back.
     void drawing(bool enabled) { drawing_ = enabled; }
+    // The next frame is drawn even if unchanged: the window's pixels may have been lost.
+    void invalidate() { gate_.invalidate(); }
+    // Frames presented so far.
+    std::int64_t presented() const { return presented_; }
 
   private:
     Window& window_;
     TextureCache textures_;
     TextRenderer texts_;
+    RedrawGate gate_;
     bool drawing_ = true;
+    std::int64_t presented_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -102,6 +102,7 @@ TextImage TextRenderer::render(const std::string& text, int pixelSize, int wrapW
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     const TextImage image{entry.texture.get(), entry.width, entry.height};
     texts_.emplace(key, std::move(entry));
+    ++made_;
     return image;
 }
 

@@ -45,6 +45,8 @@ class TextRenderer {
     TextImage render(const std::string& text, int pixelSize, int wrapWidth, ui::TextAlign align);
     // Drops the texts not drawn for a while; called once per drawn frame.
     void endFrame();
+    // Text textures made so far: an address may come back for a new text after an old one went.
+    std::uint64_t texturesMade() const { return made_; }
 
   private:
     using Key = std::tuple<std::string, int, int, int>;
@@ -63,6 +65,7 @@ class TextRenderer {
     std::map<int, TTF_Font*> fonts_;
     std::map<Key, Entry> texts_;
     std::int64_t frame_ = 0;
+    std::uint64_t made_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -17,6 +17,7 @@
 // halving averages 2 × 2 texels, as a mipmap level does) and stretches the rest linearly: a
 // far smaller copy thus shimmers less than the full picture sampled sparsely by the renderer.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <span>
@@ -67,6 +68,8 @@ class TextureCache {
     // resources may be null (no assets folder): every image is then the placeholder.
     SDL_Texture* image(std::string_view path, const Resources* resources, TexelSize drawn = {});
     SDL_Texture* placeholder() const { return placeholder_.get(); }
+    // Images looked up so far; each keeps its texture for the cache's life.
+    std::size_t loaded() const { return images_.size(); }
 
     // The size of the kept texture of a path already loaded; {0, 0} for none or the placeholder.
     TexelSize keptSizeOf(std::string_view path) const;

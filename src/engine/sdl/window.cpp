@@ -59,6 +59,12 @@ PixelRect Window::viewport() const {
     return portraitViewport(d.w, d.h);
 }
 
+bool Window::inBackground() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0 ||
+           (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
+}
+
 Vec2 Window::pixelScale() const {
     int ww = 0;
     int wh = 0;

@@ -41,6 +41,8 @@ class Window {
     // Drawable size in pixels, and the engine's screen inside it.
     PixelRect drawable() const;
     PixelRect viewport() const;
+    // Minimised, hidden, or without the keyboard focus: nobody is looking closely.
+    bool inBackground() const;
 
     // Window coordinates (origin top left, as SDL's mouse events give them) to engine screen
     // pixels (origin bottom left of the viewport), and back.

@@ -48,7 +48,7 @@ void drawMesh(const DrawContext& ctx, const TriangleMesh& mesh, const Affine2& t
     vertices.reserve(mesh.points.size());
     for (const Vec2 p : mesh.points)
         vertices.push_back({ctx.worldToPixels(toWorld.apply(p)), color, {0.0f, 0.0f}});
-    drawTriangles(ctx.renderer, vertices, mesh.indices);
+    drawTriangles(ctx, vertices, mesh.indices);
 }
 
 void drawImage(const DrawContext& ctx, const SpriteRenderer& sprite, const Affine2& toWorld) {
@@ -62,7 +62,7 @@ void drawImage(const DrawContext& ctx, const SpriteRenderer& sprite, const Affin
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_Texture* texture =
         ctx.textures.image(sprite.image, ctx.engine.resources(), drawnTexels(vertices, indices));
-    drawTriangles(ctx.renderer, vertices, indices, texture);
+    drawTriangles(ctx, vertices, indices, texture);
 }
 
 void drawSprite(const DrawContext& ctx, const SpriteRenderer& sprite) {
@@ -104,7 +104,7 @@ void drawTrail(const DrawContext& ctx, const TrailRenderer& trail) {
         const SDL_Color c = toSdl(trail.colorGradient.evaluate(age));
         vertices.push_back({ctx.worldToPixels(mesh.points[i]), c, {0.0f, 0.0f}});
     }
-    drawTriangles(ctx.renderer, vertices, mesh.indices);
+    drawTriangles(ctx, vertices, mesh.indices);
 }
 
 void drawParticles(const DrawContext& ctx, const ParticleSystem& system) {
@@ -121,7 +121,7 @@ void drawParticles(const DrawContext& ctx, const ParticleSystem& system) {
         for (const int i : dot.indices)
             indices.push_back(base + i);
     }
-    drawTriangles(ctx.renderer, vertices, indices);
+    drawTriangles(ctx, vertices, indices);
 }
 
 }  // namespace
