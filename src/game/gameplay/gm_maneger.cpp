@@ -473,10 +473,7 @@ void Gm_Maneger::view_gameover_dialog(bool view, const std::string& baseViewName
 
 void Gm_Maneger::restart(bool restartAfterLoose) {
     SceneConfiguration* lvl = activeScene();
-    if (help_opened)
-        helpBtnClick();
-    if (setting_opened)
-        settingBtnClick();
+    closePanels();
     if (restartAfterLoose) {
         setIsPaused(false);
         view_lose_dialog(false);
@@ -534,10 +531,19 @@ void Gm_Maneger::quit_Btn_Clicked(std::int32_t level) {
     } else {
         missing("back_ground_music");
     }
-    if (help_opened)
-        helpBtnClick();
-    if (setting_opened)
-        settingBtnClick();
+    leaveRun(false);
+    engine().loadScene(level);
+}
+
+void Gm_Maneger::quit() {
+    leaveRun(true);
+}
+
+// What leaving and quitting share: panels closed, a paused run unfrozen and cleared (else the
+// game-over dialog hidden, or the run stopped and shown as lost), the run stopped and the
+// dialogs hidden.
+void Gm_Maneger::leaveRun(bool showLoss) {
+    closePanels();
     play("btns sound");
     if (ispaused) {
         engine().timeScale(1.0f);
@@ -546,6 +552,9 @@ void Gm_Maneger::quit_Btn_Clicked(std::int32_t level) {
         setIsPaused(false);
         setScoreText(0);
         setCoinText(0);
+    } else if (showLoss) {
+        stopRunDirectly();
+        view_lose_dialog(true);
     } else {
         view_lose_dialog(false);
     }
@@ -553,30 +562,13 @@ void Gm_Maneger::quit_Btn_Clicked(std::int32_t level) {
     allowTurning(false);
     allowBalls(false);
     fire("hiden pause and quit");
-    engine().loadScene(level);
 }
 
-void Gm_Maneger::quit() {
+void Gm_Maneger::closePanels() {
     if (help_opened)
         helpBtnClick();
     if (setting_opened)
         settingBtnClick();
-    play("btns sound");
-    if (ispaused) {
-        engine().timeScale(1.0f);
-        setRLbtnsActive(true);
-        removeBalls(false);
-        setIsPaused(false);
-        setScoreText(0);
-        setCoinText(0);
-    } else {
-        stopRunDirectly();
-        view_lose_dialog(true);
-    }
-    set_gm_Running(false);
-    allowTurning(false);
-    allowBalls(false);
-    fire("hiden pause and quit");
 }
 
 void Gm_Maneger::quit_Btn_Clicked(bool fromMenu) {

@@ -219,6 +219,10 @@ class Gm_Maneger : public engine::Component {
     void stopRunDirectly();
     // What lose, win and next share first: banner hidden, coins counted, the run stopped.
     void endRun(bool usePause, bool won);
+    // Leaving the level or quitting the run (showLoss: a run still going ends as a loss).
+    void leaveRun(bool showLoss);
+    // The guide and the settings panel close when open.
+    void closePanels();
     // A minigame's last note is done: its root goes, the minigame interstitial (or a restart).
     void minigameCompleted(MinigameType type);
     // The catalogue entry of the active scene, or none.

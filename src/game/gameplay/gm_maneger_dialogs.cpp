@@ -111,10 +111,7 @@ void Gm_Maneger::closeHelpBtnClick() {
 
 void Gm_Maneger::dialogOnClick() {
     play("btns sound");
-    if (help_opened)
-        helpBtnClick();
-    if (setting_opened)
-        settingBtnClick();
+    closePanels();
 }
 
 void Gm_Maneger::settingBtnClick() {
@@ -154,10 +151,7 @@ void Gm_Maneger::view_pause_dialog(bool view) {
 }
 
 void Gm_Maneger::resume(bool resumewithoutDialog) {
-    if (help_opened)
-        helpBtnClick();
-    if (setting_opened)
-        settingBtnClick();
+    closePanels();
     play("btns sound");
     if (ispaused) {
         view_pause_dialog(false);
