@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/console.h"
@@ -25,6 +26,13 @@ std::string bytesOf(std::initializer_list<int> values) {
     for (int v : values)
         out.push_back(static_cast<char>(v));
     return out;
+}
+
+// Built by a function rather than nested braces: GCC's -O3 misreads the nested form as
+// possibly uninitialised.
+SampleClip clipOf(std::int32_t samples, std::int32_t channels, std::int32_t frequency,
+                  std::vector<float> data) {
+    return {samples, channels, frequency, std::move(data)};
 }
 
 class FileDownloaderTest : public ::testing::Test {
@@ -52,11 +60,12 @@ TEST_F(FileDownloaderTest, WritesTheExactBytesOfEachClip) {
                  ' ',  16,  0,   0,   0,  1, 0,   1,   0,   0x44, 0xAC, 0,   0,   0x88, 0x58,
                  0x01, 0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  2,    0,   0,   0});
     const Case cases[] = {
-        {"one mono frame at full scale", {1, 1, 44100, {1.0f}}, monoHeader + bytesOf({0xFF, 0x7F})},
-        {"minus full scale is -32767", {1, 1, 44100, {-1.0f}}, monoHeader + bytesOf({0x01, 0x80})},
+        {"one mono frame at full scale", clipOf(1, 1, 44100, {1.0f}),
+         monoHeader + bytesOf({0xFF, 0x7F})},
+        {"minus full scale is -32767", clipOf(1, 1, 44100, {-1.0f}),
+         monoHeader + bytesOf({0x01, 0x80})},
         // 0.5 × 32767 = 16383.5, truncated toward zero; -0.5 likewise to -16383.
-        {"halves truncate toward zero",
-         {2, 1, 8000, {0.5f, -0.5f}},
+        {"halves truncate toward zero", clipOf(2, 1, 8000, {0.5f, -0.5f}),
          bytesOf({'R',  'I',  'F', 'F', 40,   0,    0, 0, 'W',  'A',  'V',  'E',
                   'f',  'm',  't', ' ', 16,   0,    0, 0, 1,    0,    1,    0,
                   0x40, 0x1F, 0,   0,   0x80, 0x3E, 0, 0, 2,    0,    16,   0,
