@@ -195,13 +195,25 @@ std::vector<CanvasEntry> canvasesOf(const Engine& engine) {
     return canvases;
 }
 
+const std::vector<CanvasEntry>& canvasesOf(const DrawContext& context,
+                                           std::vector<CanvasEntry>& storage) {
+    if (context.canvases != nullptr)
+        return *context.canvases;
+    storage = canvasesOf(context.engine);
+    return storage;
+}
+
 void drawCanvas(const DrawContext& context, const Object& canvasObject) {
     CanvasPainter(context).drawCanvas(canvasObject);
 }
 
 void drawCanvases(const DrawContext& context, ui::RenderMode mode) {
-    std::vector<CanvasEntry> canvases = canvasesOf(context.engine);
-    std::erase_if(canvases, [mode](const CanvasEntry& c) { return c.mode != mode; });
+    std::vector<CanvasEntry> all;
+    std::vector<CanvasEntry> canvases;
+    for (const CanvasEntry& c : canvasesOf(context, all)) {
+        if (c.mode == mode)
+            canvases.push_back(c);
+    }
     std::stable_sort(
         canvases.begin(), canvases.end(),
         [](const CanvasEntry& a, const CanvasEntry& b) { return a.sortingOrder < b.sortingOrder; });

@@ -16,6 +16,7 @@
 namespace engine::sdl {
 
 class FrameFingerprint;
+struct CanvasEntry;
 
 // The state one frame's drawing passes read.
 struct DrawContext {
@@ -27,6 +28,9 @@ struct DrawContext {
     const ui::Button* held = nullptr;  // the button under a touch that is down, drawn pressed
     // When set, the passes only fold what they would draw into it and submit nothing.
     FrameFingerprint* fingerprint = nullptr;
+    // The frame's canvases (see canvasesOf), found once by drawFrame for all its passes, since
+    // the scene does not change while it is drawn; none: each pass walks the scene itself.
+    const std::vector<CanvasEntry>* canvases = nullptr;
 
     // Engine screen pixels (origin bottom left) to viewport pixels (origin top left).
     SDL_FPoint toPixels(Vec2 screenPoint) const {
@@ -56,6 +60,9 @@ struct CanvasEntry {
 };
 // Every enabled canvas on an active object, in a depth-first walk.
 std::vector<CanvasEntry> canvasesOf(const Engine& engine);
+// The context's canvases when drawFrame found them, else a fresh walk kept in storage.
+const std::vector<CanvasEntry>& canvasesOf(const DrawContext& context,
+                                           std::vector<CanvasEntry>& storage);
 
 // One canvas's images and texts; nested canvases are left for their own turn.
 void drawCanvas(const DrawContext& context, const Object& canvasObject);

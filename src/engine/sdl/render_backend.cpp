@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "engine/console.h"
 #include "engine/sdl/draw_context.h"
@@ -30,6 +31,8 @@ void drawFrame(const DrawContext& context) {
         if (down && frame.held == nullptr)
             frame.held = ui::buttonAt(frame.engine, t.position, holder);
     }
+    const std::vector<CanvasEntry> canvases = canvasesOf(frame.engine);
+    frame.canvases = &canvases;
     drawCanvases(frame, ui::RenderMode::BehindWorld);
     drawWorld(frame);
     drawCanvases(frame, ui::RenderMode::ScreenOverlay);

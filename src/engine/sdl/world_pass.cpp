@@ -5,6 +5,7 @@
 // stretched over the sprite's size; trails take the gradient at 0 at their head.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/render.h"
@@ -24,23 +25,34 @@ struct WorldItem {
     const Object* canvas = nullptr;  // a world-space canvas
 };
 
-template <class T>
-void collect(const Engine& engine, std::vector<WorldItem>& items) {
-    for (const auto& root : engine.roots()) {
-        for (const T* c : root->getAllInChildren<T>()) {
-            if (!c->enabled())
-                continue;
-            WorldItem item{c->sortingOrder};
-            if constexpr (std::is_same_v<T, SpriteRenderer>)
-                item.sprite = c;
-            else if constexpr (std::is_same_v<T, TrailRenderer>)
-                item.trail = c;
-            else
-                item.particles = c;
-            items.push_back(item);
+// The enabled world renderables of the active objects, found in one depth-first walk: sprites
+// first, then trails, then particle systems, each kind in walk order (the order ties keep).
+struct WorldRenderables {
+    std::vector<WorldItem> sprites;
+    std::vector<WorldItem> trails;
+    std::vector<WorldItem> particles;
+
+    void collect(const Object& object) {
+        if (!object.activeInHierarchy())
+            return;
+        for (const auto& component : object.components()) {
+            const Component* c = component.get();
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
+                if (sprite->enabled())
+                    sprites.push_back({.sortingOrder = sprite->sortingOrder, .sprite = sprite});
+            } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(c)) {
+                if (trail->enabled())
+                    trails.push_back({.sortingOrder = trail->sortingOrder, .trail = trail});
+            } else if (const auto* system = dynamic_cast<const ParticleSystem*>(c)) {
+                if (system->enabled())
+                    particles.push_back(
+                        {.sortingOrder = system->sortingOrder, .particles = system});
+            }
         }
+        for (const auto& child : object.children())
+            collect(*child);
     }
-}
+};
 
 void drawMesh(const DrawContext& ctx, const TriangleMesh& mesh, const Affine2& toWorld,
               SDL_Color color) {
@@ -127,11 +139,14 @@ void drawParticles(const DrawContext& ctx, const ParticleSystem& system) {
 }  // namespace
 
 void drawWorld(const DrawContext& context) {
-    std::vector<WorldItem> items;
-    collect<SpriteRenderer>(context.engine, items);
-    collect<TrailRenderer>(context.engine, items);
-    collect<ParticleSystem>(context.engine, items);
-    for (const CanvasEntry& c : canvasesOf(context.engine)) {
+    WorldRenderables found;
+    for (const auto& root : context.engine.roots())
+        found.collect(*root);
+    std::vector<WorldItem> items = std::move(found.sprites);
+    items.insert(items.end(), found.trails.begin(), found.trails.end());
+    items.insert(items.end(), found.particles.begin(), found.particles.end());
+    std::vector<CanvasEntry> storage;
+    for (const CanvasEntry& c : canvasesOf(context, storage)) {
         if (c.mode == ui::RenderMode::WorldSpace)
             items.push_back({.sortingOrder = c.sortingOrder, .canvas = c.object});
     }
