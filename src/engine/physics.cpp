@@ -139,6 +139,7 @@ class PhysicsScene : public b2ContactListener {
 
     std::int64_t stepCount() const { return steps_; }
     std::int64_t solvedStepCount() const { return solvedSteps_; }
+    void solveProbe(std::function<void(bool)> probe) { probe_ = std::move(probe); }
 
     // --- units ---------------------------------------------------------------------------------
 
@@ -301,10 +302,14 @@ class PhysicsScene : public b2ContactListener {
 
   private:
     void stepOnce() {
+        if (probe_)
+            probe_(true);
         prepare();
         ++steps_;
         if (world_.GetBodyCount() == 0) {
             leftInStep_.clear();
+            if (probe_)
+                probe_(false);
             return;  // nothing to move or touch: Box2D's timers alone would cost the step
         }
         recordLeaves_ = true;
@@ -316,6 +321,8 @@ class PhysicsScene : public b2ContactListener {
             if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
                 followBody(rb->link_, rb->object(), unitsPerMetre_);
         }
+        if (probe_)
+            probe_(false);
         deliver();
     }
 
@@ -583,6 +590,7 @@ class PhysicsScene : public b2ContactListener {
     double accumulator_ = 0.0;
     std::int64_t steps_ = 0;
     std::int64_t solvedSteps_ = 0;
+    std::function<void(bool)> probe_;
 };
 
 }  // namespace detail
@@ -620,6 +628,10 @@ std::int64_t PhysicsWorld::stepCount() const {
 
 std::int64_t PhysicsWorld::solvedStepCount() const {
     return scene_->solvedStepCount();
+}
+
+void PhysicsWorld::solveProbe(std::function<void(bool begin)> probe) {
+    scene_->solveProbe(std::move(probe));
 }
 
 int PhysicsWorld::layer(std::string_view name) {

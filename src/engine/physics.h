@@ -9,6 +9,7 @@
 // sleeping sensor teleported through another passes it unnoticed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,12 @@ class PhysicsWorld {
     // Those of them in which Box2D ran: a world with no body counts its steps and keeps its time
     // but skips Box2D's step, which costs more than the rest of an empty frame.
     std::int64_t solvedStepCount() const;
+
+    // For benchmarks: called with true before and false after the solving part of each fixed
+    // step (carrying bodies to moved objects, Box2D's step, carrying objects to moved bodies),
+    // but not around the trigger-enter delivery that follows, which runs game code. A timer
+    // kept by the probe measures what the scene's physics costs alone. None by default.
+    void solveProbe(std::function<void(bool begin)> probe);
 
     // The layer of a name; a new name takes the next free layer. When all layers are named, a
     // new name gets the default layer, with one error line.
