@@ -252,6 +252,7 @@ class PhysicsScene : public b2ContactListener {
         }
         world_.DestroyBody(body);
         rb.link_ = {};
+        ++bodyGeneration_;
     }
 
     void add(Collider2D& c) {
@@ -335,7 +336,11 @@ class PhysicsScene : public b2ContactListener {
                 followObject(rb->link_, rb->object(), unitsPerMetre_);
         }
         for (Collider2D* c : colliders_) {
-            Rigidbody2D* rb = carrierOf(c->object());
+            if (c->carrierGeneration_ != bodyGeneration_) {
+                c->carrier_ = carrierOf(c->object());
+                c->carrierGeneration_ = bodyGeneration_;
+            }
+            Rigidbody2D* rb = c->carrier_;
             const Vec2 scale = c->object().worldScale();
             if (!c->fixtures_.empty() && (c->attached_ != rb || c->dirty_))
                 detachFixture(*c);
@@ -393,6 +398,7 @@ class PhysicsScene : public b2ContactListener {
         body->SetAngularVelocity(toRadians(rb.angularVelocity_));
         rb.link_.body = body;
         remember(rb.link_, rb.object());
+        ++bodyGeneration_;
     }
 
     void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale) {
@@ -591,6 +597,9 @@ class PhysicsScene : public b2ContactListener {
     std::int64_t steps_ = 0;
     std::int64_t solvedSteps_ = 0;
     std::function<void(bool)> probe_;
+    // Moves on whenever a Rigidbody2D gains or loses its Box2D body, the only change that can
+    // give an object another carrier: a collider looks its carrier up again only then.
+    std::uint64_t bodyGeneration_ = 1;
 };
 
 }  // namespace detail

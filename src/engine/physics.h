@@ -189,6 +189,9 @@ class Collider2D : public Component {
     bool filterDirty_ = false;          // layer changed since the fixtures were made
     std::vector<b2Fixture*> fixtures_;  // one, or an arc's pieces; none while out of the world
     Rigidbody2D* attached_ = nullptr;
+    // The carrier found at the world's body generation carrierGeneration_ (see PhysicsScene).
+    Rigidbody2D* carrier_ = nullptr;
+    std::uint64_t carrierGeneration_ = 0;
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
     bool dirty_ = true;        // changed so that the fixtures must be made anew (trigger flag)
