@@ -2,6 +2,11 @@
 // scene, planning and pressing are part of the frame), beside a frame of an empty scene. Every
 // frame is timed on its own: "median_us" and "p99_us" are the frames' median and 99th
 // percentile, since a level's frames are uneven (step changes, dialogs, spawns).
+//
+// BM_LevelPhysicsAutoplay is the level frame's physics peer: the same level and bot, with only
+// the solving part of the frame's physics steps timed (carrying the ring's and balls' bodies,
+// Box2D's step; not the trigger-enter callbacks, which are game code). A level frame costs
+// roughly an empty frame plus this, plus the game's own work.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +22,7 @@
 #include "app/game_services.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "engine/physics.h"
 #include "engine/resources.h"
 
 #include "scenes/level.h"
@@ -57,6 +63,16 @@ struct Run {
     }
 };
 
+// Sets the counters from the frames' times.
+void setCounters(benchmark::State& state, std::vector<double>& micros) {
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double q) {
+        return micros.empty() ? 0.0 : micros[static_cast<std::size_t>(q * (micros.size() - 1))];
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+}
+
 // Times each frame; sets the counters from the frames' times.
 template <class Frame>
 void timeFrames(benchmark::State& state, Frame&& frame) {
@@ -68,12 +84,7 @@ void timeFrames(benchmark::State& state, Frame&& frame) {
         const auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) {
-        return micros.empty() ? 0.0 : micros[static_cast<std::size_t>(q * (micros.size() - 1))];
-    };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
+    setCounters(state, micros);
 }
 
 void BM_EmptyLevelPeerFrame(benchmark::State& state) {
@@ -84,20 +95,51 @@ void BM_EmptyLevelPeerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyLevelPeerFrame);
 
-void BM_LevelFrameAutoplay(benchmark::State& state) {
+// A level with the bot at its controls, played past the start dialog and the guide.
+struct LevelRun {
     Run run;
-    melorix::scenes::registerLevels(run.engine);
-    run.engine.start(static_cast<int>(state.range(0)));
     app::Autoplay bot;
-    const auto frame = [&] {
+
+    explicit LevelRun(int scene) {
+        melorix::scenes::registerLevels(run.engine);
+        run.engine.start(scene);
+        for (int i = 0; i < 600; ++i)
+            frame();
+    }
+    void frame() {
         run.engine.input().inject(bot.decide(run.engine));
         run.engine.step();
-    };
-    // Past the start dialog and the guide, into play.
-    for (int i = 0; i < 600; ++i)
-        frame();
-    timeFrames(state, frame);
+    }
+};
+
+void BM_LevelFrameAutoplay(benchmark::State& state) {
+    LevelRun level(static_cast<int>(state.range(0)));
+    timeFrames(state, [&] { level.frame(); });
 }
 BENCHMARK(BM_LevelFrameAutoplay)->Arg(2)->Arg(9)->Iterations(20000);
+
+void BM_LevelPhysicsAutoplay(benchmark::State& state) {
+    LevelRun level(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point began;
+    double frameMicros = 0.0;
+    level.run.engine.physics().solveProbe([&](bool begin) {
+        const auto now = Clock::now();
+        if (begin)
+            began = now;
+        else
+            frameMicros += std::chrono::duration<double, std::micro>(now - began).count();
+    });
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    for (auto _ : state) {
+        frameMicros = 0.0;
+        level.frame();
+        micros.push_back(frameMicros);
+    }
+    level.run.engine.physics().solveProbe({});
+    setCounters(state, micros);
+}
+BENCHMARK(BM_LevelPhysicsAutoplay)->Arg(2)->Arg(9)->Iterations(20000);
 
 }  // namespace

@@ -244,9 +244,28 @@ float turnAngle(const std::string& trigger) {
 
 Autoplay::Autoplay(AutoplaySettings settings) : settings_(std::move(settings)) {}
 
+melorix::Gm_Maneger* Autoplay::controller(const engine::Engine& engine) {
+    melorix::Gm_Maneger* found = controller_.get();
+    if (found == nullptr || !found->object().activeInHierarchy() ||
+        found->object().tag() != "gm_maneger") {
+        found = levelController(engine);
+        controller_ = found;
+    }
+    return found;
+}
+
+melorix::Main_Ring* Autoplay::ring(const engine::Engine& engine) {
+    melorix::Main_Ring* found = ring_.get();
+    if (found == nullptr || !found->object().activeInHierarchy()) {
+        found = engine.findObjectOfType<melorix::Main_Ring>();
+        ring_ = found;
+    }
+    return found;
+}
+
 engine::FrameInput Autoplay::decide(const engine::Engine& engine) {
     engine::FrameInput input;
-    if (levelController(engine) == nullptr)
+    if (controller(engine) == nullptr)
         return input;
     dialogs(engine, input);
     if (input.clicks.empty())
@@ -265,7 +284,7 @@ bool Autoplay::click(const engine::Engine& engine, const std::string& button,
 }
 
 void Autoplay::dialogs(const engine::Engine& engine, engine::FrameInput& input) {
-    const melorix::Gm_Maneger& gm = *levelController(engine);
+    const melorix::Gm_Maneger& gm = *controller(engine);
     std::string shown = shownDialog(gm.firedTriggers());
     if (gm.help_opened)
         shown = "guide";
@@ -297,8 +316,8 @@ void Autoplay::dialogs(const engine::Engine& engine, engine::FrameInput& input) 
 }
 
 void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
-    const melorix::Gm_Maneger& gm = *levelController(engine);
-    const auto* ring = engine.findObjectOfType<melorix::Main_Ring>();
+    const melorix::Gm_Maneger& gm = *controller(engine);
+    const auto* ring = this->ring(engine);
     if (ring == nullptr || ring->object().parent() == nullptr)
         return;
     const engine::Object& ringObject = ring->object();

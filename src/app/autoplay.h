@@ -38,6 +38,11 @@
 #include "engine/input.h"
 #include "engine/math.h"
 
+namespace melorix {
+class Gm_Maneger;
+class Main_Ring;
+}  // namespace melorix
+
 namespace app {
 
 // --- planning, on plain values ------------------------------------------------------------
@@ -133,10 +138,16 @@ class Autoplay {
     void turn(const engine::Engine& engine, engine::FrameInput& input);
     void dialogs(const engine::Engine& engine, engine::FrameInput& input);
     bool click(const engine::Engine& engine, const std::string& button, engine::FrameInput& input);
+    // The level's controller and ring, looked up in the scene again only when the ones found
+    // before are gone or inactive (a scene load), not on every frame.
+    melorix::Gm_Maneger* controller(const engine::Engine& engine);
+    melorix::Main_Ring* ring(const engine::Engine& engine);
 
     AutoplaySettings settings_;
     PlannerSettings planner_;
     std::unordered_map<const engine::Object*, Seen> seen_;
+    engine::Ref<melorix::Gm_Maneger> controller_;
+    engine::Ref<melorix::Main_Ring> ring_;
     // The dialog the bot is waiting on, and since which frame.
     std::string dialog_;
     std::int64_t dialogSince_ = 0;

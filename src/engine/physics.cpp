@@ -139,6 +139,7 @@ class PhysicsScene : public b2ContactListener {
 
     std::int64_t stepCount() const { return steps_; }
     std::int64_t solvedStepCount() const { return solvedSteps_; }
+    void solveProbe(std::function<void(bool)> probe) { probe_ = std::move(probe); }
 
     // --- units ---------------------------------------------------------------------------------
 
@@ -251,6 +252,7 @@ class PhysicsScene : public b2ContactListener {
         }
         world_.DestroyBody(body);
         rb.link_ = {};
+        ++bodyGeneration_;
     }
 
     void add(Collider2D& c) {
@@ -301,10 +303,14 @@ class PhysicsScene : public b2ContactListener {
 
   private:
     void stepOnce() {
+        if (probe_)
+            probe_(true);
         prepare();
         ++steps_;
         if (world_.GetBodyCount() == 0) {
             leftInStep_.clear();
+            if (probe_)
+                probe_(false);
             return;  // nothing to move or touch: Box2D's timers alone would cost the step
         }
         recordLeaves_ = true;
@@ -316,6 +322,8 @@ class PhysicsScene : public b2ContactListener {
             if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
                 followBody(rb->link_, rb->object(), unitsPerMetre_);
         }
+        if (probe_)
+            probe_(false);
         deliver();
     }
 
@@ -328,7 +336,11 @@ class PhysicsScene : public b2ContactListener {
                 followObject(rb->link_, rb->object(), unitsPerMetre_);
         }
         for (Collider2D* c : colliders_) {
-            Rigidbody2D* rb = carrierOf(c->object());
+            if (c->carrierGeneration_ != bodyGeneration_) {
+                c->carrier_ = carrierOf(c->object());
+                c->carrierGeneration_ = bodyGeneration_;
+            }
+            Rigidbody2D* rb = c->carrier_;
             const Vec2 scale = c->object().worldScale();
             if (!c->fixtures_.empty() && (c->attached_ != rb || c->dirty_))
                 detachFixture(*c);
@@ -386,6 +398,7 @@ class PhysicsScene : public b2ContactListener {
         body->SetAngularVelocity(toRadians(rb.angularVelocity_));
         rb.link_.body = body;
         remember(rb.link_, rb.object());
+        ++bodyGeneration_;
     }
 
     void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale) {
@@ -583,6 +596,10 @@ class PhysicsScene : public b2ContactListener {
     double accumulator_ = 0.0;
     std::int64_t steps_ = 0;
     std::int64_t solvedSteps_ = 0;
+    std::function<void(bool)> probe_;
+    // Moves on whenever a Rigidbody2D gains or loses its Box2D body, the only change that can
+    // give an object another carrier: a collider looks its carrier up again only then.
+    std::uint64_t bodyGeneration_ = 1;
 };
 
 }  // namespace detail
@@ -620,6 +637,10 @@ std::int64_t PhysicsWorld::stepCount() const {
 
 std::int64_t PhysicsWorld::solvedStepCount() const {
     return scene_->solvedStepCount();
+}
+
+void PhysicsWorld::solveProbe(std::function<void(bool begin)> probe) {
+    scene_->solveProbe(std::move(probe));
 }
 
 int PhysicsWorld::layer(std::string_view name) {

@@ -9,6 +9,7 @@
 // sleeping sensor teleported through another passes it unnoticed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,12 @@ class PhysicsWorld {
     // Those of them in which Box2D ran: a world with no body counts its steps and keeps its time
     // but skips Box2D's step, which costs more than the rest of an empty frame.
     std::int64_t solvedStepCount() const;
+
+    // For benchmarks: called with true before and false after the solving part of each fixed
+    // step (carrying bodies to moved objects, Box2D's step, carrying objects to moved bodies),
+    // but not around the trigger-enter delivery that follows, which runs game code. A timer
+    // kept by the probe measures what the scene's physics costs alone. None by default.
+    void solveProbe(std::function<void(bool begin)> probe);
 
     // The layer of a name; a new name takes the next free layer. When all layers are named, a
     // new name gets the default layer, with one error line.
@@ -182,6 +189,9 @@ class Collider2D : public Component {
     bool filterDirty_ = false;          // layer changed since the fixtures were made
     std::vector<b2Fixture*> fixtures_;  // one, or an arc's pieces; none while out of the world
     Rigidbody2D* attached_ = nullptr;
+    // The carrier found at the world's body generation carrierGeneration_ (see PhysicsScene).
+    Rigidbody2D* carrier_ = nullptr;
+    std::uint64_t carrierGeneration_ = 0;
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
     bool dirty_ = true;        // changed so that the fixtures must be made anew (trigger flag)

@@ -214,3 +214,24 @@ TEST_F(Physics, UnitsPerMetreRefusesWhatIsNotAPositiveNumber) {
 }
 
 }  // namespace
+
+// The probe brackets the solving part of every step, with or without bodies, and is closed
+// before the trigger-enter callbacks run, so a benchmark timing it leaves the game's code out.
+TEST_F(Physics, SolveProbeBracketsEachStepButNotItsCallbacks) {
+    std::vector<std::string> calls;
+    e.physics().solveProbe([&](bool begin) { calls.push_back(begin ? "begin" : "end"); });
+    frames(3);  // 0.05 s: two steps of an empty world
+    EXPECT_EQ(calls, (Names{"begin", "end", "begin", "end"}));
+
+    calls.clear();
+    Thing sensor = spawn("sensor", {0, 0}, BodyType::Dynamic, true);
+    spawn("wall", {0.5f, 0}, std::nullopt, false);
+    sensor.log.reaction = [&](Collider2D&) { calls.push_back("enter"); };
+    nextStep();
+    EXPECT_EQ(calls, (Names{"begin", "end", "enter"}));
+
+    e.physics().solveProbe({});
+    calls.clear();
+    nextStep();
+    EXPECT_TRUE(calls.empty());
+}
