@@ -3,10 +3,13 @@
 # time and peak resident memory of --help, a one-frame headless run, and one-frame window runs
 # of the testbed and of Rock (--scene 2) under a virtual X display. A one-frame window run ends
 # right after its first frame is shown, so its wall time is the time to the first frame plus
-# the quit.
+# the quit. The peer is bench/bare_window (built with the release preset): SDL2 alone opening a
+# window of the game's size with the game's flags and showing one frame; each window row is
+# also given as a ratio to it.
 #
 #   bench/startup.sh [MELORIX [RUNS]]       MELORIX: build/release/src/melorix, RUNS: 11
 #   bench/startup.sh A B [RUNS]             the same rows for two programs, runs taken in turn
+#   BARE_WINDOW=path bench/startup.sh ...   another peer program
 #
 # Pin it for steadier figures: taskset -c 2,3 bench/startup.sh ...
 # Wall time is taken around /usr/bin/time, which reports the peak. Needs bash 5, /usr/bin/time
@@ -20,6 +23,8 @@ for arg in "$@"; do
   if [[ "$arg" =~ ^[0-9]+$ ]]; then runs=$arg; else programs+=("$(realpath "$arg")"); fi
 done
 ((${#programs[@]} > 0)) || programs=("$(realpath build/release/src/melorix)")
+bare=$(realpath "${BARE_WINDOW:-build/release/bench/bare_window}")
+[[ -x "$bare" ]] || { echo "startup.sh: no peer at $bare (build the release preset)" >&2; exit 2; }
 for p in "${programs[@]}"; do
   [[ -x "$p" ]] || { echo "startup.sh: no program at $p (build the release preset)" >&2; exit 2; }
 done
@@ -50,7 +55,21 @@ cases=(
   "testbed window, 1st frame|--testbed --frames 1"
   "Rock window, 1st frame|--scene 2 --frames 1"
 )
+windowed=("testbed window, 1st frame" "Rock window, 1st frame")
 
+# One timed run: appends "ms KiB" to a file.
+timed() {
+  local out=$1
+  shift
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN {print (b - a) * 1000}') $(tail -1 "$work/peak")" \
+    >>"$out"
+}
+
+declare -A medians
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 for p in "${programs[@]}"; do
@@ -68,11 +87,7 @@ for c in "${cases[@]}"; do
   "${programs[0]}" "${args[@]}" >/dev/null 2>&1 || true  # warm the file cache
   for ((r = 0; r < runs; ++r)); do
     for i in "${!programs[@]}"; do
-      start=$EPOCHREALTIME
-      /usr/bin/time -f '%M' -o "$work/peak" "${programs[$i]}" "${args[@]}" >/dev/null 2>&1 || true
-      end=$EPOCHREALTIME
-      echo "$(awk -v a="$start" -v b="$end" 'BEGIN {print (b - a) * 1000}') $(tail -1 "$work/peak")" \
-        >>"$work/run$i"
+      timed "$work/run$i" "${programs[$i]}" "${args[@]}"
     done
   done
   printf '%-28s' "$name"
@@ -80,7 +95,27 @@ for c in "${cases[@]}"; do
     ms=$(awk '{print $1}' "$work/run$i" | median)
     mib=$(awk '{print $2 / 1024}' "$work/run$i" | median)
     printf '%22s' "$(printf '%.0f, %.1f' "$ms" "$mib")"
+    medians["$name|$i"]="$ms $mib"
     rm -f "$work/run$i"
+  done
+  echo
+done
+
+"$bare" >/dev/null 2>&1 || true
+for ((r = 0; r < runs; ++r)); do timed "$work/bare" "$bare"; done
+bare_ms=$(awk '{print $1}' "$work/bare" | median)
+bare_mib=$(awk '{print $2 / 1024}' "$work/bare" | median)
+printf '%-28s%22s\n' "bare SDL2 window, 1 frame" "$(printf '%.0f, %.1f' "$bare_ms" "$bare_mib")"
+echo
+printf '%-28s' "× bare window"
+for i in "${!programs[@]}"; do printf '%22s' "program $((i + 1)): time, peak"; done
+echo
+for name in "${windowed[@]}"; do
+  printf '%-28s' "$name"
+  for i in "${!programs[@]}"; do
+    read -r ms mib <<<"${medians["$name|$i"]}"
+    printf '%22s' "$(awk -v a="$ms" -v b="$mib" -v c="$bare_ms" -v d="$bare_mib" \
+      'BEGIN {printf "%.2f, %.2f", a / c, b / d}')"
   done
   echo
 done

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/console.h"
@@ -32,7 +33,9 @@ MixerAudio::MixerAudio(std::shared_ptr<const Resources> resources)
 }
 
 MixerAudio::~MixerAudio() {
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
+    streams_.clear();
     chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -52,6 +55,45 @@ Mix_Chunk* MixerAudio::load(std::string_view path) const {
     Mix_Chunk* raw = chunk.get();
     chunks_.emplace(std::string(path), std::move(chunk));
     return raw;
+}
+
+Mix_Music* MixerAudio::stream(std::string_view path) const {
+    if (const auto it = streams_.find(path); it != streams_.end())
+        return it->second.get();
+    // A short clip, or one that cannot be found or opened, is remembered as not streamed.
+    std::unique_ptr<Mix_Music, MusicDeleter> music;
+    if (resources_ != nullptr) {
+        if (const auto file = resources_->find(path, kAudioExtensions)) {
+            std::error_code ec;
+            const std::uintmax_t bytes = std::filesystem::file_size(*file, ec);
+            if (!ec && bytes >= kStreamedBytes)
+                music.reset(Mix_LoadMUS(file->c_str()));
+        }
+    }
+    Mix_Music* raw = music.get();
+    streams_.emplace(std::string(path), std::move(music));
+    return raw;
+}
+
+bool MixerAudio::streams(const AudioPlayer& player) const {
+    return streaming_ == &player && Mix_PlayingMusic() != 0;
+}
+
+bool MixerAudio::playStreamed(const AudioPlayer& player) {
+    if (streaming_ != nullptr && Mix_PlayingMusic() != 0)
+        return false;  // another player has the stream
+    Mix_Music* music = stream(player.clip());
+    if (music == nullptr)
+        return false;
+    stopChannel(player);
+    Mix_VolumeMusic(mixerVolume(player));
+    // 0 plays the track once; a stream that will not start is decoded and played as a chunk.
+    if (Mix_PlayMusic(music, player.loop() ? -1 : 0) != 0) {
+        streaming_ = nullptr;
+        return false;
+    }
+    streaming_ = &player;
+    return true;
 }
 
 int MixerAudio::channelOf(const AudioPlayer& player) const {
@@ -79,6 +121,12 @@ int MixerAudio::takeChannel(const AudioPlayer& player) {
 }
 
 void MixerAudio::play(const AudioPlayer& player) {
+    if (streaming_ == &player) {
+        Mix_HaltMusic();
+        streaming_ = nullptr;
+    }
+    if (playStreamed(player))
+        return;
     Mix_Chunk* chunk = load(player.clip());
     if (chunk == nullptr)
         return;
@@ -94,6 +142,14 @@ void MixerAudio::play(const AudioPlayer& player) {
 }
 
 void MixerAudio::stop(const AudioPlayer& player) {
+    if (streaming_ == &player) {
+        Mix_HaltMusic();
+        streaming_ = nullptr;
+    }
+    stopChannel(player);
+}
+
+void MixerAudio::stopChannel(const AudioPlayer& player) {
     const int channel = channelOf(player);
     if (channel < 0)
         return;
@@ -102,17 +158,27 @@ void MixerAudio::stop(const AudioPlayer& player) {
 }
 
 void MixerAudio::update(const AudioPlayer& player) {
+    if (streams(player))
+        Mix_VolumeMusic(mixerVolume(player));
     if (const int channel = channelOf(player); channel >= 0)
         Mix_Volume(channel, mixerVolume(player));
 }
 
 bool MixerAudio::isPlaying(const AudioPlayer& player) const {
+    if (streams(player))
+        return true;
     const int channel = channelOf(player);
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
 AudioClip MixerAudio::clip(std::string_view path) const {
     AudioClip clip{std::string(path), std::nullopt};
+    // A streamed clip's length comes from its file, without decoding it.
+    if (Mix_Music* music = stream(path)) {
+        if (const double seconds = Mix_MusicDuration(music); seconds > 0.0)
+            clip.duration = seconds;
+        return clip;
+    }
     const Mix_Chunk* chunk = load(path);
     int frequency = 0;
     Uint16 format = 0;
