@@ -47,7 +47,7 @@ void BM_SharedLockFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SharedLockFloor)->Threads(1)->Threads(4)->UseRealTime();
 
-// The same floor for the plain mutex the console uses.
+// The same floor with std::mutex (a waiter sleeps at once), beside the adaptive one.
 template <class Lock>
 void BM_SharedLockFloorOf(benchmark::State& state) {
     alignas(64) static Lock lock;

@@ -2,17 +2,15 @@
 
 #include <cstdio>
 
-#include <mutex>
+#include "engine/adaptive_mutex.h"
 
 namespace engine {
 namespace {
 
 // The console's lock. Lines come from many threads at once and the leveled logger keeps its
-// buffer behind this lock too. A plain mutex: a thread that finds it taken sleeps at once
-// instead of spinning, so under several hot threads the holder keeps the lock's and the
-// buffer's cache lines while it works (the logger batches records under it).
-std::mutex& sinkMutex() {
-    static std::mutex mutex;
+// buffer behind this lock too; it is held for a few dozen nanoseconds.
+AdaptiveMutex& sinkMutex() {
+    static AdaptiveMutex mutex;
     return mutex;
 }
 
@@ -56,22 +54,6 @@ void writeThen(Channel channel, std::string_view text, void (*then)(void*), void
 void withLock(void (*work)(void*), void* context) {
     std::lock_guard lock(sinkMutex());
     work(context);
-}
-
-bool tryWithLock(void (*work)(void*), void* context) {
-    std::unique_lock lock(sinkMutex(), std::try_to_lock);
-    if (!lock.owns_lock())
-        return false;
-    work(context);
-    return true;
-}
-
-void writeHeld(Channel channel, std::string_view text) {
-    if (currentSink()) {
-        currentSink()(channel, text);
-    } else {
-        defaultSink(channel, text);
-    }
 }
 
 void plain(std::string_view text) {

@@ -27,8 +27,8 @@ void write(Channel channel, std::string_view text);
 
 // Writes the line and runs `then(context)` before the console lock is released, so whatever
 // `then` records is in the same order as the lines themselves. The console's lock is the one
-// lock this takes: the leveled logger keeps its record buffer behind it (and writes its lines
-// with writeHeld under withLock/tryWithLock). `then` must not write to the console.
+// lock this takes: the leveled logger keeps its record buffer behind it. `then` must not write
+// to the console.
 void writeThen(Channel channel, std::string_view text, void (*then)(void*), void* context);
 template <class F>
 void writeThen(Channel channel, std::string_view text, F&& then) {
@@ -43,17 +43,6 @@ void withLock(F&& work) {
     withLock([](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
              static_cast<void*>(&work));
 }
-
-// Runs `work(context)` under the console's lock if the lock is free right now; false (and
-// nothing run) when another thread holds it.
-bool tryWithLock(void (*work)(void*), void* context);
-template <class F>
-bool tryWithLock(F&& work) {
-    return tryWithLock([](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
-                       static_cast<void*>(&work));
-}
-// Writes a line from work that already holds the console's lock (withLock, tryWithLock).
-void writeHeld(Channel channel, std::string_view text);
 
 // Replaces the sink that receives every line; an empty function restores the default.
 // Returns the previous sink.

@@ -1,7 +1,6 @@
 #include "game/diagnostics/kelvo_logger.h"
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -50,8 +49,9 @@ std::shared_ptr<const Context> makeContext() {
     return context;
 }
 
-// One thread's cached context.
+// One thread's reusable pieces: the console text of the call under way and its cached context.
 struct ThreadState {
+    std::string text;
     std::uint64_t generation = 0;
     std::shared_ptr<const Context> context;
     bool building = false;
@@ -172,18 +172,17 @@ struct alignas(64) Buffer {
 
     // Appends, dropping the oldest record when full, and leaves the replaced text in `text`.
     // Whatever may fail (allocation) happens before anything is changed.
-    // `owner` is read only when a new run of contexts starts.
     void append(std::string& text, std::int32_t level, ELKData::UtcTime made,
-                const Context* context, const std::shared_ptr<const Context>& owner) {
+                const std::shared_ptr<const Context>& context) {
         if (ring.capacity() == 0)
             ring.reserve(KelvoLogger::kBufferCapacity);
         const bool full = count == KelvoLogger::kBufferCapacity;
         if (!full && count == ring.size())
             ring.emplace_back();
-        if (newest.context.get() != context) {
+        if (newest.context != context) {
             if (newest.count > 0)
                 older.push_back(std::move(newest));
-            newest = {owner, 0};
+            newest = {context, 0};
         }
 
         Slot& slot = full ? ring[head] : ring[count];
@@ -200,7 +199,7 @@ struct alignas(64) Buffer {
         slot.message.swap(text);
         slot.level = level;
         slot.made = made;
-        slot.context = context;
+        slot.context = context.get();
         ++newest.count;
         errors += isErrorClass(level) ? 1 : 0;
     }
@@ -265,137 +264,6 @@ engine::Channel channelOf(std::int32_t level) {
     return engine::Channel::Plain;
 }
 
-// A log call's record, prepared outside the lock and handed to whichever thread holds it.
-//
-// Under several hot threads most of a call's cost was the hand-over of the lock and of the
-// buffer's cache lines from core to core, once per call. So a call publishes its prepared
-// record in its thread's Pending and then either takes the lock itself or waits for the
-// holder to do its work: whoever holds the lock writes the console line, appends and decides
-// on a flush for every published record, one after the other, so the buffer still holds the
-// records in the order of the console lines, and the buffer stays in one core's cache for a
-// whole batch. A call returns only once its line is written, as before, and a thread has at
-// most one record out at a time, so its own records keep their order.
-struct alignas(64) Pending {
-    enum State : std::uint32_t { Idle, Published, Done };
-
-    std::atomic<std::uint32_t> state{Idle};
-    std::atomic<bool> leased{false};
-    Pending* next = nullptr;  // the list of every Pending, never shortened
-
-    // Set by the caller before it publishes; read by the holder of the lock.
-    engine::Channel channel = engine::Channel::Plain;
-    std::int32_t level = 0;
-    bool listed = false;
-    ELKData::UtcTime made;
-    const Context* context = nullptr;
-    const std::shared_ptr<const Context>* owner = nullptr;
-    // The caller's text; after the append it holds an older record's, kept for its storage.
-    // Here rather than with the caller's other state, so the holder of the lock touches one
-    // line of the caller's.
-    std::string text;
-
-    // Set by the holder of the lock before it marks the record done.
-    std::unique_ptr<Taken> flushed;
-    std::size_t dropped = 0;
-};
-
-std::atomic<Pending*>& pendingList() {
-    static std::atomic<Pending*> head{nullptr};
-    return head;
-}
-
-// A thread's Pending, handed back when the thread ends for a later thread to reuse (they are
-// never freed, so the holder of the lock may walk the list at any time).
-struct PendingLease {
-    Pending* pending = nullptr;
-
-    Pending* get() {
-        if (pending == nullptr)
-            pending = lease();
-        return pending;
-    }
-    ~PendingLease() {
-        if (pending != nullptr)
-            pending->leased.store(false, std::memory_order_release);
-        pending = nullptr;
-    }
-
-    static Pending* lease() {
-        std::atomic<Pending*>& head = pendingList();
-        for (Pending* p = head.load(std::memory_order_acquire); p != nullptr; p = p->next) {
-            bool expected = false;
-            if (!p->leased.load(std::memory_order_relaxed) &&
-                p->leased.compare_exchange_strong(expected, true, std::memory_order_acquire))
-                return p;
-        }
-        auto* made = new Pending;
-        made->leased.store(true, std::memory_order_relaxed);
-        made->next = head.load(std::memory_order_relaxed);
-        while (!head.compare_exchange_weak(made->next, made, std::memory_order_release,
-                                           std::memory_order_relaxed)) {
-        }
-        return made;
-    }
-};
-
-Pending& threadPending() {
-    thread_local PendingLease lease;
-    return *lease.get();
-}
-
-// Under the lock: one record's console line, append and flush decision.
-void apply(Pending& record, Buffer& state) {
-    try {
-        engine::console::writeHeld(record.channel, record.text);
-        state.append(record.text, record.level, record.made, record.context, *record.owner);
-        if (!record.listed && state.errors > 0) {
-            record.flushed = takeAll(state);
-            record.dropped = std::exchange(state.dropped, 0);
-        }
-    } catch (...) {
-        // The caller logs nothing more for this record; the others still get theirs.
-    }
-}
-
-// Under the lock: every published record, in the order of the list.
-void applyPublished() {
-    Buffer& state = buffer();
-    for (Pending* p = pendingList().load(std::memory_order_acquire); p != nullptr; p = p->next) {
-        if (p->state.load(std::memory_order_acquire) != Pending::Published)
-            continue;
-        apply(*p, state);
-        p->state.store(Pending::Done, std::memory_order_release);
-    }
-}
-
-void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// Publishes the record and returns once it has been applied, by this thread or by another.
-void applyThroughLock(Pending& record) {
-    record.state.store(Pending::Published, std::memory_order_release);
-    // While another thread holds the lock, watch this record's own line for a while (the
-    // holder is likely to apply it) rather than the lock's, which would pull the lock away from
-    // the holder; try the lock again now and then, and in the end sleep on it.
-    constexpr int kTries = 16;
-    constexpr int kWatch = 512;
-    for (int i = 0; record.state.load(std::memory_order_acquire) != Pending::Done; ++i) {
-        if (i < kTries) {
-            if (engine::console::tryWithLock([] { applyPublished(); }))
-                break;
-            for (int j = 0;
-                 j < kWatch && record.state.load(std::memory_order_acquire) != Pending::Done; ++j)
-                cpuRelax();
-        } else {
-            engine::console::withLock([] { applyPublished(); });
-        }
-    }
-    record.state.store(Pending::Idle, std::memory_order_relaxed);
-}
-
 }  // namespace
 
 std::string logLevelName(std::int32_t level) {
@@ -428,8 +296,7 @@ void KelvoLogger::Log(std::string_view message, std::int32_t level) {
     try {
         ThreadState& thread = threadState();
         const std::shared_ptr<const Context>& context = currentContext(thread);
-        Pending& record = threadPending();
-        std::string& text = record.text;  // keeps its storage from call to call
+        std::string& text = thread.text;  // keeps its storage from call to call
         text.assign(Constants::LogTag);
         text.push_back(' ');
         text.append(message);
@@ -442,18 +309,17 @@ void KelvoLogger::Log(std::string_view message, std::int32_t level) {
             toShip.push_back(completed(Slot{text, level, made, context.get()}));
 
         // The console line, the append and the flush decision happen under the one lock, so
-        // the buffer holds the records in the order of the lines. Afterwards `text` holds an
-        // older record's text, kept for its storage.
+        // the buffer holds the records in the order of the lines.
         Buffer& state = buffer();
-        record.channel = channelOf(level);
-        record.level = level;
-        record.listed = listed;
-        record.made = made;
-        record.context = context.get();
-        record.owner = &context;
-        applyThroughLock(record);
-        std::unique_ptr<Taken> flushed = std::move(record.flushed);
-        const std::size_t dropped = std::exchange(record.dropped, 0);
+        std::unique_ptr<Taken> flushed;
+        std::size_t dropped = 0;
+        engine::console::writeThen(channelOf(level), text, [&] {
+            state.append(text, level, made, context);  // `text` now holds an older record's
+            if (!listed && state.errors > 0) {
+                flushed = takeAll(state);
+                dropped = std::exchange(state.dropped, 0);
+            }
+        });
 
         if (dropped > 0)
             engine::console::plain(droppedLine(dropped));

@@ -5,11 +5,7 @@
 //
 // What a call costs its caller: the logger's one lock is the console's lock. The console line,
 // the append to the buffer and the decision to ship are made under it in one go, so the buffer
-// holds the records in the order of the console lines. A call prepares its text and time
-// outside the lock and publishes them in a per-thread slot; whichever caller holds the lock
-// applies every published record in one pass (line, append, decision, one record after the
-// other), so under several hot threads the lock and the buffer stay in one core's cache for a
-// batch instead of moving for every call. A call returns once its own line is written. The device,
+// holds the records in the order of the console lines, and a call takes one lock. The device,
 // the user and the levels shipped at once are read once per configuration (they are cached
 // until Savings::Generation() moves); a buffered record keeps only its text, level and time
 // beside a shared reference to that configuration, and is completed with every field when it
