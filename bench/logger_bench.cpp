@@ -47,6 +47,18 @@ void BM_SharedLockFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SharedLockFloor)->Threads(1)->Threads(4)->UseRealTime();
 
+// The same floor with std::mutex (a waiter sleeps at once), beside the adaptive one.
+template <class Lock>
+void BM_SharedLockFloorOf(benchmark::State& state) {
+    alignas(64) static Lock lock;
+    static std::uint64_t shared = 0;
+    for (auto _ : state) {
+        std::lock_guard guard(lock);
+        benchmark::DoNotOptimize(++shared);
+    }
+}
+BENCHMARK(BM_SharedLockFloorOf<std::mutex>)->Threads(1)->Threads(4)->UseRealTime();
+
 void BM_SpdlogDebugLog(benchmark::State& state) {
     static const auto logger =
         std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_mt>());

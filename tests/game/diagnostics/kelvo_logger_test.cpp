@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -465,6 +466,72 @@ TEST_F(KelvoLoggerThreads, ConcurrentCallersLoseNoRecord) {
               everything.size());
     // The last call of every thread was an error, which flushed everything before it.
     EXPECT_TRUE(buffered.empty());
+}
+
+// Threads that come and go (their places in the logger are handed on to later threads) while
+// others log: nothing is lost, the buffer follows the console, and each thread's own records
+// keep the order it logged them in.
+TEST_F(KelvoLoggerThreads, ThreadsThatComeAndGoKeepTheirOwnOrder) {
+    start(std::nullopt);
+    ConsoleCapture console;
+    constexpr int kWaves = 6;
+    constexpr int kThreads = 5;
+    constexpr int kEach = 60;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([name = std::to_string(wave * kThreads + t)] {
+                for (int i = 0; i < kEach; ++i)
+                    KelvoLogger::DebugLog(name + "." + std::to_string(i));
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+    }
+    const auto buffered = bufferedMessages();
+    EXPECT_EQ(buffered, console.texts(Channel::Plain));
+    ASSERT_EQ(buffered.size(), static_cast<std::size_t>(kWaves * kThreads * kEach));
+    std::vector<int> next(kWaves * kThreads, 0);
+    for (const std::string& message : buffered) {
+        const std::string body = message.substr(kTag.size());
+        const auto dot = body.find('.');
+        const int thread = std::stoi(body.substr(0, dot));
+        const int index = std::stoi(body.substr(dot + 1));
+        ASSERT_EQ(index, next[thread]) << message;
+        ++next[thread];
+    }
+}
+
+// A console sink that fails on one line fails only that call: the other threads' lines and
+// records still go through, and every call returns.
+TEST_F(KelvoLoggerThreads, ASinkThatThrowsOnOneLineStallsNoOtherCaller) {
+    start(std::nullopt);
+    std::mutex mutex;
+    std::vector<std::string> written;
+    engine::console::Sink previous = engine::console::setSink([&](Channel, std::string_view text) {
+        if (text.find("bad") != std::string_view::npos)
+            throw std::runtime_error("sink failed");
+        std::lock_guard lock(mutex);
+        written.emplace_back(text);
+    });
+    constexpr int kThreads = 4;
+    constexpr int kEach = 150;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                const bool bad = i % 10 == 3;
+                KelvoLogger::DebugLog(std::to_string(t) + (bad ? ".bad" : ".") + std::to_string(i));
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    engine::console::setSink(std::move(previous));
+
+    const auto buffered = bufferedMessages();
+    EXPECT_EQ(buffered, written);
+    EXPECT_EQ(buffered.size(), static_cast<std::size_t>(kThreads * kEach * 9 / 10));
 }
 
 }  // namespace
