@@ -263,6 +263,15 @@ melorix::Main_Ring* Autoplay::ring(const engine::Engine& engine) {
     return found;
 }
 
+const std::vector<engine::Object*>& Autoplay::ballObjects(const engine::Engine& engine) {
+    if (ballsEngine_ != &engine || ballsVersion_ != engine.hierarchyVersion()) {
+        ballObjects_ = engine.findAllWithTag("ball");
+        ballsEngine_ = &engine;
+        ballsVersion_ = engine.hierarchyVersion();
+    }
+    return ballObjects_;
+}
+
 engine::FrameInput Autoplay::decide(const engine::Engine& engine) {
     engine::FrameInput input;
     if (controller(engine) == nullptr)
@@ -333,8 +342,9 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
     std::erase_if(seen_, [](const auto& entry) { return !entry.second.ball; });
     const engine::Vec2 centre = ringObject.worldPosition();
     const float expected = ring->radius * ringObject.worldScale().x;
-    std::vector<BallView> balls;
-    for (engine::Object* object : engine.findAllWithTag("ball")) {
+    std::vector<BallView>& balls = balls_;
+    balls.clear();
+    for (engine::Object* object : ballObjects(engine)) {
         const auto* ball = object->get<melorix::Ball>();
         const auto* sprite = object->get<engine::SpriteRenderer>();
         if (ball == nullptr || sprite == nullptr || !object->activeInHierarchy() ||
@@ -376,7 +386,11 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
     if (!controller->can_tuch_to_rotate || !gm.gm_runing || balls.empty() || sub == nullptr)
         return;
 
-    RingView view;
+    RingView& view = view_;
+    std::vector<SegmentView> segments = std::move(view.segments);
+    segments.clear();
+    view = RingView{};
+    view.segments = std::move(segments);
     float total = 0.0f;
     for (const auto& child : ringObject.children()) {
         const auto* sprite = child->get<engine::SpriteRenderer>();

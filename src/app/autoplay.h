@@ -142,12 +142,21 @@ class Autoplay {
     // before are gone or inactive (a scene load), not on every frame.
     melorix::Gm_Maneger* controller(const engine::Engine& engine);
     melorix::Main_Ring* ring(const engine::Engine& engine);
+    // The scene's "ball" objects, searched for again only when the scene's objects changed
+    // (Engine::hierarchyVersion), not on every frame.
+    const std::vector<engine::Object*>& ballObjects(const engine::Engine& engine);
 
     AutoplaySettings settings_;
     PlannerSettings planner_;
     std::unordered_map<const engine::Object*, Seen> seen_;
     engine::Ref<melorix::Gm_Maneger> controller_;
     engine::Ref<melorix::Main_Ring> ring_;
+    std::vector<engine::Object*> ballObjects_;
+    const engine::Engine* ballsEngine_ = nullptr;
+    std::uint64_t ballsVersion_ = 0;
+    // Kept between frames for their storage.
+    std::vector<BallView> balls_;
+    RingView view_;
     // The dialog the bot is waiting on, and since which frame.
     std::string dialog_;
     std::int64_t dialogSince_ = 0;

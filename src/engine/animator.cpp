@@ -168,6 +168,8 @@ void Animator::enter(std::size_t layerIndex, std::size_t state, std::string trig
 }
 
 void Animator::takeTriggerTransitions() {
+    if (pendingTriggers_.empty())
+        return;
     auto pending = std::move(pendingTriggers_);
     pendingTriggers_.clear();
     std::vector<std::string> untaken;
@@ -222,7 +224,8 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
         return true;
     }
     const std::shared_ptr<const AnimationClip> clip = state->clip;
-    const std::string onClipEnd = state->onClipEnd;
+    // Read only while this layer is still in the state's entry, which keeps its controller.
+    const std::string& onClipEnd = state->onClipEnd;
     const double length = nonNegative(clip->length);
 
     LayerPlayback& playback = layers_[layerIndex];

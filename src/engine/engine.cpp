@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -62,6 +63,7 @@ Engine::~Engine() {
     delayed_.clear();
     routines_.clear();
     roots_.clear();
+    hierarchyChanged();
 }
 
 void Engine::reportHookFailure(const Component& component, const char* hookName, const char* what) {
@@ -141,6 +143,7 @@ Object& Engine::create(std::string name, Object* parent) {
     } else {
         roots_.push_back(std::move(object));
     }
+    hierarchyChanged();
     return ref;
 }
 
@@ -644,6 +647,12 @@ std::size_t Engine::tearDown(Object& object) {
 void Engine::detach(Object& object) {
     auto& list = object.parent_ != nullptr ? object.parent_->children_ : roots_;
     std::erase_if(list, [&object](const auto& o) { return o.get() == &object; });
+    hierarchyChanged();
+}
+
+void Engine::hierarchyChanged() {
+    static std::atomic<std::uint64_t> last{0};
+    hierarchyVersion_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace engine

@@ -148,6 +148,11 @@ class Engine {
     // Objects that exist now, those marked for destruction this frame included.
     std::size_t objectCount() const;
 
+    // Changes whenever an object is created, freed, moved, activated or deactivated, renamed or
+    // re-tagged. Values are never reused, not even by another engine, so a search of the scene
+    // made at one value is still right while the value holds.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
     // Active objects only.
     Object* find(std::string_view name) const;
     Object* findWithTag(std::string_view tag) const;
@@ -209,6 +214,8 @@ class Engine {
     friend class Component;
     friend class Object;
     friend class detail::PhysicsScene;
+
+    void hierarchyChanged();
 
     // Delivered by the physics world after a step.
     void deliverTriggerEnter(Object& target, Collider2D& other);
@@ -322,6 +329,7 @@ class Engine {
     bool quitRequested_ = false;
 
     std::vector<std::shared_ptr<Object>> roots_;
+    std::uint64_t hierarchyVersion_ = 0;
     std::vector<Component*> awaitingStart_;  // in the order they were added or enabled
     std::vector<Component*> frameList_;      // in creation order, as is lateList_
     std::vector<Component*> lateList_;

@@ -1,11 +1,17 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
 
 namespace engine {
+
+std::uint32_t detail::nextComponentClassId() {
+    static std::atomic<std::uint32_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // --- Component ---------------------------------------------------------------------------------
 
@@ -68,10 +74,21 @@ Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::
 
 Object::~Object() = default;
 
+void Object::name(std::string value) {
+    name_ = std::move(value);
+    engine_->hierarchyChanged();
+}
+
+void Object::tag(std::string value) {
+    tag_ = std::move(value);
+    engine_->hierarchyChanged();
+}
+
 void Object::setActive(bool active) {
     if (active_ == active)
         return;
     active_ = active;
+    engine_->hierarchyChanged();
     updateEnabledState();
 }
 
@@ -180,6 +197,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     from.erase(it);
     parent_ = parent;
     (parent != nullptr ? parent->children_ : engine_->roots_).push_back(std::move(self));
+    engine_->hierarchyChanged();
     if (parent != nullptr)
         kept_ = false;
 
@@ -227,7 +245,7 @@ void Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     if (rect_ == nullptr)
-        rect_ = dynamic_cast<const ui::RectTransform*>(&c);
+        rect_ = componentCast<ui::RectTransform>(&c);
     c.engine_ = engine_;
     components_.push_back(std::move(component));
     engine_->registerComponent(c);

@@ -6,7 +6,9 @@
 // Objects are owned by their parent (roots by the engine); destruction is deferred to the end
 // of the frame, and until then a destroyed object still counts as a child.
 
+#include <atomic>
 #include <concepts>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
@@ -30,6 +32,22 @@ class Collider2D;
 namespace ui {
 struct RectTransform;
 }
+
+namespace detail {
+// Component classes are numbered as they are first added (1, 2, ...); 0 is "not numbered".
+std::uint32_t nextComponentClassId();
+template <class T>
+std::uint32_t componentClassId() {
+    static const std::uint32_t id = nextComponentClassId();
+    return id;
+}
+// Whether components of class number n are Ts (0 not known yet, 1 yes, 2 no), learned from the
+// first dynamic_cast of one of them. The answer never changes and every thread finds the same,
+// so relaxed access is enough.
+inline constexpr std::uint32_t kCastCacheClasses = 1024;
+template <class T>
+inline std::atomic<std::uint8_t> isComponentOf[kCastCacheClasses];
+}  // namespace detail
 
 // Base of every behaviour attached to an object. Hooks:
 //   onCreate  — when the component is added; while a scene or template builder runs, after the
@@ -119,6 +137,8 @@ class Component {
   private:
     friend class Object;
     friend class Engine;
+    template <class T>
+    friend T* componentCast(Component* component);
 
     template <class C, class Method>
     void offerMember(std::string name, Method method) {
@@ -189,6 +209,7 @@ class Component {
     bool lateFrames_ = false;       // its class overrides onLateFrame
     bool enabledNotified_ = false;  // onEnable delivered and not yet undone by onDisable
     bool dead_ = false;             // destroyed; freed at the end of the frame
+    std::uint32_t classId_ = 0;     // its class's number (see componentCast), set by add()
     // Made when the first operation is offered: most components offer none.
     std::unique_ptr<std::map<std::string, Operation, std::less<>>> operations_;
 };
@@ -196,6 +217,27 @@ class Component {
 template <class T>
 inline const Component::FrameHooks Component::frameHooksOf{&Component::runFrames<T, false>,
                                                            &Component::runFrames<T, true>};
+
+// dynamic_cast<T*>(component), answered for each class once: the component lookups run every
+// frame, and a failed dynamic_cast walks the class's bases comparing type names. A class derived
+// from T is still found as a T.
+template <class T>
+T* componentCast(Component* component) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(component);
+    } else {
+        const std::uint32_t id = component->classId_;
+        if (id == 0 || id >= detail::kCastCacheClasses)
+            return dynamic_cast<T*>(component);
+        std::atomic<std::uint8_t>& known = detail::isComponentOf<std::remove_cv_t<T>>[id];
+        std::uint8_t answer = known.load(std::memory_order_relaxed);
+        if (answer == 0) {
+            answer = dynamic_cast<T*>(component) != nullptr ? 1 : 2;
+            known.store(answer, std::memory_order_relaxed);
+        }
+        return answer == 1 ? static_cast<T*>(component) : nullptr;
+    }
+}
 
 // A reference to an object or component that reads as none once its object is destroyed.
 template <class T>
@@ -227,9 +269,9 @@ class Object : public std::enable_shared_from_this<Object> {
     Engine& engine() const { return *engine_; }
 
     const std::string& name() const { return name_; }
-    void name(std::string value) { name_ = std::move(value); }
+    void name(std::string value);
     const std::string& tag() const { return tag_; }
-    void tag(std::string value) { tag_ = std::move(value); }
+    void tag(std::string value);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     // The object's own flag, and whether it and every parent are active (kept up to date by
@@ -289,16 +331,19 @@ class Object : public std::enable_shared_from_this<Object> {
         component->frames_ = overridesOnFrame<T>();
         component->lateFrames_ = overridesOnLateFrame<T>();
         component->frameHooks_ = &Component::frameHooksOf<T>;
+        component->classId_ = detail::componentClassId<T>();
         attach(std::move(component));
         return ref;
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The first rect transform added (what get<ui::RectTransform>() finds), or nullptr.
+    ui::RectTransform* rectTransform() const { return rect_; }
 
     template <class T>
     T* get() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = componentCast<T>(c.get()))
                 return t;
         }
         return nullptr;
@@ -347,7 +392,7 @@ class Object : public std::enable_shared_from_this<Object> {
         if (!includeInactive && !activeInHierarchy())
             return;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = componentCast<T>(c.get()))
                 found.push_back(t);
         }
         for (const auto& c : children_)
@@ -387,7 +432,7 @@ class Object : public std::enable_shared_from_this<Object> {
     Vec2 localPosition_{};
     float localRotation_ = 0.0f;
     Vec2 localScale_{1.0f, 1.0f};
-    const ui::RectTransform* rect_ = nullptr;  // the first rect transform added, if any
+    ui::RectTransform* rect_ = nullptr;  // the first rect transform added, if any
     Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

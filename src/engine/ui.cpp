@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -22,7 +23,7 @@ Rect rectAroundPivot(Vec2 pivot, Vec2 size) {
 
 // The rectangle an object's element children are placed in, in its local coordinates.
 Rect childFrame(const Object& parent) {
-    if (const RectTransform* rt = parent.get<RectTransform>())
+    if (const RectTransform* rt = parent.rectTransform())
         return rt->localRect();
     if (const Canvas* canvas = parent.get<Canvas>())
         return canvas->rect();
@@ -59,7 +60,7 @@ Placement placeIn(const Object& o, const Object* canvas) {
     const Placement above = parent == nullptr  ? Placement{Affine2{}, Rect{}}
                             : parent == canvas ? Placement{Affine2{}, childFrame(*parent)}
                                                : placeIn(*parent, canvas);
-    const RectTransform* rt = o.get<RectTransform>();
+    const RectTransform* rt = o.rectTransform();
     const Vec2 origin = rt != nullptr ? anchorIn(*rt, above.childFrame) : Vec2{};
     const Affine2 toCanvas = above.toCanvas * Affine2::trs(origin + o.localPosition(),
                                                            o.localRotation(), o.localScale());
@@ -103,7 +104,7 @@ void collectButtons(const Object& object, int modeRank, int sortingOrder, std::v
             modeRank = rankOf(canvas->renderMode);  // the outermost canvas decides
     }
     if (Button* button = object.get<Button>();
-        button != nullptr && button->enabled() && object.get<RectTransform>() != nullptr) {
+        button != nullptr && button->enabled() && object.rectTransform() != nullptr) {
         hits.push_back({button, modeRank < 0 ? rankOf(RenderMode::ScreenOverlay) : modeRank,
                         sortingOrder, hits.size()});
     }
@@ -203,7 +204,7 @@ Color fromColor32(const Color32& c) {
 }
 
 std::vector<UIVertex> Graphic::buildMesh() const {
-    const RectTransform* rt = object().get<RectTransform>();
+    const RectTransform* rt = object().rectTransform();
     if (rt == nullptr)
         return {};
     const Rect r = rt->localRect();
@@ -243,7 +244,7 @@ std::vector<RectTransform*> placedChildren(const Object& group) {
     for (const auto& child : group.children()) {
         if (!child->activeSelf() || child->destroyRequested())
             continue;
-        if (RectTransform* rt = child->get<RectTransform>())
+        if (RectTransform* rt = child->rectTransform())
             placed.push_back(rt);
     }
     return placed;
@@ -293,15 +294,120 @@ Vec2 LayoutGroup::preferredSize() const {
     return contentSize(*this, placedChildren(object())) + Vec2{2.0f * padding, 2.0f * padding};
 }
 
+namespace {
+
+std::uint32_t bitsOf(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+void LayoutGroup::capture(State& state) const {
+    state.settings = {bitsOf(spacing), bitsOf(cellSize.x), bitsOf(cellSize.y), bitsOf(padding)};
+    state.modes = {static_cast<int>(direction), columns, static_cast<int>(childAlignment),
+                   fitWidth ? 1 : 0, fitHeight ? 1 : 0};
+    state.own = object().rectTransform();
+    state.ownValues = {};
+    if (state.own != nullptr) {
+        const Rect r = state.own->localRect();
+        state.ownValues = {bitsOf(state.own->sizeDelta.x),
+                           bitsOf(state.own->sizeDelta.y),
+                           bitsOf(r.x),
+                           bitsOf(r.y),
+                           bitsOf(r.width),
+                           bitsOf(r.height)};
+    }
+    const auto& children = object().children();
+    state.children.resize(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Object& child = *children[i];
+        ChildState& c = state.children[i];
+        c.object = &child;
+        c.rect = child.rectTransform();
+        c.active = child.activeSelf();
+        c.dying = child.destroyRequested();
+        c.values = {};
+        if (c.rect != nullptr) {
+            const RectTransform& rt = *c.rect;
+            const Vec2 scale = child.localScale();
+            const Vec2 position = child.localPosition();
+            c.values = {bitsOf(rt.sizeDelta.x), bitsOf(rt.sizeDelta.y), bitsOf(scale.x),
+                        bitsOf(scale.y),        bitsOf(position.x),     bitsOf(position.y),
+                        bitsOf(rt.anchorMin.x), bitsOf(rt.anchorMin.y), bitsOf(rt.anchorMax.x),
+                        bitsOf(rt.anchorMax.y), bitsOf(rt.pivot.x),     bitsOf(rt.pivot.y)};
+        }
+    }
+}
+
+bool LayoutGroup::unchanged(const State& state) const {
+    // Compared field by field as it is read, so that a frame with nothing to do allocates
+    // nothing and stops at the first difference.
+    State now;
+    now.settings = {bitsOf(spacing), bitsOf(cellSize.x), bitsOf(cellSize.y), bitsOf(padding)};
+    now.modes = {static_cast<int>(direction), columns, static_cast<int>(childAlignment),
+                 fitWidth ? 1 : 0, fitHeight ? 1 : 0};
+    if (now.settings != state.settings || now.modes != state.modes)
+        return false;
+    const RectTransform* own = object().rectTransform();
+    if (own != state.own)
+        return false;
+    if (own != nullptr) {
+        const Rect r = own->localRect();
+        const std::array<std::uint32_t, 6> ownValues{
+            bitsOf(own->sizeDelta.x), bitsOf(own->sizeDelta.y), bitsOf(r.x), bitsOf(r.y),
+            bitsOf(r.width),          bitsOf(r.height)};
+        if (ownValues != state.ownValues)
+            return false;
+    }
+    const auto& children = object().children();
+    if (children.size() != state.children.size())
+        return false;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Object& child = *children[i];
+        const ChildState& c = state.children[i];
+        if (c.object != &child || c.rect != child.rectTransform() ||
+            c.active != child.activeSelf() || c.dying != child.destroyRequested())
+            return false;
+        if (c.rect == nullptr)
+            continue;
+        const RectTransform& rt = *c.rect;
+        const Vec2 scale = child.localScale();
+        const Vec2 position = child.localPosition();
+        const std::array<std::uint32_t, 12> values{
+            bitsOf(rt.sizeDelta.x), bitsOf(rt.sizeDelta.y), bitsOf(scale.x),
+            bitsOf(scale.y),        bitsOf(position.x),     bitsOf(position.y),
+            bitsOf(rt.anchorMin.x), bitsOf(rt.anchorMin.y), bitsOf(rt.anchorMax.x),
+            bitsOf(rt.anchorMax.y), bitsOf(rt.pivot.x),     bitsOf(rt.pivot.y)};
+        if (values != c.values)
+            return false;
+    }
+    return true;
+}
+
 void LayoutGroup::layout() {
-    const std::vector<RectTransform*> placed = placedChildren(object());
-    for (RectTransform* child : placed) {
-        if (LayoutGroup* inner = child->object().get<LayoutGroup>(); inner && inner->enabled())
+    // Inner groups first, so that nested fitting groups settle in one pass.
+    for (const auto& child : object().children()) {
+        if (!child->activeSelf() || child->destroyRequested() || child->rectTransform() == nullptr)
+            continue;
+        if (LayoutGroup* inner = child->get<LayoutGroup>(); inner && inner->enabled())
             inner->layout();
     }
+    // A pass is a function of the state it reads; once a pass found the state it left, the
+    // next one would change nothing either, until something changes.
+    if (settled_ && unchanged(last_))
+        return;
+    capture(before_);
+    place();
+    ++passes_;
+    capture(last_);
+    settled_ = before_ == last_;
+}
+
+void LayoutGroup::place() {
+    const std::vector<RectTransform*> placed = placedChildren(object());
     const Vec2 content = contentSize(*this, placed);
     Vec2 size{};
-    if (RectTransform* own = object().get<RectTransform>()) {
+    if (RectTransform* own = object().rectTransform()) {
         const Vec2 preferred = content + Vec2{2.0f * padding, 2.0f * padding};
         const Rect current = own->localRect();
         if (fitWidth)
@@ -390,7 +496,7 @@ Button* buttonAt(Engine& engine, Vec2 screenPoint, const Object* within) {
     for (const Hit& hit : hits) {
         if (within != nullptr && !isUnder(hit.button->object(), *within))
             continue;
-        const auto* rt = hit.button->object().get<RectTransform>();
+        const auto* rt = hit.button->object().rectTransform();
         const Affine2 toScreen = localToScreen(*rt);
         if (!invertible(toScreen) ||
             !rt->localRect().contains(toScreen.inverse().apply(screenPoint)))

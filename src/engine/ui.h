@@ -215,11 +215,45 @@ struct LayoutGroup : Component {
     // The content block plus the padding, for the children as they are now.
     Vec2 preferredSize() const;
     // Positions the children (and sizes the group when it fits its content) now; the engine
-    // also calls it every frame.
+    // also calls it every frame. A pass only runs when it could change something: it is skipped
+    // while everything a pass reads and writes (the settings above, the group's rectangle, which
+    // children there are, their active and destroyed flags, rect transforms, sizes, scales,
+    // anchors, pivots and positions) is exactly as the last pass left it, and that pass changed
+    // nothing. So the result is the same as running it every time.
     void layout();
+    // How many passes have run (a skipped call does not count).
+    std::uint64_t layoutPasses() const { return passes_; }
 
   protected:
     void onFrame() override { layout(); }
+
+  private:
+    // One child as a pass sees it; floats kept as their bits, so that -0 and +0 or two NaNs
+    // are told apart exactly as a pass would.
+    struct ChildState {
+        const Object* object = nullptr;
+        const RectTransform* rect = nullptr;
+        bool active = false;
+        bool dying = false;
+        std::array<std::uint32_t, 12> values{};  // size, scale, position, anchors, pivot
+        friend bool operator==(const ChildState&, const ChildState&) = default;
+    };
+    struct State {
+        std::array<std::uint32_t, 4> settings{};  // spacing, cell size, padding
+        std::array<int, 5> modes{};               // direction, columns, alignment, fits
+        const RectTransform* own = nullptr;
+        std::array<std::uint32_t, 6> ownValues{};  // size, local rectangle
+        std::vector<ChildState> children;
+        friend bool operator==(const State&, const State&) = default;
+    };
+    void capture(State& state) const;
+    bool unchanged(const State& state) const;
+    void place();
+
+    State last_;            // as the last pass left it
+    State before_;          // as the last pass found it (kept for its storage)
+    bool settled_ = false;  // the last pass changed nothing
+    std::uint64_t passes_ = 0;
 };
 
 // Finds the top-most button under a point in screen pixels: canvases in drawing order (render

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,6 +123,94 @@ TEST(Lookups, ComponentsOnSelfParentsAndChildren) {
     EXPECT_EQ(root.getAllInChildren<Marker>().size(), 1u);
     EXPECT_EQ(root.getAllInChildren<Marker>(true).size(), 2u);
     EXPECT_EQ(e.findObjectOfType<Marker>(), &onRoot);
+}
+
+// Each lookup runs twice: the first answers a class's question with dynamic_cast, the second
+// from what the first learned; both must agree with dynamic_cast's answer.
+TEST(Lookups, ComponentsAreFoundByTheirClassOrAnyBase) {
+    struct Base : engine::Component {};
+    struct Derived : Base {};
+    struct MoreDerived : Derived {};
+    struct Other : engine::Component {};
+    struct Clickable {
+        virtual ~Clickable() = default;
+    };
+    struct ClickableOther : Other, Clickable {};
+
+    Engine e;
+    Object& o = e.create("o");
+    auto& other = o.add<Other>();
+    auto& derived = o.add<Derived>();
+    auto& base = o.add<Base>();
+    auto& deepest = o.add<MoreDerived>();
+    Object& plain = e.create("plain");
+    auto& onlyBase = plain.add<Base>();
+    auto& clickable = plain.add<ClickableOther>();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The first component of the class or of one derived from it, in component order.
+        EXPECT_EQ(o.get<engine::Component>(), &other);
+        EXPECT_EQ(o.get<Other>(), &other);
+        EXPECT_EQ(o.get<Base>(), &derived);
+        EXPECT_EQ(o.get<Derived>(), &derived);
+        EXPECT_EQ(o.get<const MoreDerived>(), &deepest);
+        EXPECT_EQ(o.get<ClickableOther>(), nullptr);
+        EXPECT_EQ(o.get<Clickable>(), nullptr);
+        // Being a Derived's base does not make a plain Base a Derived.
+        EXPECT_EQ(plain.get<Derived>(), nullptr);
+        EXPECT_EQ(plain.get<Base>(), &onlyBase);
+        EXPECT_EQ(plain.get<Other>(), &clickable);
+        // A base that is not a component is reached across from the component.
+        EXPECT_EQ(plain.get<Clickable>(), static_cast<Clickable*>(&clickable));
+        EXPECT_EQ(o.getAllInChildren<Base>(), (std::vector<Base*>{&derived, &base, &deepest}));
+        EXPECT_EQ(o.getAllInChildren<Derived>(), (std::vector<Derived*>{&derived, &deepest}));
+    }
+}
+
+TEST(Lookups, HierarchyVersionChangesWithWhatSceneSearchesRead) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Object&, Object&)> change;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"object created", [](Engine& e, Object&, Object&) { e.create("new"); }, true},
+        {"child created", [](Engine& e, Object& a, Object&) { e.create("new", &a); }, true},
+        {"deactivated", [](Engine&, Object& a, Object&) { a.setActive(false); }, true},
+        {"reparented", [](Engine&, Object& a, Object& b) { b.setParent(&a); }, true},
+        {"re-tagged", [](Engine&, Object& a, Object&) { a.tag("ball"); }, true},
+        {"renamed", [](Engine&, Object& a, Object&) { a.name("other"); }, true},
+        {"destroyed and freed",
+         [](Engine& e, Object&, Object& b) {
+             b.destroy();
+             e.step();
+         },
+         true},
+        {"a frame", [](Engine& e, Object&, Object&) { e.step(); }, false},
+        {"moved",
+         [](Engine&, Object& a, Object&) {
+             a.localPosition({3, 4});
+         },
+         false},
+        {"activated again", [](Engine&, Object& a, Object&) { a.setActive(true); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        Object& a = e.create("a");
+        Object& b = e.create("b");
+        e.step();
+        const std::uint64_t before = e.hierarchyVersion();
+        c.change(e, a, b);
+        EXPECT_EQ(e.hierarchyVersion() != before, c.changes);
+    }
+    // Another engine never shows a value this one had.
+    Engine first;
+    first.create("x");
+    Engine second;
+    second.create("x");
+    EXPECT_NE(first.hierarchyVersion(), second.hierarchyVersion());
 }
 
 TEST(Transforms, WorldPoseFollowsTheParentChain) {

@@ -1,9 +1,13 @@
-// Layout groups: placing children, alignment, groups that fit their content and nested groups.
+// Layout groups: placing children, alignment, groups that fit their content, nested groups, and
+// passes skipped while nothing changed.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -241,6 +245,160 @@ TEST_F(LayoutTest, NestedFittingGroupsSettleInOnePass) {
     expectRect(group.get<RectTransform>()->canvasRect(), {375, 892.5f, 330, 135});
     expectRect(top.canvasRect(), {385, 977.5f, 310, 40});
     expectRect(bottom.canvasRect(), {385, 902.5f, 60, 70});
+}
+
+// --- passes that could change nothing ------------------------------------------------------
+
+// A fitting, centring group that stretches across a holder, with two children and a nested
+// group; every kind of change a pass reads is applied to it in the table below.
+struct LayoutScene {
+    Engine e;
+    Object& canvas = makeCanvas(e, "Canvas", 0);
+    Object& holder = e.create("holder", &canvas);
+    Object& groupObject = e.create("group", &holder);
+    RectTransform& holderRect = holder.add<RectTransform>();
+    RectTransform& groupRect = groupObject.add<RectTransform>();
+    engine::ui::LayoutGroup& group = groupObject.add<engine::ui::LayoutGroup>();
+    RectTransform& a = element("a", groupObject, {100, 40});
+    RectTransform& b = element("b", groupObject, {80, 30});
+    RectTransform& nested = element("nested", groupObject, {10, 10});
+    engine::ui::LayoutGroup& inner = nested.object().add<engine::ui::LayoutGroup>();
+    RectTransform& innerChild = element("inner child", nested.object(), {60, 20});
+    Object& bare = e.create("bare", &groupObject);  // no rect transform yet
+
+    LayoutScene() {
+        holderRect.sizeDelta = {500, 800};
+        groupRect.anchorMin = {0, 0};
+        groupRect.anchorMax = {1, 1};
+        groupRect.sizeDelta = {-20, -20};
+        group.padding = 10;
+        group.spacing = 5;
+        group.columns = 2;
+        group.cellSize = {50, 50};
+        group.fitHeight = true;
+        group.childAlignment = engine::ui::ChildAlignment::MiddleCenter;
+        inner.fitWidth = inner.fitHeight = true;
+        inner.padding = 2;
+    }
+    RectTransform& element(const char* name, Object& parent, Vec2 size) {
+        auto& rt = e.create(name, &parent).add<RectTransform>();
+        rt.sizeDelta = size;
+        return rt;
+    }
+    std::vector<Rect> rects() const {
+        std::vector<Rect> out{groupRect.canvasRect()};
+        for (const auto& child : groupObject.children()) {
+            const RectTransform* rt = child->rectTransform();
+            if (rt != nullptr && child->activeSelf())  // a hidden child keeps where it was
+                out.push_back(rt->canvasRect());
+        }
+        out.push_back(innerChild.canvasRect());
+        return out;
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            e.step();
+    }
+};
+
+TEST(LayoutGroupPasses, AnUntouchedGroupDoesNothing) {
+    LayoutScene s;
+    s.frames(3);
+    const std::vector<Rect> settled = s.rects();
+    const std::uint64_t outer = s.group.layoutPasses();
+    const std::uint64_t inner = s.inner.layoutPasses();
+    EXPECT_GE(outer, 1u);
+    s.frames(10);
+    EXPECT_EQ(s.group.layoutPasses(), outer);
+    EXPECT_EQ(s.inner.layoutPasses(), inner);
+    const std::vector<Rect> after = s.rects();
+    ASSERT_EQ(after.size(), settled.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        expectRect(after[i], settled[i]);
+}
+
+// Each change, made to a settled group, lays it out again, to the same result as a group that
+// had the change from the start.
+TEST(LayoutGroupPasses, EveryKindOfChangeLaysOutAgain) {
+    using engine::ui::ChildAlignment;
+    using engine::ui::LayoutDirection;
+    struct Case {
+        const char* name;
+        std::function<void(LayoutScene&)> change;
+    };
+    const Case cases[] = {
+        {"child added",
+         [](LayoutScene& s) {
+             s.element("c", s.groupObject, {30, 30});
+         }},
+        {"child destroyed", [](LayoutScene& s) { s.a.object().destroy(); }},
+        {"child deactivated", [](LayoutScene& s) { s.a.object().setActive(false); }},
+        {"child resized",
+         [](LayoutScene& s) {
+             s.b.sizeDelta = {90, 70};
+         }},
+        {"child scaled",
+         [](LayoutScene& s) {
+             s.a.object().localScale({2, 1});
+         }},
+        {"child moved away",
+         [](LayoutScene& s) {
+             s.b.anchoredPosition({7, 7});
+         }},
+        {"child re-anchored",
+         [](LayoutScene& s) {
+             s.a.anchorMin = s.a.anchorMax = {1, 0};
+         }},
+        {"child re-pivoted",
+         [](LayoutScene& s) {
+             s.a.pivot = {0.5f, 0.5f};
+         }},
+        {"child moved out", [](LayoutScene& s) { s.a.object().setParent(&s.holder, false); }},
+        {"child gets a rect transform",
+         [](LayoutScene& s) {
+             s.bare.add<RectTransform>().sizeDelta = {20, 20};
+         }},
+        {"spacing", [](LayoutScene& s) { s.group.spacing = 12; }},
+        {"padding", [](LayoutScene& s) { s.group.padding = 0; }},
+        {"alignment", [](LayoutScene& s) { s.group.childAlignment = ChildAlignment::LowerRight; }},
+        {"direction", [](LayoutScene& s) { s.group.direction = LayoutDirection::Horizontal; }},
+        {"grid cells",
+         [](LayoutScene& s) {
+             s.group.direction = LayoutDirection::Grid;
+             s.group.cellSize = {40, 60};
+         }},
+        {"fit width", [](LayoutScene& s) { s.group.fitWidth = true; }},
+        {"group resized",
+         [](LayoutScene& s) {
+             s.groupRect.sizeDelta = {-100, -20};
+         }},
+        {"holder resized",
+         [](LayoutScene& s) {
+             s.holderRect.sizeDelta = {300, 800};
+         }},
+        {"nested content grew",
+         [](LayoutScene& s) {
+             s.innerChild.sizeDelta = {150, 90};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutScene changed;
+        changed.frames(3);
+        const std::uint64_t passes = changed.group.layoutPasses();
+        c.change(changed);
+        changed.frames(3);
+        EXPECT_GT(changed.group.layoutPasses(), passes);
+
+        LayoutScene fresh;
+        c.change(fresh);
+        fresh.frames(3);
+        const std::vector<Rect> got = changed.rects();
+        const std::vector<Rect> want = fresh.rects();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            expectRect(got[i], want[i]);
+    }
 }
 
 }  // namespace
