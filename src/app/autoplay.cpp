@@ -294,7 +294,7 @@ bool Autoplay::click(const engine::Engine& engine, const std::string& button,
 
 void Autoplay::dialogs(const engine::Engine& engine, engine::FrameInput& input) {
     const melorix::Gm_Maneger& gm = *controller(engine);
-    std::string shown = shownDialog(gm.firedTriggers());
+    std::string shown = dialogWatch_.shown(gm.firedTriggers(), gm.firedTriggersEpoch());
     if (gm.help_opened)
         shown = "guide";
     else if (shown == "guide")

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/run_recorder.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/math.h"
@@ -157,6 +158,8 @@ class Autoplay {
     // Kept between frames for their storage.
     std::vector<BallView> balls_;
     RingView view_;
+    // The controller's dialog triggers, read as they come.
+    DialogWatch dialogWatch_;
     // The dialog the bot is waiting on, and since which frame.
     std::string dialog_;
     std::int64_t dialogSince_ = 0;

@@ -16,6 +16,23 @@ std::string shownDialog(const std::vector<std::string>& triggers) {
     return {};
 }
 
+const std::string& DialogWatch::shown(const std::vector<std::string>& log, std::uint64_t epoch) {
+    if (epoch != epoch_ || log.size() < read_) {
+        epoch_ = epoch;
+        read_ = 0;
+        shown_.clear();
+    }
+    for (; read_ < log.size(); ++read_) {
+        const std::string& trigger = log[read_];
+        if (trigger.starts_with("hiden"))
+            shown_.clear();
+        else if (trigger.starts_with("view "))
+            shown_ =
+                trigger.substr(5, trigger.find(' ', 5) - 5);  // "view lose best record" → "lose"
+    }
+    return shown_;
+}
+
 melorix::Gm_Maneger* levelController(const engine::Engine& engine) {
     engine::Object* object = engine.findWithTag("gm_maneger");
     return object != nullptr ? object->get<melorix::Gm_Maneger>() : nullptr;

@@ -30,6 +30,21 @@ struct FinishedRun {
 // "guide", "pause", "lose", "win", "next"), or empty when the last showing was hidden.
 std::string shownDialog(const std::vector<std::string>& triggers);
 
+// shownDialog kept up to date frame by frame: each look reads only the triggers fired since the
+// last one, so a frame costs nothing more as the log grows with the score. A log is named by the
+// epoch its owner gives each filling (Gm_Maneger::firedTriggersEpoch); a new epoch is read from
+// its start.
+class DialogWatch {
+  public:
+    // The dialog on screen after the triggers of `log`, a log that only grows within `epoch`.
+    const std::string& shown(const std::vector<std::string>& log, std::uint64_t epoch);
+
+  private:
+    std::uint64_t epoch_ = 0;
+    std::size_t read_ = 0;
+    std::string shown_;
+};
+
 // The level controller of the active scene (the object tagged "gm_maneger"), or nullptr.
 melorix::Gm_Maneger* levelController(const engine::Engine& engine);
 

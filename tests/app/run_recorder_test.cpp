@@ -31,6 +31,44 @@ TEST(RunRecorder, TheDialogUpIsTheLastShownUnlessItWasHidden) {
     }
 }
 
+// The watch reads a growing log a few triggers at a time and must agree, at every length, with
+// reading the whole log afresh.
+TEST(RunRecorder, TheDialogWatchAgreesWithTheWholeLogAsItGrows) {
+    const std::vector<std::string> log = {"view start",
+                                          "hiden start",
+                                          "add score",
+                                          "view pause",
+                                          "add score",
+                                          "hiden pause",
+                                          "add score",
+                                          "view lose best record",
+                                          "hiden lose best record",
+                                          "view guide",
+                                          "click setting btn"};
+    for (std::size_t stride : {1u, 2u, 3u}) {
+        app::DialogWatch watch;
+        std::vector<std::string> grown;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            grown.push_back(log[i]);
+            if (grown.size() % stride != 0 && i + 1 != log.size())
+                continue;
+            SCOPED_TRACE(testing::Message() << "stride " << stride << ", " << grown.size());
+            EXPECT_EQ(watch.shown(grown, 7), app::shownDialog(grown));
+        }
+    }
+}
+
+// A log that starts over (a new controller, or one clearing its log) is read from its start,
+// even when it has grown past where the old one was read to.
+TEST(RunRecorder, TheDialogWatchStartsOverOnANewEpoch) {
+    app::DialogWatch watch;
+    EXPECT_EQ(watch.shown({"view start", "hiden start", "view pause"}, 1), "pause");
+    EXPECT_EQ(watch.shown({"add score", "add score", "add score", "add score"}, 2), "");
+    EXPECT_EQ(watch.shown({"view next best record"}, 3), "next");
+    // The same epoch with a shorter log can only be a cleared one: read again.
+    EXPECT_EQ(watch.shown({}, 3), "");
+}
+
 TEST(RunRecorder, ALevelSummaryKeepsItsRunsAndTriggersOnOneJsonLine) {
     app::RunSummary summary;
     summary.scene = 3;

@@ -1,6 +1,7 @@
 #include "game/gameplay/gm_maneger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -61,6 +62,11 @@ void Gm_Maneger::writeText(const engine::Ref<engine::Object>& ref, std::string_v
                            std::string text) {
     if (auto* target = textOf(ref, name))
         target->text = std::move(text);
+}
+
+std::uint64_t Gm_Maneger::nextFiredTriggersEpoch() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Gm_Maneger::fire(const std::string& trigger) {
@@ -150,6 +156,7 @@ void Gm_Maneger::onStart() {
     self_ = *this;
     reported_.clear();
     firedTriggers_.clear();
+    firedTriggersEpoch_ = nextFiredTriggersEpoch();
     KelvoLogger::DebugLog("kelvo-script: START GM MANAGER scene" +
                           std::to_string(engine().activeSceneIndex()));
     Savings::LoadConfigFromRemote();

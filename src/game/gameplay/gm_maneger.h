@@ -180,6 +180,10 @@ class Gm_Maneger : public engine::Component {
 
     // Dialog triggers fired so far this scene load, in order (QA summary).
     const std::vector<std::string>& firedTriggers() const { return firedTriggers_; }
+    // Names this filling of firedTriggers: a fresh number, unique in the process, whenever the
+    // log starts over empty (a new controller, or the clear at its start), so that a reader
+    // who remembers how far it read can tell the same log from a new one.
+    std::uint64_t firedTriggersEpoch() const { return firedTriggersEpoch_; }
 
     void onFrame() override;
 
@@ -245,6 +249,8 @@ class Gm_Maneger : public engine::Component {
     void payReward(const RewardPayload& reward);
 
     std::vector<std::string> firedTriggers_;
+    std::uint64_t firedTriggersEpoch_ = nextFiredTriggersEpoch();
+    static std::uint64_t nextFiredTriggersEpoch();
     std::set<std::string, std::less<>> reported_;  // names of missing references logged
     engine::Ref<Gm_Maneger> self_;                 // made on the main thread at start
     engine::Ref<ADSManager> adsManager_;           // the manager subscribed to
