@@ -20,6 +20,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_services.h"
+#include "app/run_recorder.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/physics.h"
@@ -141,5 +142,29 @@ void BM_LevelPhysicsAutoplay(benchmark::State& state) {
     setCounters(state, micros);
 }
 BENCHMARK(BM_LevelPhysicsAutoplay)->Arg(2)->Arg(9)->Iterations(20000);
+
+// The bot's look at which dialog is up, once a frame, with a level's trigger log of the given
+// length (one "add score" per point): reading the whole log afresh against reading only what
+// is new since the last look.
+std::vector<std::string> scoredLog(std::int64_t points) {
+    std::vector<std::string> log = {"view start", "hiden start"};
+    log.resize(log.size() + static_cast<std::size_t>(points), "add score");
+    return log;
+}
+
+void BM_BotDialogLookRescan(benchmark::State& state) {
+    const auto log = scoredLog(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app::shownDialog(log));
+}
+BENCHMARK(BM_BotDialogLookRescan)->Arg(50)->Arg(500);
+
+void BM_BotDialogLookWatch(benchmark::State& state) {
+    const auto log = scoredLog(state.range(0));
+    app::DialogWatch watch;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(watch.shown(log, 1).size());
+}
+BENCHMARK(BM_BotDialogLookWatch)->Arg(50)->Arg(500);
 
 }  // namespace
