@@ -10,6 +10,12 @@
 #   bench/startup.sh [MELORIX [RUNS]]       MELORIX: build/release/src/melorix, RUNS: 11
 #   bench/startup.sh A B [RUNS]             the same rows for two programs, runs taken in turn
 #   BARE_WINDOW=path bench/startup.sh ...   another peer program
+#   bench/startup.sh --memory [MELORIX]     where the testbed window's memory goes beyond the
+#                                           bare window's: resident KiB per mapping (each
+#                                           library, heap, anonymous) from /proc/PID/smaps, read
+#                                           2.5 s into runs of 600 frames, so after the first
+#
+#                                           frame and its set-up
 #
 # Pin it for steadier figures: taskset -c 2,3 bench/startup.sh ...
 # Wall time is taken around /usr/bin/time, which reports the peak. Needs bash 5, /usr/bin/time,
@@ -27,7 +33,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 programs=()
 runs=11
+memory=false
 for arg in "$@"; do
+  if [[ "$arg" == --memory ]]; then memory=true; continue; fi
   if [[ "$arg" =~ ^[0-9]+$ ]]; then runs=$arg; else programs+=("$(realpath "$arg")"); fi
 done
 ((${#programs[@]} > 0)) || programs=("$(realpath build/release/src/melorix)")
@@ -56,6 +64,47 @@ done
 
 export SDL_AUDIODRIVER=dummy DISPLAY="$display" MELORIX_DATA_DIR="$work/data"
 unset SDL_VIDEODRIVER
+
+# Resident KiB per mapping of a running program, as "KiB name" lines: files by path, the rest as
+# [heap], [stack], [anon]...
+resident() {
+  local out=$1
+  shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 2.5
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {n = ($6 == "") ? "[anon]" : $6} /^Rss:/ {r[n] += $2}
+       END {for (k in r) print r[k], k}' "/proc/$pid/smaps" >"$out"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+if $memory; then
+  resident "$work/game" "${programs[0]}" --testbed --frames 600
+  resident "$work/bare" "$bare" --frames 600
+  awk 'NR == FNR {b[$2] = $1; inbare[$2] = 1; next} {g[$2] = $1}
+    END {
+      for (k in g) d[k] = g[k] - b[k]
+      for (k in inbare) if (!(k in g)) d[k] = -b[k]
+      for (k in d) {
+        if (k ~ /libLLVM|dri\/|libGL|libgallium|libglapi/) group = "GL driver"
+        else if (k == "[heap]") group = "heap"
+        else if (k ~ /^\[/) group = "other anonymous"
+        else if (!(k in inbare)) group = "files only the game maps"
+        else group = "files both map"
+        sum[group] += d[k]; gs += g[k]; bs += b[k]
+        printf "%8d %8d %8d  %s\n", d[k], g[k], b[k], k | "sort -rn | head -25"
+      }
+      close("sort -rn | head -25")
+      printf "\n%-26s %8.1f MiB\n", "game, testbed window", gs / 1024
+      printf "%-26s %8.1f MiB\n", "bare window", bs / 1024
+      for (k in sum) printf "  %-24s %+8.1f MiB\n", k, sum[k] / 1024
+    }' "$work/bare" "$work/game" | {
+    echo "resident KiB after the first frame: game - bare, game, bare, mapping"
+    cat
+  }
+  exit 0
+fi
 
 cases=(
   "help|--help"
