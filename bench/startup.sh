@@ -82,6 +82,7 @@ resident() {
 if $memory; then
   resident "$work/game" "${programs[0]}" --testbed --frames 600
   resident "$work/bare" "$bare" --frames 600
+  resident "$work/textured" "$bare" --frames 600 --textured
   awk 'NR == FNR {b[$2] = $1; inbare[$2] = 1; next} {g[$2] = $1}
     END {
       for (k in g) d[k] = g[k] - b[k]
@@ -103,6 +104,14 @@ if $memory; then
     echo "resident KiB after the first frame: game - bare, game, bare, mapping"
     cat
   }
+  # The same window drawing textures: llvmpipe's shaders for the game's kinds of draw.
+  awk '{s += $1} /libLLVM|dri\// {gl += $1}
+    END {printf "bare window, --textured     %8.1f MiB, %.1f MiB of it the GL driver\n", s / 1024, gl / 1024}' \
+    "$work/textured"
+  awk '{s += $1} /libLLVM|dri\// {gl += $1}
+    END {printf "bare window                 %8.1f MiB, %.1f MiB of it the GL driver\n", s / 1024, gl / 1024}' \
+    "$work/bare"
+
   exit 0
 fi
 
