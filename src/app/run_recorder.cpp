@@ -5,15 +5,8 @@
 namespace app {
 
 std::string shownDialog(const std::vector<std::string>& triggers) {
-    for (auto it = triggers.rbegin(); it != triggers.rend(); ++it) {
-        if (it->starts_with("hiden"))
-            return {};
-        if (it->starts_with("view ")) {
-            const std::string rest = it->substr(5);
-            return rest.substr(0, rest.find(' '));  // "lose best record" → "lose"
-        }
-    }
-    return {};
+    DialogWatch watch;
+    return watch.shown(triggers, 0);
 }
 
 const std::string& DialogWatch::shown(const std::vector<std::string>& log, std::uint64_t epoch) {

@@ -239,6 +239,11 @@ T* componentCast(Component* component) {
     }
 }
 
+template <class T>
+const T* componentCast(const Component* component) {
+    return componentCast<const T>(const_cast<Component*>(component));
+}
+
 // A reference to an object or component that reads as none once its object is destroyed.
 template <class T>
 class Ref {

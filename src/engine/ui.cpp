@@ -214,7 +214,7 @@ std::vector<UIVertex> Graphic::buildMesh() const {
                                    {{r.x + r.width, r.y + r.height}, c},
                                    {{r.x + r.width, r.y}, c}};
     for (const auto& component : object().components()) {
-        auto* effect = dynamic_cast<MeshEffect*>(component.get());
+        auto* effect = componentCast<MeshEffect>(component.get());
         if (effect == nullptr || !effect->enabled())
             continue;
         std::vector<UIVertex> before = vertices;
@@ -300,23 +300,42 @@ std::uint32_t bitsOf(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
+// What a layout pass reads of the group's own rectangle, and of a placed child.
+std::array<std::uint32_t, 6> ownValuesOf(const RectTransform* own) {
+    if (own == nullptr)
+        return {};
+    const Rect r = own->localRect();
+    return {bitsOf(own->sizeDelta.x), bitsOf(own->sizeDelta.y), bitsOf(r.x), bitsOf(r.y),
+            bitsOf(r.width),          bitsOf(r.height)};
+}
+
+std::array<std::uint32_t, 12> childValuesOf(const Object& child, const RectTransform* rt) {
+    if (rt == nullptr)
+        return {};
+    const Vec2 scale = child.localScale();
+    const Vec2 position = child.localPosition();
+    return {bitsOf(rt->sizeDelta.x), bitsOf(rt->sizeDelta.y), bitsOf(scale.x),
+            bitsOf(scale.y),         bitsOf(position.x),      bitsOf(position.y),
+            bitsOf(rt->anchorMin.x), bitsOf(rt->anchorMin.y), bitsOf(rt->anchorMax.x),
+            bitsOf(rt->anchorMax.y), bitsOf(rt->pivot.x),     bitsOf(rt->pivot.y)};
+}
+
 }  // namespace
 
+std::array<std::uint32_t, 4> LayoutGroup::settingsBits() const {
+    return {bitsOf(spacing), bitsOf(cellSize.x), bitsOf(cellSize.y), bitsOf(padding)};
+}
+
+std::array<int, 5> LayoutGroup::modes() const {
+    return {static_cast<int>(direction), columns, static_cast<int>(childAlignment),
+            fitWidth ? 1 : 0, fitHeight ? 1 : 0};
+}
+
 void LayoutGroup::capture(State& state) const {
-    state.settings = {bitsOf(spacing), bitsOf(cellSize.x), bitsOf(cellSize.y), bitsOf(padding)};
-    state.modes = {static_cast<int>(direction), columns, static_cast<int>(childAlignment),
-                   fitWidth ? 1 : 0, fitHeight ? 1 : 0};
+    state.settings = settingsBits();
+    state.modes = modes();
     state.own = object().rectTransform();
-    state.ownValues = {};
-    if (state.own != nullptr) {
-        const Rect r = state.own->localRect();
-        state.ownValues = {bitsOf(state.own->sizeDelta.x),
-                           bitsOf(state.own->sizeDelta.y),
-                           bitsOf(r.x),
-                           bitsOf(r.y),
-                           bitsOf(r.width),
-                           bitsOf(r.height)};
-    }
+    state.ownValues = ownValuesOf(state.own);
     const auto& children = object().children();
     state.children.resize(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -326,39 +345,18 @@ void LayoutGroup::capture(State& state) const {
         c.rect = child.rectTransform();
         c.active = child.activeSelf();
         c.dying = child.destroyRequested();
-        c.values = {};
-        if (c.rect != nullptr) {
-            const RectTransform& rt = *c.rect;
-            const Vec2 scale = child.localScale();
-            const Vec2 position = child.localPosition();
-            c.values = {bitsOf(rt.sizeDelta.x), bitsOf(rt.sizeDelta.y), bitsOf(scale.x),
-                        bitsOf(scale.y),        bitsOf(position.x),     bitsOf(position.y),
-                        bitsOf(rt.anchorMin.x), bitsOf(rt.anchorMin.y), bitsOf(rt.anchorMax.x),
-                        bitsOf(rt.anchorMax.y), bitsOf(rt.pivot.x),     bitsOf(rt.pivot.y)};
-        }
+        c.values = childValuesOf(child, c.rect);
     }
 }
 
 bool LayoutGroup::unchanged(const State& state) const {
     // Compared field by field as it is read, so that a frame with nothing to do allocates
     // nothing and stops at the first difference.
-    State now;
-    now.settings = {bitsOf(spacing), bitsOf(cellSize.x), bitsOf(cellSize.y), bitsOf(padding)};
-    now.modes = {static_cast<int>(direction), columns, static_cast<int>(childAlignment),
-                 fitWidth ? 1 : 0, fitHeight ? 1 : 0};
-    if (now.settings != state.settings || now.modes != state.modes)
+    if (settingsBits() != state.settings || modes() != state.modes)
         return false;
     const RectTransform* own = object().rectTransform();
-    if (own != state.own)
+    if (own != state.own || ownValuesOf(own) != state.ownValues)
         return false;
-    if (own != nullptr) {
-        const Rect r = own->localRect();
-        const std::array<std::uint32_t, 6> ownValues{
-            bitsOf(own->sizeDelta.x), bitsOf(own->sizeDelta.y), bitsOf(r.x), bitsOf(r.y),
-            bitsOf(r.width),          bitsOf(r.height)};
-        if (ownValues != state.ownValues)
-            return false;
-    }
     const auto& children = object().children();
     if (children.size() != state.children.size())
         return false;
@@ -366,19 +364,8 @@ bool LayoutGroup::unchanged(const State& state) const {
         const Object& child = *children[i];
         const ChildState& c = state.children[i];
         if (c.object != &child || c.rect != child.rectTransform() ||
-            c.active != child.activeSelf() || c.dying != child.destroyRequested())
-            return false;
-        if (c.rect == nullptr)
-            continue;
-        const RectTransform& rt = *c.rect;
-        const Vec2 scale = child.localScale();
-        const Vec2 position = child.localPosition();
-        const std::array<std::uint32_t, 12> values{
-            bitsOf(rt.sizeDelta.x), bitsOf(rt.sizeDelta.y), bitsOf(scale.x),
-            bitsOf(scale.y),        bitsOf(position.x),     bitsOf(position.y),
-            bitsOf(rt.anchorMin.x), bitsOf(rt.anchorMin.y), bitsOf(rt.anchorMax.x),
-            bitsOf(rt.anchorMax.y), bitsOf(rt.pivot.x),     bitsOf(rt.pivot.y)};
-        if (values != c.values)
+            c.active != child.activeSelf() || c.dying != child.destroyRequested() ||
+            childValuesOf(child, c.rect) != c.values)
             return false;
     }
     return true;

@@ -246,6 +246,8 @@ struct LayoutGroup : Component {
         std::vector<ChildState> children;
         friend bool operator==(const State&, const State&) = default;
     };
+    std::array<std::uint32_t, 4> settingsBits() const;
+    std::array<int, 5> modes() const;
     void capture(State& state) const;
     bool unchanged(const State& state) const;
     void place();

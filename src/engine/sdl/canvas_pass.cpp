@@ -74,9 +74,9 @@ class CanvasPainter {
         for (const auto& component : object.components()) {
             if (!component->enabled())
                 continue;
-            if (const auto* text = dynamic_cast<const ui::Text*>(component.get()))
+            if (const auto* text = componentCast<ui::Text>(component.get()))
                 drawText(*text, look);
-            else if (const auto* image = dynamic_cast<const ui::Image*>(component.get()))
+            else if (const auto* image = componentCast<ui::Image>(component.get()))
                 drawImage(*image, look);
         }
         for (const auto& child : object.children())

@@ -121,10 +121,7 @@ int MixerAudio::takeChannel(const AudioPlayer& player) {
 }
 
 void MixerAudio::play(const AudioPlayer& player) {
-    if (streaming_ == &player) {
-        Mix_HaltMusic();
-        streaming_ = nullptr;
-    }
+    stopStream(player);
     if (playStreamed(player))
         return;
     Mix_Chunk* chunk = load(player.clip());
@@ -142,11 +139,15 @@ void MixerAudio::play(const AudioPlayer& player) {
 }
 
 void MixerAudio::stop(const AudioPlayer& player) {
+    stopStream(player);
+    stopChannel(player);
+}
+
+void MixerAudio::stopStream(const AudioPlayer& player) {
     if (streaming_ == &player) {
         Mix_HaltMusic();
         streaming_ = nullptr;
     }
-    stopChannel(player);
 }
 
 void MixerAudio::stopChannel(const AudioPlayer& player) {

@@ -62,6 +62,7 @@ class MixerAudio : public AudioBackend {
     bool streams(const AudioPlayer& player) const;
     int channelOf(const AudioPlayer& player) const;  // -1: none
     int takeChannel(const AudioPlayer& player);
+    void stopStream(const AudioPlayer& player);
     void stopChannel(const AudioPlayer& player);
 
     std::shared_ptr<const Resources> resources_;

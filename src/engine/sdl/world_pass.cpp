@@ -37,13 +37,13 @@ struct WorldRenderables {
             return;
         for (const auto& component : object.components()) {
             const Component* c = component.get();
-            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
+            if (const auto* sprite = componentCast<SpriteRenderer>(c)) {
                 if (sprite->enabled())
                     sprites.push_back({.sortingOrder = sprite->sortingOrder, .sprite = sprite});
-            } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(c)) {
+            } else if (const auto* trail = componentCast<TrailRenderer>(c)) {
                 if (trail->enabled())
                     trails.push_back({.sortingOrder = trail->sortingOrder, .trail = trail});
-            } else if (const auto* system = dynamic_cast<const ParticleSystem*>(c)) {
+            } else if (const auto* system = componentCast<ParticleSystem>(c)) {
                 if (system->enabled())
                     particles.push_back(
                         {.sortingOrder = system->sortingOrder, .particles = system});
