@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/game_services.h"
 #include "app/log_lines.h"
 #include "engine/console.h"
@@ -18,6 +19,7 @@ namespace app {
 namespace {
 
 using melorix::Savings;
+using Use = DataFolder::Use;
 
 // A masked secret tells only whether it is set.
 std::string masked(const std::string& secret) {
@@ -31,12 +33,16 @@ void print(const nlohmann::ordered_json& j) {
 }
 
 // Runs a command inside a fresh engine with the game's services bound and the remote
-// configuration loaded first, so that the log-shipping settings apply to what it logs.
+// configuration loaded first, so that the log-shipping settings apply to what it logs. The data
+// folder is checked first, and held for a command that changes saved state.
 template <class Work>
-int withServices(const std::string& dataDir, const std::string& remoteConfig, Work&& work) {
+int withServices(const std::optional<std::string>& dataDir, DataFolder::Use use,
+                 const std::string& remoteConfig, Work&& work) {
+    const auto folder = DataFolder::open(dataDir, use);
+    if (!folder)
+        return 1;
     ServiceOptions options;
-    if (!dataDir.empty())
-        options.dataDir = dataDir;
+    options.dataDir = folder->path();
     if (!remoteConfig.empty())
         options.remoteConfig = remoteConfig;
     GameServices services(options);
@@ -56,7 +62,7 @@ int withServices(const std::string& dataDir, const std::string& remoteConfig, Wo
 
 MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataDir,
                                          const std::string& remoteConfig)
-    : dataDir_(dataDir), remoteConfig_(remoteConfig) {
+    : cli_(cli), dataDir_(dataDir), remoteConfig_(remoteConfig) {
     // --data-dir and --remote-config are the program's own options, accepted before or after
     // the command's name.
     prefs_ =
@@ -87,6 +93,10 @@ MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataD
         "COMMAND --help.");
 }
 
+std::optional<std::string> MaintenanceCommands::dataDir() const {
+    return givenDataDir(cli_, dataDir_);
+}
+
 std::optional<int> MaintenanceCommands::run() {
     if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed() && !ads_->parsed())
         return std::nullopt;
@@ -94,7 +104,7 @@ std::optional<int> MaintenanceCommands::run() {
     // stderr, its debug lines (the plain channel) only when asked for.
     sendLogLinesToStandardError(verbose_);
     if (prefsDelete_->parsed()) {
-        return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
+        return withServices(dataDir(), Use::Change, remoteConfig_, [this](auto&, GameServices&) {
             if (Savings::Delete(deleteKey_))
                 return 0;
             engine::console::error("melorix: prefs delete: " + deleteKey_ +
@@ -114,7 +124,8 @@ std::optional<int> MaintenanceCommands::run() {
 }
 
 int MaintenanceCommands::runAds() {
-    return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
+    const Use use = adsSwitch_.empty() ? Use::Look : Use::Change;
+    return withServices(dataDir(), use, remoteConfig_, [this](auto&, GameServices&) {
         if (!adsSwitch_.empty()) {
             if (!Savings::ADSEnabled(adsSwitch_ == "on")) {
                 engine::console::error("melorix: ads: the switch could not be saved");
@@ -127,7 +138,7 @@ int MaintenanceCommands::runAds() {
 }
 
 int MaintenanceCommands::runPrefs() {
-    return withServices(dataDir_, remoteConfig_, [](auto&, GameServices& services) {
+    return withServices(dataDir(), Use::Look, remoteConfig_, [](auto&, GameServices& services) {
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto& [key, value] : services.preferences().entries()) {
             std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
@@ -143,7 +154,8 @@ int MaintenanceCommands::runPrefs() {
 }
 
 int MaintenanceCommands::runLevels() {
-    return withServices(dataDir_, remoteConfig_, [this](auto&, GameServices&) {
+    const Use use = levelsSave_ ? Use::Change : Use::Look;
+    return withServices(dataDir(), use, remoteConfig_, [this](auto&, GameServices&) {
         melorix::SceneManager catalogue = melorix::SceneManager::Load();
         if (levelsJson_) {
             std::printf("%s\n", catalogue.ToJson().c_str());
@@ -164,7 +176,8 @@ int MaintenanceCommands::runLevels() {
 }
 
 int MaintenanceCommands::runConfig() {
-    return withServices(dataDir_, remoteConfig_, [](auto&, GameServices& services) {
+    // The fetched configuration is cached in protected storage: a change of saved state.
+    return withServices(dataDir(), Use::Change, remoteConfig_, [](auto&, GameServices& services) {
         nlohmann::ordered_json out;
         const auto response = services.lastResponse();
         out["status"] =

@@ -8,7 +8,9 @@
 //   melorix config                fetches the remote configuration and prints every setting
 //   melorix ads [on|off]          whether ads are shown; on or off switches them
 //
-// Each prints warnings and errors on stderr; -v/--verbose prints the debug lines too.
+// Each prints warnings and errors on stderr; -v/--verbose prints the debug lines too. The
+// commands that change saved state (prefs delete, levels --save, ads on|off, and config, which
+// caches what it fetched) wait a few seconds for a game that holds the data folder, then fail.
 
 #include <optional>
 #include <string>
@@ -31,7 +33,9 @@ class MaintenanceCommands {
     int runLevels();
     int runConfig();
     int runAds();
+    std::optional<std::string> dataDir() const;  // --data-dir as given, or none
 
+    const CLI::App& cli_;
     CLI::App* prefs_;
     CLI::App* prefsDelete_;
     CLI::App* levels_;

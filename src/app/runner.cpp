@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "app/data_folder.h"
 #include "app/desktop.h"
 #include "app/game_services.h"
 #include "app/log_lines.h"
@@ -267,8 +268,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     }
     if (const auto code = maintenance.run())
         return *code;
-    if (!dataDir.empty())
-        options.dataDir = dataDir;
+    // Checked and held before any service opens a file in it; released when the run ends.
+    const auto folder = DataFolder::open(givenDataDir(cli, dataDir), DataFolder::Use::Play);
+    if (!folder)
+        return 1;
+    options.dataDir = folder->path();
     const bool sceneChosen = sceneOption->count() > 0;
     constexpr int kFirstLevel = 2;
     std::optional<AutoplaySettings> bot;

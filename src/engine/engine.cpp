@@ -8,6 +8,7 @@
 
 #include "engine/animator.h"
 #include "engine/console.h"
+#include "engine/no_follow.h"
 #include "engine/paths.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
@@ -243,6 +244,9 @@ Vec2 Engine::worldToScreen(Vec2 world) const {
 
 std::optional<std::filesystem::path> Engine::captureScreen(const std::filesystem::path& file) {
     const std::filesystem::path target = file.is_absolute() ? file : cacheDirectory() / file;
+    // In the cache folder the file is the game's own: a link in its place is kept aside.
+    if (!file.is_absolute() && setLinkAside(target, "engine: screen capture") == LinkCheck::Stuck)
+        return std::nullopt;
     if (renderer_ && renderer_->capture(*this, target))
         return target;
     console::error("engine: the screen could not be captured to " + target.string());

@@ -195,7 +195,9 @@ class Engine {
     Resources* resources() const { return resources_.get(); }
 
     // Writes the whole screen as a PNG picture: a relative file name lands in the cache folder.
-    // Returns where it was written, or none (with one error line) when there is no screen.
+    // Returns where it was written, or none (with one error line) when there is no screen. The
+    // picture is never written through a symbolic link; one in its place in the cache folder is
+    // moved aside with one line.
     std::optional<std::filesystem::path> captureScreen(const std::filesystem::path& file);
 
     // The system clipboard. The desktop backend plugs in the window's writer (true when the text

@@ -57,8 +57,11 @@ fs::path resolve(const std::optional<fs::path>& override, const char* ownVariabl
 }  // namespace
 
 fs::path dataDirectory(const std::optional<fs::path>& override) {
-    return ensureFolder(resolve(override, "MELORIX_DATA_DIR", "XDG_DATA_HOME", ".local/share"),
-                        "data");
+    return ensureFolder(dataDirectoryPath(override), "data");
+}
+
+fs::path dataDirectoryPath(const std::optional<fs::path>& override) {
+    return resolve(override, "MELORIX_DATA_DIR", "XDG_DATA_HOME", ".local/share");
 }
 
 fs::path cacheDirectory(const std::optional<fs::path>& override) {

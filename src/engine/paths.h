@@ -12,6 +12,8 @@ namespace engine {
 // ignored. The folder is created if missing; a folder that cannot be created is logged once
 // and still returned, so the stores that use it fall back on their own.
 std::filesystem::path dataDirectory(const std::optional<std::filesystem::path>& override = {});
+// The folder dataDirectory() names, neither made nor logged (for a caller that checks it).
+std::filesystem::path dataDirectoryPath(const std::optional<std::filesystem::path>& override = {});
 
 // Same rules with $MELORIX_CACHE_DIR, $XDG_CACHE_HOME/melorix and ~/.cache/melorix.
 std::filesystem::path cacheDirectory(const std::optional<std::filesystem::path>& override = {});

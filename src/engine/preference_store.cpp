@@ -8,6 +8,7 @@
 
 #include "engine/console.h"
 #include "engine/file_quarantine.h"
+#include "engine/no_follow.h"
 #include "engine/sqlite_support.h"
 
 namespace engine {
@@ -220,7 +221,11 @@ PreferenceStore::PreferenceStore(const fs::path& dataDirectory)
 
     const std::string name = "preference store " + file_.string();
     const std::string memoryOnly = "; keeping preferences in memory for this session";
-    Opened first = openStore(file_, mirror_);
+    // SQLite follows a link to the main file and makes its side files beside the target.
+    if (setLinksAside(file_, {"-wal", "-shm", "-journal"}, "preference store") == LinkCheck::Stuck)
+        return;
+    Opened first = isEmptyFile(file_) ? Opened{nullptr, {true, "the file is empty"}, {}}
+                                      : openStore(file_, mirror_);
     for (const std::string& warning : first.warnings)
         console::warning(warning);
     if (first.connection) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/bounded_json.h"
 #include "engine/console.h"
 #include "engine/file_quarantine.h"
+#include "engine/no_follow.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -26,6 +28,9 @@ constexpr std::size_t kNonceBytes = crypto_secretbox_NONCEBYTES;
 constexpr std::size_t kMacBytes = crypto_secretbox_MACBYTES;
 // Far more than any set of secrets: a larger file is damage, not something to read whole.
 constexpr std::size_t kMaxDataBytes = 16u << 20;
+constexpr std::string_view kDataName = "protected.bin";
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporaryUniqueChars = 6;  // mkostemp's XXXXXX
 
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -75,7 +80,7 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
 
 // Reads at most `limit` bytes; none (with errno set) when the file cannot be read.
 std::optional<std::vector<unsigned char>> readFile(const fs::path& file, std::size_t limit) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid())
         return std::nullopt;
     std::vector<unsigned char> bytes;
@@ -109,7 +114,8 @@ bool replaceFile(const fs::path& file, const std::vector<unsigned char>& bytes,
                  std::string& failure) {
     // A name of its own for every write (made owner-only by mkostemp), so that two processes
     // saving into one folder never write through the same temporary file.
-    std::string pattern = file.string() + ".tmp-XXXXXX";
+    std::string pattern =
+        file.string() + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueChars, 'X');
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     const fs::path temporary = pattern;
     if (!fd.valid()) {
@@ -183,7 +189,7 @@ void ProtectedStorage::SecureFree::operator()(unsigned char* memory) const noexc
 
 ProtectedStorage::ProtectedStorage(const fs::path& dataDirectory)
     : directory_(dataDirectory),
-      dataFile_(dataDirectory / "protected.bin"),
+      dataFile_(dataDirectory / kDataName),
       keyFile_(dataDirectory / "protected.key") {
     load();
 }
@@ -202,6 +208,12 @@ void ProtectedStorage::load() {
     }
     std::error_code ignored;
     fs::create_directories(directory_, ignored);  // a failure shows up on the first write
+    const LinkCheck links = std::max(setLinkAside(keyFile_, "protected storage key"),
+                                     setLinkAside(dataFile_, "protected storage"));
+    if (links == LinkCheck::Stuck) {
+        writable_ = false;  // a save would replace the link, and the link is not ours to drop
+        return;
+    }
 
     auto moveDataAside = [this](const std::string& reason) {
         QuarantineResult aside = quarantineFile(dataFile_);
@@ -304,6 +316,24 @@ void ProtectedStorage::load() {
     values_ = std::move(loaded);
 }
 
+int ProtectedStorage::removeLeftovers(const fs::path& dataDirectory) {
+    const std::string prefix = std::string(kDataName) + std::string(kTemporaryInfix);
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dataDirectory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kTemporaryUniqueChars || !name.starts_with(prefix))
+            continue;
+        // unlink(2) removes the name itself, a link included, never what a link points at.
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    if (removed > 0)
+        console::plain("protected storage: removed " + std::to_string(removed) +
+                       " temporary files left by an interrupted save in " + dataDirectory.string());
+    return removed;
+}
+
 void ProtectedStorage::keepKeyOwnerOnly() {
     struct stat info {};
     if (::stat(keyFile_.c_str(), &info) != 0 || (info.st_mode & 077) == 0)
@@ -330,7 +360,8 @@ bool ProtectedStorage::ensureKey(std::string& failure) {
     std::error_code ignored;
     fs::create_directories(directory_, ignored);
     crypto_secretbox_keygen(key.get());
-    FileDescriptor fd(::open(keyFile_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    FileDescriptor fd(
+        ::open(keyFile_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid()) {
         failure = "cannot create the key " + keyFile_.string() + ": " + errnoText(errno);
         return false;

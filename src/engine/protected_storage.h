@@ -17,9 +17,10 @@ namespace engine {
 // `protected.bin` in the data folder holds a random nonce followed by the sealed JSON object of
 // key → value, a value being UTF-8 text or {"bytes": "<Base64>"} for any other bytes;
 // `protected.key` (mode 0600, made on the first write, and set back to 0600 with a warning when
-// found looser) holds the key. Writes are atomic and durable. A file that cannot be read back,
-// or one larger than 16 MiB, is moved aside with one error line and the storage starts empty.
-// Every call is safe from any thread; no value is ever logged.
+// found looser) holds the key. Writes are atomic and durable. Neither file is ever reached
+// through a symbolic link: one found in the way is moved aside with one error line. A file that
+// cannot be read back, or one larger than 16 MiB, is moved aside with one error line and the
+// storage starts empty. Every call is safe from any thread; no value is ever logged.
 class ProtectedStorage {
   public:
     explicit ProtectedStorage(const std::filesystem::path& dataDirectory);
@@ -36,6 +37,11 @@ class ProtectedStorage {
     // start (changes then live in memory).
     bool set(std::string_view key, std::string_view value);
     bool remove(std::string_view key);
+
+    // Removes the temporary files ("protected.bin.tmp-XXXXXX") that a run killed while saving
+    // left in the folder; the number removed. Only for a process that holds the folder, since
+    // another one's save may be writing its own temporary file.
+    static int removeLeftovers(const std::filesystem::path& dataDirectory);
 
     const std::filesystem::path& dataFile() const { return dataFile_; }
     const std::filesystem::path& keyFile() const { return keyFile_; }

@@ -4,7 +4,9 @@
 // game code never sees SQLite.
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +75,14 @@ struct OpenError {
     bool fileIsBad = false;
     std::string reason;
 };
+
+// A store file of 0 bytes. SQLite would take it for a new database and silently start fresh,
+// but a store that was ever opened has its header: an empty one lost its contents (a copy cut
+// short, a disk that dropped it) and is damage to keep aside.
+inline bool isEmptyFile(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+}
 
 inline OpenError sqliteError(sqlite3* db, int code) {
     return {!isEnvironmentFailure(code), db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};

@@ -247,7 +247,7 @@ TEST_F(MaintenanceCommands, DebugLinesReachStandardErrorOnlyWhenVerbose) {
 
 // A command whose change was not saved says so and fails, whatever else it printed.
 TEST_F(MaintenanceCommands, ACommandWhoseSaveFailedExitsWithOne) {
-    // A data folder that is a file: the store can only keep the session's changes in memory.
+    // A data folder that is a file: refused before the command starts, nothing kept in memory.
     const auto plainFile = temp_.path() / "plain-file";
     std::ofstream(plainFile) << "x";
     // A store that refuses every change, as a full or failing disk would.
@@ -273,11 +273,11 @@ TEST_F(MaintenanceCommands, ACommandWhoseSaveFailedExitsWithOne) {
         const char* says;
     };
     const Case cases[] = {
-        {plainFile, "prefs delete wallet", "melorix: prefs delete: wallet could not be removed"},
-        {plainFile, "levels --save", "melorix: levels: the catalogue could not be saved"},
+        {plainFile, "prefs delete wallet", "cannot hold data: it is a file, not a folder"},
+        {plainFile, "levels --save", "cannot hold data: it is a file, not a folder"},
         {refusing, "prefs delete wallet", "melorix: prefs delete: wallet could not be removed"},
         {refusing, "levels --save", "melorix: levels: the catalogue could not be saved"},
-        {plainFile, "ads off", "melorix: ads: the switch could not be saved"},
+        {plainFile, "ads off", "cannot hold data: it is a file, not a folder"},
         {refusing, "ads off", "melorix: ads: the switch could not be saved"},
     };
     for (const Case& c : cases) {

@@ -98,27 +98,16 @@ TEST_F(LocalShareSheetTest, AShareThatCannotBeKeptIsNotShared) {
              fs::create_directories(t.dir.path() / "data");
              std::ofstream(t.sheet.sharesFolder()) << "not a folder";
          }},
-        {"shares links elsewhere",
-         [](LocalShareSheetTest& t) {
-             fs::create_directories(t.dir.path() / "data");
-             fs::create_directories(t.dir.path() / "elsewhere");
-             fs::create_directory_symlink(t.dir.path() / "elsewhere", t.sheet.sharesFolder());
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LocalShareSheetTest& t = *this;
         fs::remove_all(t.dir.path() / "data");
-        fs::remove_all(t.dir.path() / "elsewhere");
         std::ofstream(t.picture, std::ios::binary) << "PNG bytes";
         c.spoil(t);
         console.clear();
         EXPECT_EQ(share(picture).first, ShareOutcome::NotShared);
         EXPECT_EQ(console.texts(engine::Channel::Error).size(), 1u);
-        // Nothing was written through a link that leads out of the folder.
-        if (fs::exists(t.dir.path() / "elsewhere")) {
-            EXPECT_TRUE(fs::is_empty(t.dir.path() / "elsewhere"));
-        }
     }
 }
 

@@ -114,6 +114,36 @@ TEST_F(LocalSocialSdkTest, AnEarlierRunsLinesAreKept) {
     EXPECT_EQ(nlohmann::json::parse(written[1])["name"], "Continue");
 }
 
+TEST_F(LocalSocialSdkTest, ALineCutShortByAKillIsEndedBeforeTheNextEvent) {
+    const std::string whole = R"({"time":"2025-03-01T18:04:05.123Z","kind":"activation"})";
+    struct Case {
+        const char* what;
+        std::string before;       // what an earlier run left
+        std::size_t linesBefore;  // the lines it counts as
+    };
+    const Case cases[] = {
+        {"a torn last line", whole + "\n" + R"({"time":"2025-03-01T18:0)", 2},
+        {"only a torn line", R"({"time":"2025)", 1},
+        {"whole lines", whole + "\n", 1},
+        {"an empty file", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "data");
+        std::filesystem::create_directories(dir.path() / "data");
+        LocalSocialSdk sdk(options());
+        std::ofstream(sdk.file(), std::ios::binary) << c.before;
+        start(sdk);
+        sdk.logAppEvent("Restart", 1.0f, {});
+        const auto written = lines(sdk.file());
+        ASSERT_EQ(written.size(), c.linesBefore + 1);
+        EXPECT_EQ(nlohmann::json::parse(written.back())["name"], "Restart");
+        EXPECT_TRUE(written.back().starts_with("{\"time\"")) << "a line of its own";
+        for (const std::string& line : written)
+            EXPECT_FALSE(line.empty()) << "no blank line is added to a whole file";
+    }
+}
+
 TEST_F(LocalSocialSdkTest, TheFileIsRotatedBeforeItPassesTheSize) {
     constexpr std::uintmax_t kLimit = 400;
     LocalSocialSdk sdk(options(kLimit));

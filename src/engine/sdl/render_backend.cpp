@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -72,7 +77,25 @@ bool savePng(SDL_Renderer* renderer, PixelRect drawable, const std::filesystem::
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    if (IMG_SavePNG(picture.get(), file.c_str()) != 0) {
+    // IMG_SavePNG would follow a symbolic link and overwrite its target: the picture goes
+    // through a descriptor that refuses one instead.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (stream == nullptr) {
+        console::error("sdl: cannot write " + file.string() + ": " +
+                       std::error_code(errno, std::generic_category()).message());
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    SDL_RWops* out = SDL_RWFromFP(stream, SDL_TRUE);
+    if (out == nullptr) {
+        std::fclose(stream);
+        console::error("sdl: cannot write " + file.string() + ": " + SDL_GetError());
+        return false;
+    }
+    if (IMG_SavePNG_RW(picture.get(), out, 1) != 0) {  // closes the stream either way
         console::error("sdl: cannot write " + file.string() + ": " + IMG_GetError());
         return false;
     }

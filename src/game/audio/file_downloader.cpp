@@ -5,8 +5,10 @@
 #include <cctype>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
+#include "engine/no_follow.h"
 #include "engine/paths.h"
 #include "engine/resources.h"
 #include "game/diagnostics/kelvo_logger.h"
@@ -93,6 +95,10 @@ bool FileDownloader::Save(std::string filename, const SampleClip& clip) {
 }
 
 std::fstream FileDownloader::CreateEmpty(const fs::path& filepath) {
+    // A stream follows a symbolic link: one in the file's place is kept aside first.
+    if (engine::setLinkAside(filepath, "kelvo-script: FileDownloader.Save") ==
+        engine::LinkCheck::Stuck)
+        throw std::runtime_error(filepath.string() + " is a symbolic link that cannot be moved");
     std::fstream file;
     file.exceptions(std::ios::failbit | std::ios::badbit);
     file.open(filepath, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);

@@ -35,7 +35,8 @@ class FileDownloader {
     // as an exception, after the file is closed; a partly written file stays.
     static bool Save(std::string filename, const SampleClip& clip);
 
-    // Creates (or truncates) the file and writes HEADER_SIZE zero bytes.
+    // Creates (or truncates) the file and writes HEADER_SIZE zero bytes; a symbolic link in the
+    // file's place is moved aside first (one error line), its target untouched.
     static std::fstream CreateEmpty(const std::filesystem::path& filepath);
     // Appends the samples as signed 16-bit little-endian values (v × 32767, truncated), in one
     // write.

@@ -11,6 +11,7 @@
 
 #include "engine/console.h"
 #include "engine/file_quarantine.h"
+#include "engine/no_follow.h"
 #include "engine/sqlite_support.h"
 
 namespace platform::local {
@@ -147,7 +148,14 @@ LocalGamesStore::LocalGamesStore(const fs::path& dataDirectory) {
     const std::string memoryOnly = "; keeping scores in memory for this session";
     auto inMemory = [this] { db_ = openStore(":memory:").connection; };
 
-    Opened first = openStore(file.string());
+    // SQLite follows a link to the main file and makes its side files beside the target.
+    if (engine::setLinksAside(file, {"-wal", "-shm", "-journal"}, "game services store") ==
+        engine::LinkCheck::Stuck) {
+        inMemory();
+        return;
+    }
+    Opened first =
+        isEmptyFile(file) ? Opened{nullptr, {true, "the file is empty"}} : openStore(file.string());
     if (first.connection) {
         db_ = std::move(first.connection);
         persistent_ = true;

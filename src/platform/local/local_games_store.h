@@ -5,8 +5,10 @@
 //
 // A file that cannot be opened as this store is moved aside ("games.sqlite3.corrupt-<time>",
 // with its -wal and -shm files) with one error line, and a fresh one is made; when no file can
-// be used at all the store lives in memory for the session, also with one error line. Outside
-// values only ever travel as bound parameters.
+// be used at all the store lives in memory for the session, also with one error line. An empty
+// file counts as one that cannot be opened, and a symbolic link in place of the file or of a
+// side file is moved aside without its target being touched. Outside values only ever travel as
+// bound parameters.
 
 #include <cstddef>
 #include <cstdint>

@@ -12,6 +12,7 @@
 
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/no_follow.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -23,7 +24,15 @@ namespace fs = std::filesystem;
 // (a partly written file is removed).
 bool writeNew(const fs::path& file, const std::string& bytes, bool& existed) {
     existed = false;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(file.c_str(), kFlags, 0600);
+    // A link in the number's place is kept aside like damage; the number is then free.
+    if (fd < 0 && errno == EEXIST) {
+        if (engine::setLinkAside(file, "share") == engine::LinkCheck::MovedAside)
+            fd = ::open(file.c_str(), kFlags, 0600);
+        else
+            errno = EEXIST;
+    }
     if (fd < 0) {
         existed = errno == EEXIST;
         return false;
@@ -88,6 +97,7 @@ std::optional<fs::path> LocalShareSheet::keep(const ShareRequest& request) {
     }
     const fs::path folder = sharesFolder();
     std::error_code error;
+    engine::setLinkAside(folder, "share");
     fs::create_directories(folder, error);
     if (fs::is_symlink(fs::symlink_status(folder, error)) || !fs::is_directory(folder, error)) {
         engine::console::error("share: " + folder.string() + " is not a folder of its own");

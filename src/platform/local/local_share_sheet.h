@@ -6,9 +6,10 @@
 //
 // Names are made here, never taken from the request: n is the first number whose two files do
 // not exist yet, and both are created exclusively (O_EXCL, O_NOFOLLOW), so a share never
-// overwrites another one and never writes outside the folder (a shares/ that is a symbolic link
-// is refused). The outcome is Shared when both copies were written and NotShared otherwise
-// (no picture to copy, a full disk); the target reported is always empty.
+// overwrites another one and never writes outside the folder (a shares/ or a share-<n> file that
+// is a symbolic link is moved aside with one line, its target untouched). The outcome is Shared
+// when both copies were written and NotShared otherwise (no picture to copy, a full disk); the
+// target reported is always empty.
 
 #include <cstdint>
 #include <filesystem>

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/no_follow.h"
+
 namespace platform {
 namespace {
 
@@ -113,12 +115,17 @@ void LocalSocialSdk::logPurchase(double amount, const std::string& currency,
 bool LocalSocialSdk::open() {
     std::error_code ignored;
     std::filesystem::create_directories(options_.dataDir, ignored);
-    const std::string path = file().string();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    fd_ = engine::openNoFollow(file(), O_RDWR | O_CREAT | O_APPEND, 0600, "analytics");
     if (fd_ < 0)
         return false;
     struct stat info {};
     size_ = ::fstat(fd_, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    // A run killed in the middle of an append leaves a line without its end: end it, so the
+    // next event starts a line of its own instead of joining the fragment.
+    char last = '\n';
+    if (size_ > 0 && ::pread(fd_, &last, 1, static_cast<off_t>(size_ - 1)) == 1 && last != '\n' &&
+        ::write(fd_, "\n", 1) == 1)
+        ++size_;
     return true;
 }
 
@@ -137,6 +144,8 @@ void LocalSocialSdk::append(std::string line) {
     if (size_ > 0 && size_ + line.size() > options_.rotateBytes) {
         close();
         std::error_code error;
+        // A rename over a link would only replace it; moving it aside keeps it for a look.
+        engine::setLinkAside(rotatedFile(), "analytics");
         std::filesystem::rename(file(), rotatedFile(), error);
         if (!open())
             throw std::runtime_error("analytics.jsonl cannot be reopened: " +

@@ -16,7 +16,9 @@
 // The file never grows past the rotation size: an append that would take it past the size
 // first renames it to analytics.jsonl.1 (replacing the older one) and starts a fresh file.
 // Each event is one write(2) of one short line to a descriptor kept open in append mode, with
-// no fsync: the main thread waits for a copy into the page cache, never for the disk.
+// no fsync: the main thread waits for a copy into the page cache, never for the disk. A file
+// whose last line was cut short (a kill mid-append) gets its line ended when it is opened.
+// Neither file is reached through a symbolic link: one in the way is moved aside with one line.
 
 #include <chrono>
 #include <cstdint>
