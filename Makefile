@@ -2,11 +2,12 @@
 # make test: install what is missing, build the dev preset (sanitizers) and run every test.
 # make bench: build the release preset and run the benchmarks.
 # make fuzz: build the fuzz preset (clang, libFuzzer) and run each fuzz target FUZZ_SECONDS.
+# make fuzz-replay: build the fuzz preset and run each fuzz target once over its seed corpus.
 JOBS ?= $(shell nproc)
 
 SOURCES = $(shell find src tests bench tools fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: play test bench fuzz tsan-test format format-check deps
+.PHONY: play test bench fuzz fuzz-replay tsan-test format format-check deps
 
 deps:
 	@scripts/install-deps
@@ -16,12 +17,16 @@ play: deps
 	@cmake --build --preset release -j $(JOBS) --target melorix
 	@build/release/src/melorix
 
-# Every submission passes: the formatting check, the whole suite under ASan + UBSan, and the
-# threading tests (every test with "Thread" in its name) under ThreadSanitizer.
+# Every submission passes: the formatting check, the whole suite under ASan + UBSan, the fuzz
+# build (clang) with each target replaying its seed corpus, so that the fuzz preset keeps
+# building, and the threading tests (every test with "Thread" in its name) under
+# ThreadSanitizer. The fuzz stage costs about half what the ThreadSanitizer one does, so it
+# goes first.
 test: deps format-check
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --test-dir build/dev --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-replay
 	@$(MAKE) --no-print-directory tsan-test TSAN_FILTER=Thread
 
 # With the Thread filter only the programs holding such tests are built.
@@ -43,6 +48,11 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_DIR) $(FUZZ_TARGETS)
+
+fuzz-replay: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/fuzz --replay $(FUZZ_TARGETS)
 
 format:
 	@clang-format -i $(SOURCES)

@@ -70,7 +70,9 @@ class Component {
     Component& operator=(const Component&) = delete;
 
     // Components live side by side in the components' pool (see slot_pool.h), so that a frame
-    // reads them as one stream; over-aligned ones come from the global heap.
+    // reads them as one stream; over-aligned ones come from the global heap. The pool needs the
+    // size back; the global heap is given the unsized delete, because the sized global forms
+    // are declared only with sized deallocation on, which clang leaves off by default.
     static void* operator new(std::size_t size) { return componentPool().allocate(size); }
     static void operator delete(void* component, std::size_t size) noexcept {
         componentPool().deallocate(component, size);
@@ -78,9 +80,8 @@ class Component {
     static void* operator new(std::size_t size, std::align_val_t alignment) {
         return ::operator new(size, alignment);
     }
-    static void operator delete(void* component, std::size_t size,
-                                std::align_val_t alignment) noexcept {
-        ::operator delete(component, size, alignment);
+    static void operator delete(void* component, std::align_val_t alignment) noexcept {
+        ::operator delete(component, alignment);
     }
 
     Object& object() const { return *object_; }

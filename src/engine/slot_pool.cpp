@@ -32,7 +32,7 @@ SlotPool::~SlotPool() {
         const std::size_t bytes = slotSize(i) * kSlotsPerSlab;
         for (const Slab& slab : classes_[i].slabs) {
             MELORIX_UNPOISON(slab.memory, bytes);
-            ::operator delete (slab.memory, bytes, std::align_val_t{kSlabAlignment});
+            ::operator delete (slab.memory, std::align_val_t{kSlabAlignment});
         }
     }
 }
@@ -79,7 +79,7 @@ void SlotPool::deallocate(void* slot, std::size_t size) noexcept {
     if (slot == nullptr)
         return;
     if (size > kLargestSlot) {
-        ::operator delete(slot, size);
+        ::operator delete(slot);
         return;
     }
     const std::size_t classIndex = classOf(size);

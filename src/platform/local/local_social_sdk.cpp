@@ -26,14 +26,15 @@ Json parametersJson(const EventParameters& parameters) {
     Json out = Json::object();
     for (const auto& [key, value] : parameters) {
         std::visit(
-            [&out, &key](const auto& v) {
+            // A named capture: clang before 16 cannot capture a structured binding itself.
+            [&out, &name = key](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, std::int32_t>) {
-                    out[key] = static_cast<std::int64_t>(v);
+                    out[name] = static_cast<std::int64_t>(v);
                 } else if constexpr (std::is_same_v<V, double>) {
-                    out[key] = v;  // nlohmann writes 500.0 for 500 and null for NaN/inf
+                    out[name] = v;  // nlohmann writes 500.0 for 500 and null for NaN/inf
                 } else {
-                    out[key] = v;
+                    out[name] = v;
                 }
             },
             value);
