@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/bounded_json.h"
 #include "engine/device_info.h"
 #include "engine/paths.h"
 #include "game/config/savings.h"
@@ -21,6 +22,27 @@ namespace {
 std::function<void(std::function<void()>)> mainThread() {
     return
         [](std::function<void()> work) { melorix::Dispatcher::RunOnMainThread(std::move(work)); };
+}
+
+// After a named source failed, the game goes on with the configuration cached by an earlier run
+// (it reads that by itself). Where none is cached, as on a fresh data folder, the bundled
+// defaults are cached in its place, as a run with no source caches them, so that no setting is
+// left blank. Returns the end of the failure's line: what applies.
+std::string fallBackOnTheBundledDefaults(const std::filesystem::path& defaults) {
+    if (const std::string cached = melorix::Savings::RemoteConfiguration(); !cached.empty()) {
+        const auto parsed = engine::parseBoundedJson(cached);
+        if (parsed && parsed.value->is_object())
+            return "; the configuration cached by an earlier run applies";
+    }
+    std::string failure;
+    const auto bundled = platform::readConfigFile(defaults, failure);
+    if (!bundled) {
+        return "; the bundled defaults cannot be used either (" + defaults.string() + ": " +
+               failure + ")";
+    }
+    melorix::Savings::RemoteConfiguration(
+        bundled->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return "; the bundled defaults apply";
 }
 
 }  // namespace
@@ -101,6 +123,9 @@ GameServices::GameServices(const ServiceOptions& options)
     remote.defaultFile = platform::bundledRemoteConfigFile();
     remote.http = http_;
     remote.readInline = options.deterministic;
+    remote.afterFailure = [defaults = remote.defaultFile] {
+        return fallBackOnTheBundledDefaults(defaults);
+    };
     remote_ = std::make_unique<RecordingService>(std::move(remote));
     platform::local::LocalGameServicesOptions games;
     games.dataDir = dataDir_;

@@ -97,20 +97,29 @@ std::optional<std::string> MaintenanceCommands::dataDir() const {
     return givenDataDir(cli_, dataDir_);
 }
 
-std::optional<int> MaintenanceCommands::run() {
+std::optional<int> MaintenanceCommands::run(bool verbose) {
     if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed() && !ads_->parsed())
         return std::nullopt;
     // Standard output carries the command's answer; the game's warnings and errors go to
     // stderr, its debug lines (the plain channel) only when asked for.
-    sendLogLinesToStandardError(verbose_);
+    sendLogLinesToStandardError(verbose || verbose_);
     if (prefsDelete_->parsed()) {
-        return withServices(dataDir(), Use::Change, remoteConfig_, [this](auto&, GameServices&) {
-            if (Savings::Delete(deleteKey_))
-                return 0;
-            engine::console::error("melorix: prefs delete: " + deleteKey_ +
-                                   " could not be removed from the saved state");
-            return 1;
-        });
+        return withServices(
+            dataDir(), Use::Change, remoteConfig_, [this](auto&, GameServices& services) {
+                // A store that cannot keep anything says so below, whatever the key.
+                const bool saved =
+                    services.preferences().has(deleteKey_) || services.secrets().has(deleteKey_);
+                if (!saved && services.preferences().persistent()) {
+                    engine::console::error("melorix: prefs delete: no saved key named " +
+                                           deleteKey_ + " (melorix prefs lists them)");
+                    return 1;
+                }
+                if (Savings::Delete(deleteKey_))
+                    return 0;
+                engine::console::error("melorix: prefs delete: " + deleteKey_ +
+                                       " could not be removed from the saved state");
+                return 1;
+            });
     }
     if (prefs_->parsed())
         return runPrefs();
@@ -210,7 +219,8 @@ int MaintenanceCommands::runConfig() {
         out["DailyRewards"] = Savings::DailyRewards();
         out["Products"] = Savings::Products();
         print(out);
-        return response ? 0 : 1;
+        // What applies is printed either way; a fetch that failed still fails the command.
+        return response && response->status == platform::ConfigRequestStatus::Success ? 0 : 1;
     });
 }
 

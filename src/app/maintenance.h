@@ -3,9 +3,10 @@
 // debugger, through the game's own classes.
 //
 //   melorix prefs                 every stored key with its value, as JSON
-//   melorix prefs delete KEY      removes one key
+//   melorix prefs delete KEY      removes one key (a key that is not saved fails)
 //   melorix levels [--json] [--save]
 //   melorix config                fetches the remote configuration and prints every setting
+//                                 (fails when the fetch failed, after printing what applies)
 //   melorix ads [on|off]          whether ads are shown; on or off switches them
 //
 // Each prints warnings and errors on stderr; -v/--verbose prints the debug lines too. The
@@ -25,8 +26,9 @@ class MaintenanceCommands {
     // remote-configuration options, read after parsing.
     MaintenanceCommands(CLI::App& cli, const std::string& dataDir, const std::string& remoteConfig);
 
-    // After parsing: the exit code of the subcommand that was chosen, or none.
-    std::optional<int> run();
+    // After parsing: the exit code of the subcommand that was chosen, or none. `verbose` is the
+    // program's own -v/--verbose, given before the command's name.
+    std::optional<int> run(bool verbose = false);
 
   private:
     int runPrefs();

@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,20 @@ CLI::Validator wholeNumber() {
             return std::string();
         },
         "");
+}
+
+// A screenshot is saved as PNG whatever its name says, so its name must say so too.
+CLI::Validator pngFileName() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            std::string extension = std::filesystem::path(text).extension().string();
+            for (char& c : extension)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (extension == ".png")
+                return std::string();
+            return text + " does not end in .png: the screenshot is saved as a PNG picture";
+        },
+        "FILE.png");
 }
 
 }  // namespace
@@ -221,7 +236,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                    "$XDG_DATA_HOME/melorix, else ~/.local/share/melorix)");
     cli.add_option("--screenshot", screenshot,
                    "Save the last frame as this PNG file (headless: drawn with no display, at "
-                   "the window's 540x960)");
+                   "the window's 540x960)")
+        ->check(pngFileName());
     cli.add_option("--click-button", clickTexts,
                    "Click the named button at a frame, NAME@FRAME (repeatable; for tests)")
         ->check(CLI::Validator(
@@ -251,6 +267,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     std::int64_t clockOffsetDays = 0;
     cli.add_option("--clock-offset-days", clockOffsetDays,
                    "Move the local date the game reads by this many days (QA: daily rewards)")
+        ->check(wholeNumber<std::int64_t>())
         ->check(CLI::Range(std::int64_t{-100'000}, std::int64_t{100'000}));
     bool gamesOffline = false;
     cli.add_flag("--games-offline", gamesOffline,
@@ -259,6 +276,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--probe-url", probeUrl,
                    "Page the connectivity check fetches (default: $MELORIX_PROBE_URL, else the "
                    "build's address)");
+    bool verbose = false;
+    cli.add_flag("-v,--verbose", verbose,
+                 "Print the debug log lines too (by default only warnings and errors reach "
+                 "standard error; MELORIX_LOG=debug does the same)");
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
     try {
         cli.parse(argc, argv);
@@ -266,7 +287,9 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
-    if (const auto code = maintenance.run())
+    // Standard output carries the summary (or a command's answer) alone, in a window run too.
+    sendLogLinesToStandardError(verbose);
+    if (const auto code = maintenance.run(verbose))
         return *code;
     // Checked and held before any service opens a file in it; released when the run ends.
     const auto folder = DataFolder::open(givenDataDir(cli, dataDir), DataFolder::Use::Play);
@@ -288,8 +311,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     services.dataDir = options.dataDir;
     if (!remoteConfig.empty())
         services.remoteConfig = remoteConfig;
-    if (options.headless)
-        sendLogLinesToStandardError();  // standard output carries the summary alone
     services.clockOffsetDays = clockOffsetDays;
     services.gamesOffline = gamesOfflineSetting(gamesOffline);
     if (!probeUrl.empty())
@@ -369,6 +390,16 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                                std::to_string(missed->frame) + ": no button named " +
                                missed->button + " in frame " + std::to_string(missed->frame));
         return 2;
+    }
+    // A click the run never reached is as broken a script as one with no button to click.
+    for (const ScriptedClick& click : clicks) {
+        if (click.frame > summary.frames) {
+            engine::console::error("melorix: --click-button " + click.button + "@" +
+                                   std::to_string(click.frame) + ": the run ended at frame " +
+                                   std::to_string(summary.frames) + ", before frame " +
+                                   std::to_string(click.frame));
+            return 2;
+        }
     }
     std::printf("%s\n", summary.toJson().c_str());
     return 0;

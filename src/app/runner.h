@@ -87,7 +87,8 @@ RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::optional<AutoplaySettings>& autoplay = std::nullopt);
 
 // The whole command line: parses argv, runs, prints, and returns the process exit code
-// (0 success, 2 bad options or a scripted click with no button to click, 1 failure).
+// (0 success, 2 bad options or a scripted click with no button to click or after the run's last
+// frame, 1 failure).
 int runCommandLine(int argc, char** argv, const GameSetup& setup);
 
 }  // namespace app

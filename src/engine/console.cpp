@@ -1,6 +1,10 @@
 #include "engine/console.h"
 
+#include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/adaptive_mutex.h"
 
@@ -19,13 +23,19 @@ console::Sink& currentSink() {
     return sink;
 }
 
+// Asked for by showDebugLines; MELORIX_LOG=debug shows them whatever this says.
+std::atomic<bool>& debugLinesAsked() {
+    static std::atomic<bool> asked{false};
+    return asked;
+}
+
 void defaultSink(Channel channel, std::string_view text) {
-    std::FILE* out = channel == Channel::Plain ? stdout : stderr;
+    if (channel == Channel::Plain && !console::debugLinesShown())
+        return;
     const char* prefix = channel == Channel::Error     ? "error: "
                          : channel == Channel::Warning ? "warning: "
                                                        : "";
-    std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
-    std::fflush(out);
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace
@@ -71,6 +81,28 @@ Sink setSink(Sink sink) {
     Sink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
+}
+
+void showDebugLines(bool show) {
+    debugLinesAsked().store(show, std::memory_order_relaxed);
+}
+
+bool debugLinesShown() {
+    return debugLinesAsked().load(std::memory_order_relaxed) || debugLinesByEnvironment();
+}
+
+bool debugLinesByEnvironment() {
+    // Read once: the setting is the process's, and the default sink asks for every line.
+    static const bool debug = [] {
+        const char* value = std::getenv("MELORIX_LOG");
+        if (value == nullptr)
+            return false;
+        std::string text(value);
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text == "debug";
+    }();
+    return debug;
 }
 
 }  // namespace console

@@ -1,6 +1,8 @@
 #pragma once
 // The console: error, warning and plain channels, safe to write from any thread.
-// Tests capture it with ConsoleCapture; by default lines go to stderr/stdout.
+// Tests capture it with ConsoleCapture. By default lines go to the terminal's standard error:
+// warnings and errors always, the plain channel's debug lines only when asked for (standard
+// output stays free for a program's answer).
 
 #include <functional>
 #include <mutex>
@@ -48,6 +50,14 @@ void withLock(F&& work) {
 // Returns the previous sink.
 using Sink = std::function<void(Channel, std::string_view)>;
 Sink setSink(Sink sink);
+
+// Whether the default sink (the terminal) shows the plain channel's debug lines as well as the
+// warnings and errors: when `show`, or when the environment sets MELORIX_LOG=debug. A sink set
+// with setSink (a ConsoleCapture, say) gets every line either way.
+void showDebugLines(bool show);
+bool debugLinesShown();
+// True when MELORIX_LOG asks for every line ("debug", in any case).
+bool debugLinesByEnvironment();
 
 }  // namespace console
 

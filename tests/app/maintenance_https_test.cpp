@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/preference_store.h"
 #include "support/files.h"
@@ -84,6 +85,25 @@ TEST_F(MaintenanceCommands, PrefsListsAndDeletesKeysAndHidesProtectedValues) {
 
     ASSERT_EQ(melorix("prefs delete wallet").exitCode, 0);
     EXPECT_FALSE(nlohmann::json::parse(melorix("prefs").out).contains("wallet"));
+}
+
+// A key that is not saved (a typing slip, or one already gone) is no silent success.
+TEST_F(MaintenanceCommands, DeletingAKeyThatIsNotSavedSaysSoAndFails) {
+    {
+        engine::PreferenceStore store(data());
+        store.setInt("wallet", 250);
+    }
+    const auto slip = melorix("prefs delete walet");
+    EXPECT_EQ(slip.exitCode, 1);
+    EXPECT_EQ(slip.out, "");
+    EXPECT_NE(slip.err.find("melorix: prefs delete: no saved key named walet"), std::string::npos)
+        << slip.err;
+    EXPECT_EQ(nlohmann::json::parse(melorix("prefs").out)["wallet"], 250);
+
+    ASSERT_EQ(melorix("prefs delete wallet").exitCode, 0);
+    const auto again = melorix("prefs delete wallet");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("no saved key named wallet"), std::string::npos) << again.err;
 }
 
 TEST_F(MaintenanceCommands, TheDataFolderMayBeNamedBeforeOrAfterTheCommand) {
@@ -194,36 +214,103 @@ TEST_F(MaintenanceCommands, ConfigPrintsEverySettingWithSecretsMasked) {
     EXPECT_EQ(fetched.out.find(kPassword), std::string::npos);
     EXPECT_EQ(fetched.err.find(kPassword), std::string::npos);
 
-    // Unreachable next time: the cached configuration of the earlier run is used.
+    // Unreachable next time: the cached configuration of the earlier run is used, and the
+    // command fails all the same.
     const auto offline = melorix("config --remote-config http://127.0.0.1:9/none.json");
-    ASSERT_EQ(offline.exitCode, 0) << offline.err;
+    EXPECT_EQ(offline.exitCode, 1) << offline.err;
     json = nlohmann::json::parse(offline.out);
     EXPECT_EQ(json["status"], "Failed");
     EXPECT_EQ(json["ADS_Integration"], "house");
     EXPECT_EQ(json["ElasticURL"], index.url());
+    EXPECT_NE(offline.err.find("; the configuration cached by an earlier run applies"),
+              std::string::npos)
+        << offline.err;
+}
+
+// A source that cannot be used leaves a fresh data folder with the bundled defaults, not with
+// every setting blank; one line says what went wrong and what applies, and `config` fails.
+TEST_F(MaintenanceCommands, ASourceThatCannotBeUsedFallsBackOnTheBundledDefaults) {
+    const nlohmann::json bundled = nlohmann::json::parse(
+        testsupport::readBytes(std::filesystem::path(MELORIX_BINARY).parent_path().parent_path() /
+                               "assets" / "remote-config.json"));
+    const auto missing = temp_.path() / "missing.json";
+    const auto folder = temp_.path() / "a-folder";
+    std::filesystem::create_directories(folder);
+    const auto notJson = temp_.path() / "words.json";
+    std::ofstream(notJson) << "just words";
+    struct Case {
+        std::string source;
+        std::string says;  // after "warning: remote-config: "
+    };
+    const Case cases[] = {
+        {missing.string(), missing.string() + ": no such file"},
+        {folder.string(), folder.string() + ": a folder, not a file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {notJson.string(), notJson.string() + " is not JSON (error at byte 1)"},
+        {"http://127.0.0.1:9/none.json", "http://127.0.0.1:9/none.json did not answer: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::filesystem::remove_all(data());
+        const auto result = melorix("config --remote-config " + c.source);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const auto json = nlohmann::json::parse(result.out);
+        EXPECT_EQ(json["status"], "Failed");
+        EXPECT_EQ(json["ADS_Integration"], bundled["ADS_Integration"]);
+        EXPECT_EQ(json["ELK_RequestTimeout"], bundled["ELK_RequestTimeout"]);
+        EXPECT_EQ(json["RewardPlacement"], bundled["Placement_Name_RewardVideo"]);
+        EXPECT_EQ(json["Banner_2"]["placement"], bundled["Placement_Name_Banner_2"]);
+        std::vector<std::string> lines;
+        std::istringstream err(result.err);
+        for (std::string line; std::getline(err, line);) {
+            if (line.find("remote-config") != std::string::npos)
+                lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_TRUE(lines[0].starts_with("warning: remote-config: " + c.says)) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with("; the bundled defaults apply")) << lines[0];
+    }
+    // A game run goes on with them, and the run itself succeeds.
+    std::filesystem::remove_all(data());
+    const auto game = melorix("--headless --frames 30 --remote-config " + missing.string());
+    EXPECT_EQ(game.exitCode, 0) << game.err;
+    EXPECT_EQ(nlohmann::json::parse(game.out)["remoteConfigStatus"], 1);
+    EXPECT_NE(game.err.find("warning: remote-config: " + missing.string() +
+                            ": no such file; the bundled defaults apply"),
+              std::string::npos)
+        << game.err;
+    EXPECT_EQ(nlohmann::json::parse(melorix("config").out)["ADS_Integration"],
+              bundled["ADS_Integration"]);
 }
 
 TEST_F(MaintenanceCommands, DebugLinesReachStandardErrorOnlyWhenVerbose) {
     struct Case {
         std::string args;
         bool verbose;
+        int exitCode = 0;
+        std::string environment = "";
     };
     const std::string missing = (temp_.path() / "missing.json").string();
+    // Each deletion finds the wallet gone but the first, and fails the same either way.
     const Case cases[] = {
         {"prefs", false},
         {"prefs -v", true},
-        {"prefs delete wallet", false},
-        {"prefs delete wallet --verbose", true},
-        {"prefs -v delete wallet", true},
+        {"-v prefs", true},
+        {"--verbose levels", true},
+        {"prefs", true, 0, "MELORIX_LOG=debug"},
+        {"prefs", false, 0, "MELORIX_LOG=warning"},
+        {"prefs delete wallet", false, 1},
+        {"prefs delete wallet --verbose", true, 1},
+        {"prefs -v delete wallet", true, 1},
         {"levels", false},
         {"levels --json -v", true},
-        {"config --remote-config " + missing, false},
-        {"config --verbose --remote-config " + missing, true},
+        {"config --remote-config " + missing, false, 1},
+        {"config --verbose --remote-config " + missing, true, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        const auto result = melorix(c.args);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
+        SCOPED_TRACE(c.environment + " " + c.args);
+        const auto result = melorix(c.args, c.environment);
+        ASSERT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_EQ(result.err.find("Dispatcher started") != std::string::npos, c.verbose)
             << result.err;
         std::istringstream lines(result.err);

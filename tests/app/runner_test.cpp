@@ -100,6 +100,10 @@ TEST(CommandLine, ANumberOptionSaysWhatIsWrongWithItsValue) {
         {"--seed 99999999999999999999",
          "--seed: 99999999999999999999 is more than "
          "18446744073709551615"},
+        {"--clock-offset-days x", "--clock-offset-days: x is not a whole number"},
+        {"--clock-offset-days 2.5", "--clock-offset-days: 2.5 is not a whole number"},
+        {"--clock-offset-days 200000",
+         "--clock-offset-days: Value 200000 not in range -100000 to 100000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -124,6 +128,55 @@ TEST(CommandLine, AScriptedClickWithNoButtonToClickExitsWithTwo) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("{\"scene\""), std::string::npos) << "no summary of a broken run";
+}
+
+// A click the run never reaches is as broken a script as one with no button to click.
+TEST(CommandLine, AScriptedClickAfterTheLastFrameExitsWithTwo) {
+    testsupport::TempDir data;
+    const auto r =
+        run("--headless --testbed --frames 30 --click-button ClickButton@10"
+            " --click-button ClickButton@31 --data-dir " +
+                data.path().string(),
+            true);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("melorix: --click-button ClickButton@31: the run ended at frame 30, "
+                         "before frame 31"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("{\"scene\""), std::string::npos) << "no summary of a broken run";
+}
+
+// The screenshot is always a PNG picture, so a name that says otherwise is refused before the
+// run starts; the extension may be in capitals.
+TEST(CommandLine, AScreenshotIsNamedAsThePngItIs) {
+    testsupport::TempDir data;
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"shot.jpg", false}, {"shot", false},    {"shot.png.bak", false},
+        {"png", false},      {"shot.png", true}, {"SHOT.PNG", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = data.path() / c.name;
+        const auto r = run("--headless --testbed --frames 3 --screenshot " + file.string() +
+                               " --data-dir " + (data.path() / "data").string(),
+                           true);
+        if (c.accepted) {
+            EXPECT_EQ(r.exitCode, 0) << r.out;
+            EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        } else {
+            EXPECT_EQ(r.exitCode, 2) << r.out;
+            EXPECT_NE(r.out.find("--screenshot: " + file.string() +
+                                 " does not end in .png: the screenshot is saved as a PNG picture"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_FALSE(std::filesystem::exists(file));
+            EXPECT_FALSE(std::filesystem::exists(data.path() / "data")) << "nothing ran";
+        }
+    }
 }
 
 // --- scripted clicks ---------------------------------------------------------------------------

@@ -137,24 +137,65 @@ TEST(DesktopSmoke, AScriptedClickWithNoButtonToClickExitsWithTwo) {
         << r.out;
 }
 
+// A click scripted for after the window's last frame is never delivered: status 2, as headless.
+TEST(DesktopSmoke, AScriptedClickAfterTheLastFrameExitsWithTwo) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    const auto r =
+        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
+            MELORIX_BINARY + " --testbed --frames 30 --click-button ClickButton@31");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("melorix: --click-button ClickButton@31: the run ended at frame 30, "
+                         "before frame 31"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("{\"scene\""), std::string::npos) << "no summary of a broken run";
+}
+
+// A window run prints its summary alone on standard output, however much the level logs: the
+// log lines go to standard error.
+TEST(DesktopSmoke, AWindowRunPrintsItsSummaryAloneOnStandardOutput) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    const auto r =
+        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
+                MELORIX_BINARY + " --scene 2 --autoplay --frames 240 -v",
+            false);
+    ASSERT_EQ(r.exitCode, 0) << run("env " + gameEnvironment(dir.path()) +
+                                    " xvfb-run -a -s '-screen 0 1024x1024x24' " + MELORIX_BINARY +
+                                    " --scene 2 --autoplay --frames 240 -v")
+                                    .out;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line:\n" << r.out;
+    const auto summary = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << r.out;
+    EXPECT_EQ(summary["frames"], 240);
+}
+
 // Without a display an explicit window run fails clearly; a bare start falls back to headless.
+// The game's own line comes first: nothing SDL or the Wayland library would say before it.
 TEST(DesktopSmoke, MissingDisplayIsExplained) {
     testsupport::TempDir dir;
     struct Case {
         const char* args;
         int exitCode;
         std::vector<const char*> says;
+        const char* firstLine;
     };
     const Case cases[] = {
-        {" --testbed --frames 5", 1, {"--headless", "xvfb-run"}},
-        {"", 0, {"headless", "xvfb-run"}},
+        {" --testbed --frames 5", 1, {"--headless", "xvfb-run"}, "error: melorix: "},
+        {"", 0, {"headless", "xvfb-run"}, "warning: melorix: no display"},
     };
     for (const Case& c : cases) {
-        const auto r = run("env -u DISPLAY -u WAYLAND_DISPLAY " + gameEnvironment(dir.path()) +
-                           " " + MELORIX_BINARY + c.args);
+        const auto r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR " +
+                           gameEnvironment(dir.path()) + " " + MELORIX_BINARY + c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.out;
         for (const char* fragment : c.says)
             EXPECT_NE(r.out.find(fragment), std::string::npos) << c.args << ": " << fragment;
+        EXPECT_TRUE(r.out.starts_with(c.firstLine)) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("XDG_RUNTIME_DIR"), std::string::npos) << c.args << "\n" << r.out;
     }
 }
 

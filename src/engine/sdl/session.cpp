@@ -5,8 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace engine::sdl {
 namespace {
@@ -32,9 +34,30 @@ void stopImagesAndFonts() {
     SDL_Quit();
 }
 
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Whether SDL could find a display at all. Asked before SDL starts: without one, its Wayland
+// probe has the Wayland library print its own complaint about XDG_RUNTIME_DIR before the game
+// can say anything. A Wayland compositor is also found by its default socket.
+bool displayNamed() {
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER"))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0')
+        return false;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", error);
+}
+
 }  // namespace
 
 Session::Session() {
+    if (!displayNamed())
+        throw DisplayUnavailable(
+            "no X11 or Wayland display is available: neither DISPLAY nor WAYLAND_DISPLAY is set");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw DisplayUnavailable(SDL_GetError());
     // Without a display SDL falls back on drivers that show nothing; those count only when

@@ -1,5 +1,6 @@
 #include "platform/local/local_remote_config.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -38,15 +39,33 @@ bool isUrl(std::string_view source) {
     return startsWithNoCase(source, "http://") || startsWithNoCase(source, "https://");
 }
 
-// Never the text itself: a configuration holds credentials.
-void warn(const std::string& message) {
-    engine::console::warning("remote-config: " + message);
+// A failure's one line, written when its completion reaches the main thread. Never the text
+// itself: a configuration holds credentials.
+engine::ConsoleLine warning(const std::string& message) {
+    return {engine::Channel::Warning, "remote-config: " + message};
+}
+
+// What is wrong with a path that is no regular file: "no such file" only when nothing is there.
+std::string notAFile(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    switch (status.type()) {
+        case fs::file_type::not_found:
+            return "no such file";
+        case fs::file_type::directory:
+            return "a folder, not a file";
+        case fs::file_type::none:
+        case fs::file_type::unknown:
+            return "cannot be looked at: " + error.message();
+        default:
+            return "not a regular file";
+    }
 }
 
 std::optional<std::string> readFile(const fs::path& file, std::string& failure) {
     std::error_code error;
     if (!fs::is_regular_file(file, error)) {
-        failure = "no such file";
+        failure = notAFile(file);
         return std::nullopt;
     }
     if (fs::file_size(file, error) > kMaxFileBytes) {
@@ -55,7 +74,7 @@ std::optional<std::string> readFile(const fs::path& file, std::string& failure) 
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        failure = "cannot be opened";
+        failure = "cannot be read: " + std::error_code(errno, std::generic_category()).message();
         return std::nullopt;
     }
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -75,6 +94,7 @@ LocalRemoteConfig::LocalRemoteConfig(LocalRemoteConfigOptions options,
       shared_(std::make_shared<Shared>()) {
     if (!post_)
         throw std::invalid_argument("LocalRemoteConfig needs a way to reach the main thread");
+    shared_->afterFailure = options_.afterFailure;
 }
 
 LocalRemoteConfig::~LocalRemoteConfig() {
@@ -121,6 +141,13 @@ void LocalRemoteConfig::fetch() {
 std::function<void()> LocalRemoteConfig::completion(std::shared_ptr<Shared> shared,
                                                     Outcome outcome) {
     return [shared = std::move(shared), outcome = std::move(outcome)]() mutable {
+        if (outcome.failure) {
+            // A named source says what the game goes on with instead.
+            const bool named = outcome.response.origin == ConfigOrigin::Remote;
+            if (named && !shared->closed && shared->afterFailure)
+                outcome.failure->text += shared->afterFailure();
+            engine::console::write(outcome.failure->channel, outcome.failure->text);
+        }
         if (shared->closed)
             return;
         if (outcome.response.status == ConfigRequestStatus::Success)
@@ -136,8 +163,10 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
         std::string failure;
         const auto text = readFile(options_.defaultFile, failure);
         if (!text) {
-            warn("the bundled default " + options_.defaultFile.string() + ": " + failure);
-            return {{ConfigOrigin::Default, ConfigRequestStatus::Failed}, std::nullopt};
+            return {
+                {ConfigOrigin::Default, ConfigRequestStatus::Failed},
+                std::nullopt,
+                warning("the bundled default " + options_.defaultFile.string() + ": " + failure)};
         }
         return readText(*text, ConfigOrigin::Default, options_.defaultFile.string());
     }
@@ -156,14 +185,17 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
         if (!answered || !response.error.empty()) {
             // The status alone when a failing answer came: an error text could quote its body.
             // A transfer that broke off (too long, timed out) has its client's reason.
-            warn(where + " did not answer: " +
-                 (response.status != 0 && !answered ? "HTTP " + std::to_string(response.status)
-                                                    : response.error));
-            return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed}, std::nullopt};
+            return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed},
+                    std::nullopt,
+                    warning(where + " did not answer: " +
+                            (response.status != 0 && !answered
+                                 ? "HTTP " + std::to_string(response.status)
+                                 : response.error))};
         }
         if (response.body.size() > kMaxFileBytes) {
-            warn(where + ": answer larger than 8 MiB");
-            return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed}, std::nullopt};
+            return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed},
+                    std::nullopt,
+                    warning(where + ": answer larger than 8 MiB")};
         }
         return readText(response.body, ConfigOrigin::Remote, where);
     }
@@ -172,8 +204,9 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
     std::string failure;
     const auto text = readFile(file, failure);
     if (!text) {
-        warn(file.string() + ": " + failure);
-        return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed}, std::nullopt};
+        return {{ConfigOrigin::Remote, ConfigRequestStatus::Failed},
+                std::nullopt,
+                warning(file.string() + ": " + failure)};
     }
     return readText(*text, ConfigOrigin::Remote, file.string());
 }
@@ -182,24 +215,31 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::readText(const std::string& text, 
                                                        const std::string& where) {
     auto parsed = engine::parseBoundedJson(text);
     if (parsed.fault == engine::JsonFault::TooDeep) {
-        engine::console::error("remote-config: " + where + " is " + parsed.faultText());
-        return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
+        return {{origin, ConfigRequestStatus::Failed},
+                std::nullopt,
+                engine::ConsoleLine{engine::Channel::Error,
+                                    "remote-config: " + where + " is " + parsed.faultText()}};
     }
     if (!parsed) {
         // The byte offset only: the parser's message quotes the text it read.
-        warn(where + " is " + parsed.faultText());
-        return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
+        return {{origin, ConfigRequestStatus::Failed},
+                std::nullopt,
+                warning(where + " is " + parsed.faultText())};
     }
     if (!parsed.value->is_object()) {
-        warn(where + " does not hold one JSON object");
-        return {{origin, ConfigRequestStatus::Failed}, std::nullopt};
+        return {{origin, ConfigRequestStatus::Failed},
+                std::nullopt,
+                warning(where + " does not hold one JSON object")};
     }
-    return {{origin, ConfigRequestStatus::Success}, std::move(parsed.value)};
+    return {{origin, ConfigRequestStatus::Success}, std::move(parsed.value), std::nullopt};
 }
 
 std::optional<nlohmann::json> LocalRemoteConfig::parseText(const std::string& text,
                                                            const std::string& where) {
-    return readText(text, ConfigOrigin::Remote, where).config;
+    Outcome outcome = readText(text, ConfigOrigin::Remote, where);
+    if (outcome.failure)
+        engine::console::write(outcome.failure->channel, outcome.failure->text);
+    return std::move(outcome.config);
 }
 
 std::string remoteConfigSource(const std::optional<std::string>& commandLine) {
@@ -207,6 +247,23 @@ std::string remoteConfigSource(const std::optional<std::string>& commandLine) {
         return *commandLine;
     const char* setting = std::getenv("MELORIX_REMOTE_CONFIG");
     return setting != nullptr ? std::string(setting) : std::string();
+}
+
+std::optional<nlohmann::json> readConfigFile(const std::filesystem::path& file,
+                                             std::string& failure) {
+    const auto text = readFile(file, failure);
+    if (!text)
+        return std::nullopt;
+    auto parsed = engine::parseBoundedJson(*text);
+    if (!parsed) {
+        failure = "it is " + parsed.faultText();
+        return std::nullopt;
+    }
+    if (!parsed.value->is_object()) {
+        failure = "it does not hold one JSON object";
+        return std::nullopt;
+    }
+    return std::move(parsed.value);
 }
 
 std::filesystem::path bundledRemoteConfigFile() {

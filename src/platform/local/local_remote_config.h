@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/console.h"
 #include "platform/http.h"
 #include "platform/remote_config.h"
 
@@ -30,10 +31,15 @@ struct LocalRemoteConfigOptions {
     // completion as usual: it then reaches the game on the next main-thread frame however long
     // the read took. Headless runs use it so that a seed gives the same run every time.
     bool readInline = false;
+    // Runs on the main thread when a named source (a file or URL, not the bundled default)
+    // failed, just before the completion is delivered: what it returns ends the failure's one
+    // line, saying what the game goes on with. None: the line names the failure alone.
+    std::function<std::string()> afterFailure;
 };
 
 // A source that answers with one JSON object gives Remote/Success; one that cannot be read or
-// holds anything else gives Failed; no source reads the bundled default, Default/Success.
+// holds anything else gives Failed, with one line written when its completion reaches the main
+// thread; no source reads the bundled default, Default/Success.
 // A fetch asked for while one is under way joins it (one completion answers both).
 class LocalRemoteConfig final : public RemoteConfigService {
   public:
@@ -64,10 +70,12 @@ class LocalRemoteConfig final : public RemoteConfigService {
         bool closed = false;  // main thread only
         std::optional<nlohmann::json> config;
         std::function<void(const ConfigResponse&)> callback;
+        std::function<std::string()> afterFailure;
     };
     struct Outcome {
         ConfigResponse response;
         std::optional<nlohmann::json> config;
+        std::optional<engine::ConsoleLine> failure;  // what went wrong, never the text read
     };
 
     Outcome read() const;
@@ -87,6 +95,11 @@ class LocalRemoteConfig final : public RemoteConfigService {
 // The source named by the command line's --remote-config, else the setting
 // MELORIX_REMOTE_CONFIG; empty for the bundled default.
 std::string remoteConfigSource(const std::optional<std::string>& commandLine = std::nullopt);
+
+// A configuration file's one JSON object (the bundled default, say); none, with the reason in
+// `failure`, when it cannot be read or holds anything else.
+std::optional<nlohmann::json> readConfigFile(const std::filesystem::path& file,
+                                             std::string& failure);
 
 // The bundled default: remote-config.json in the game's assets root (engine::assetsDirectory(),
 // where the build copies it), else the copy in the assets folder of the build that made this

@@ -3,6 +3,7 @@
 // remote_config_https_test).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -283,6 +284,91 @@ TEST_F(RemoteConfigTest, AnHttpAnswerIsCappedLikeAFile) {
                                     std::string("remote-config: https://config.example/c.json") +
                                     c.warning}));
         }
+    }
+}
+
+// A file that cannot be read is named for what it is: "no such file" only when nothing is
+// there. A device or a pipe is never read (it could be endless, or wait for ever).
+TEST_F(RemoteConfigTest, AFileSourceThatCannotBeReadSaysWhatIsWrongWithIt) {
+    const fs::path folder = temp_.path() / "a-folder";
+    fs::create_directories(folder);
+    const fs::path pipe = temp_.path() / "a-pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path huge = temp_.path() / "huge.json";
+    configtest::writeText(huge, "{}");
+    fs::resize_file(huge, (8u << 20) + 1);
+    const fs::path missing = temp_.path() / "missing.json";
+    struct Case {
+        std::string source;
+        std::string says;
+    };
+    const Case cases[] = {
+        {missing.string(), missing.string() + ": no such file"},
+        {"file://" + missing.string(), missing.string() + ": no such file"},
+        {(missing / "below").string(), (missing / "below").string() + ": no such file"},
+        {folder.string(), folder.string() + ": a folder, not a file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {pipe.string(), pipe.string() + ": not a regular file"},
+        {huge.string(), huge.string() + ": file larger than 8 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Savings::Unbind();
+        use(c.source);
+        ConsoleCapture console;
+        loadAndWait();
+        EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
+        EXPECT_EQ(console.texts(Channel::Warning),
+                  (std::vector<std::string>{"remote-config: " + c.says}));
+    }
+}
+
+// A named source that failed ends its one line with what the game goes on with instead; the
+// bundled default has nothing to fall back on, and a source that answers fails nothing.
+TEST_F(RemoteConfigTest, AFailedNamedSourceEndsItsLineWithWhatAppliesInstead) {
+    int asked = 0;
+    const auto instead = [&asked] {
+        ++asked;
+        return std::string("; something else applies");
+    };
+    struct Case {
+        const char* name;
+        std::string source;
+        fs::path defaultFile;
+        std::vector<std::string> warnings;
+        int asked;
+    };
+    const fs::path missing = temp_.path() / "missing.json";
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/c.json";
+    const Case cases[] = {
+        {"a missing file",
+         missing.string(),
+         {},
+         {"remote-config: " + missing.string() + ": no such file; something else applies"},
+         1},
+        {"an unreachable URL", closed, {}, {"remote-config: " + closed + " did not answer: "}, 1},
+        {"a missing bundled default",
+         "",
+         missing,
+         {"remote-config: the bundled default " + missing.string() + ": no such file"},
+         0},
+        {"a file that answers", writeSource(fullConfig().dump()).string(), {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked = 0;
+        Savings::Unbind();
+        use(c.source, c.defaultFile, nullptr, instead);
+        ConsoleCapture console;
+        loadAndWait();
+        const auto warnings = console.texts(Channel::Warning);
+        ASSERT_EQ(warnings.size(), c.warnings.size());
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_TRUE(warnings[i].starts_with(c.warnings[i])) << warnings[i];
+            EXPECT_EQ(warnings[i].ends_with("; something else applies"), c.asked > 0)
+                << warnings[i];
+        }
+        EXPECT_EQ(asked, c.asked);
     }
 }
 

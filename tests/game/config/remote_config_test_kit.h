@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,7 +76,8 @@ inline json fullConfig() {
 class RemoteConfigTest : public SavingsTest {
   protected:
     void use(const std::string& source, fs::path defaultFile = {},
-             std::shared_ptr<platform::HttpClient> http = nullptr) {
+             std::shared_ptr<platform::HttpClient> http = nullptr,
+             std::function<std::string()> afterFailure = {}) {
         service_.reset();
         platform::LocalRemoteConfigOptions options;
         options.source = source;
@@ -83,6 +85,7 @@ class RemoteConfigTest : public SavingsTest {
             defaultFile.empty() ? platform::bundledRemoteConfigFile() : defaultFile;
         options.http = std::move(http);
         options.timeoutMs = 3000;
+        options.afterFailure = std::move(afterFailure);
         service_ = std::make_unique<LocalRemoteConfig>(options, queue_.poster());
         bind(service_.get());
         Savings::RemoteConfigLoadedCompleted().clear();
