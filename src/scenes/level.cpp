@@ -21,6 +21,7 @@
 #include "game/gameplay/segment_arc.h"
 #include "game/services/share_on_social_media.h"
 #include "game/services/ui_controller.h"
+#include "game/util/saturating.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/world.h"
 #include "scenes/level_clips.h"
@@ -257,8 +258,8 @@ void setThresholds(Gm_Maneger& gm, const LevelSettings& row, int carried) {
 
 int carriedScore() {
     try {
-        const int stored = Savings::BestscoreWin();
-        return stored >= 1 ? stored : 0;
+        const std::int64_t stored = Savings::BestscoreWin();
+        return stored >= 1 ? saturatingCast<int>(stored) : 0;
     } catch (const std::exception&) {
         return 0;
     }
