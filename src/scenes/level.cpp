@@ -250,7 +250,7 @@ void setThresholds(Gm_Maneger& gm, const LevelSettings& row, int carried) {
     std::int32_t* steps[] = {&gm.num_for_step_2, &gm.num_for_step_3, &gm.num_for_step_4,
                              &gm.num_for_step_5, &gm.num_for_step_6};
     for (std::size_t i = 0; i < 5; ++i)
-        *steps[i] = row.num_for_step[i] + carried;
+        *steps[i] = saturatingAdd<std::int32_t>(row.num_for_step[i], carried);
     gm.delta_number_for_random = row.delta;
 }
 
