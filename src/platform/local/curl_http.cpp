@@ -277,7 +277,7 @@ std::string sendableUrl(const std::string& url) {
     curl_url_set(parsed.get(), CURLUPART_PASSWORD, nullptr, 0);
     const auto bare = urlPart(parsed.get(), CURLUPART_URL);
     if (!bare)
-        return url;
+        return {};  // never the URL with its password: the request fails instead
     static std::atomic<bool> warned{false};
     if (!warned.exchange(true))
         engine::console::warning("http: " + shownUrl(*bare) +
