@@ -283,6 +283,14 @@ std::string PreferenceStore::getString(std::string_view key, std::string_view fa
     return value ? *value : std::string(fallback);
 }
 
+std::optional<PreferenceStore::Value> PreferenceStore::get(std::string_view key) const {
+    std::shared_lock lock(mirrorMutex_);
+    auto found = mirror_.find(key);
+    if (found == mirror_.end())
+        return std::nullopt;
+    return found->second;
+}
+
 bool PreferenceStore::setInt(std::string_view key, std::int64_t value) {
     return store(key, value);
 }

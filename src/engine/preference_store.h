@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ class PreferenceStore {
     // A missing key, or one holding the other type, reads as the fallback.
     std::int64_t getInt(std::string_view key, std::int64_t fallback = 0) const;
     std::string getString(std::string_view key, std::string_view fallback = "") const;
+    // The value under `key` as it is stored, of either kind; none when absent.
+    std::optional<Value> get(std::string_view key) const;
 
     // Committed to disk before returning; a failed write is logged and changes nothing. True
     // when the change is in the file: false when it failed, or when the store runs in memory.

@@ -41,6 +41,14 @@ class HttpClient {
 // The desktop client (libcurl), shared by every caller.
 std::shared_ptr<HttpClient> defaultHttpClient();
 
+// Whether a request to `url` may carry a user name and password: over TLS (https://), or over
+// plain http:// to this machine (localhost, 127.0.0.0/8, ::1), where they cross no network.
+// The host is the one the desktop client would connect to; a text that is not an http(s) URL
+// may carry none.
+bool credentialsAllowed(std::string_view url);
+// Whether `url` names this machine: localhost, 127.0.0.0/8 or ::1.
+bool loopbackUrl(std::string_view url);
+
 // A URL as a printout may show it: without the user name and password before the host.
 std::string urlWithoutUserInfo(std::string_view url);
 // A URL as a log line may show it: without the user name and password, the query and the

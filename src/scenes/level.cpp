@@ -21,6 +21,7 @@
 #include "game/gameplay/segment_arc.h"
 #include "game/services/share_on_social_media.h"
 #include "game/services/ui_controller.h"
+#include "game/util/saturating.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/world.h"
 #include "scenes/level_clips.h"
@@ -249,7 +250,7 @@ void setThresholds(Gm_Maneger& gm, const LevelSettings& row, int carried) {
     std::int32_t* steps[] = {&gm.num_for_step_2, &gm.num_for_step_3, &gm.num_for_step_4,
                              &gm.num_for_step_5, &gm.num_for_step_6};
     for (std::size_t i = 0; i < 5; ++i)
-        *steps[i] = row.num_for_step[i] + carried;
+        *steps[i] = saturatingAdd<std::int32_t>(row.num_for_step[i], carried);
     gm.delta_number_for_random = row.delta;
 }
 
@@ -257,8 +258,8 @@ void setThresholds(Gm_Maneger& gm, const LevelSettings& row, int carried) {
 
 int carriedScore() {
     try {
-        const int stored = Savings::BestscoreWin();
-        return stored >= 1 ? stored : 0;
+        const std::int64_t stored = Savings::BestscoreWin();
+        return stored >= 1 ? saturatingCast<int>(stored) : 0;
     } catch (const std::exception&) {
         return 0;
     }

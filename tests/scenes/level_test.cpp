@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -460,6 +462,20 @@ TEST_F(LevelScene, ACarriedScoreRaisesTheThresholdsByItself) {
     scenes::registerLevels(again);
     again.start(3);
     EXPECT_EQ(again.findObjectOfType<melorix::Gm_Maneger>()->num_for_step_2, row.num_for_step[0]);
+}
+
+// A carried score past 32 bits (a hand-edited store) is held at the end of the score's range,
+// and so are the thresholds it raises.
+TEST_F(LevelScene, ACarriedScorePastThirtyTwoBitsStopsAtTheEnd) {
+    constexpr std::int32_t kFull = std::numeric_limits<std::int32_t>::max();
+    melorix::Savings::BestscoreWin(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(scenes::carriedScore(), kFull);
+    build(3);
+    const auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->score, kFull);
+    EXPECT_EQ(gm->num_for_step_2, kFull);
+    EXPECT_EQ(gm->num_for_step_6, kFull);
 }
 
 // A ball's clips: a caught ball sinks and ends; a pause never stops a ball that is being

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "engine/console.h"
-#include "engine/preference_store.h"
 #include "game/audio/sound_names.h"
-#include "platform/services.h"
+#include "game/config/savings.h"
 
 namespace melorix {
 
@@ -203,9 +202,7 @@ void BackgroundMusic::playInMenus() {
     const int scene = engine().activeSceneIndex();
     if (scene != 0 && scene != 1)
         return;
-    const auto bound = platform::services();
-    const engine::PreferenceStore* preferences = bound ? bound->preferences : nullptr;
-    if (preferences == nullptr || preferences->getInt("musicMute", 0) == 0)
+    if (Savings::StoredInt("musicMute").value_or(0) == 0)
         play("game_song");
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <limits>
 #include <utility>
+#include <variant>
 
 #include "engine/bounded_json.h"
 #include "engine/device_info.h"
@@ -84,11 +85,6 @@ const engine::DeviceInfo& device() {
     return b && b->device != nullptr ? *b->device : engine::deviceInfo();
 }
 
-std::int64_t intOr(std::string_view key, std::int64_t fallback) {
-    auto* store = preferences();
-    return store != nullptr ? store->getInt(key, fallback) : fallback;
-}
-
 // True when the value reached the file.
 bool setInt(std::string_view key, std::int64_t value) {
     auto* store = preferences();
@@ -159,6 +155,30 @@ std::optional<json> member(std::string_view name) {
     return *it;
 }
 
+// Stores `text` under "<key>.corrupt-<UTC time>" (with "-<n>" when that is taken); the key it
+// went under, or an empty text when it could not be saved.
+std::string keepAside(engine::PreferenceStore& store, std::string_view key, std::string_view text) {
+    const std::string base =
+        std::string(key) + ".corrupt-" + engine::utcStamp(std::chrono::system_clock::now());
+    std::string aside = base;
+    for (int n = 1; store.has(aside); ++n)
+        aside = base + "-" + std::to_string(n);
+    return store.setString(aside, text) ? aside : std::string();
+}
+
+// A count (coins, a score) stored under `key`; 0 when absent. One below 0 is no count: it
+// reads as 0 and 0 is stored in its place, with one line.
+std::int64_t storedCount(std::string_view key, std::string_view property) {
+    const std::int64_t value = Savings::StoredInt(key).value_or(0);
+    if (value >= 0)
+        return value;
+    KelvoLogger::ErrorLog("kelvo-script: Savings." + std::string(property) + " \"" +
+                          std::string(key) + "\" holds " + std::to_string(value) +
+                          ", below 0; reading it as 0");
+    setInt(key, 0);
+    return 0;
+}
+
 std::vector<int> parseLevels(std::string_view text) {
     std::vector<int> levels;
     if (text.find(',') == std::string_view::npos)
@@ -216,46 +236,41 @@ void Savings::Unbind() {
 
 // --- local keys ------------------------------------------------------------------------------
 
-int Savings::Wallet() {
-    return static_cast<int>(intOr("wallet", 0));
+std::int64_t Savings::Wallet() {
+    return storedCount("wallet", "Wallet");
 }
-void Savings::Wallet(int value) {
+void Savings::Wallet(std::int64_t value) {
     setInt("wallet", value);
 }
-int Savings::Bestscore() {
-    return static_cast<int>(intOr("bestScore", 0));
+std::int64_t Savings::Bestscore() {
+    return storedCount("bestScore", "Bestscore");
 }
-void Savings::Bestscore(int value) {
+void Savings::Bestscore(std::int64_t value) {
     setInt("bestScore", value);
 }
-int Savings::BestscoreWin() {
-    return static_cast<int>(intOr("BestscoreWin", 0));
+std::int64_t Savings::BestscoreWin() {
+    return storedCount("BestscoreWin", "BestscoreWin");
 }
-void Savings::BestscoreWin(int value) {
+void Savings::BestscoreWin(std::int64_t value) {
     setInt("BestscoreWin", value);
 }
 
 bool Savings::FirstLogin() {
-    auto* store = preferences();
-    return store == nullptr || !store->has("isFirstLogin") || store->getInt("isFirstLogin") == 1;
+    return StoredInt("isFirstLogin").value_or(1) == 1;
 }
 void Savings::FirstLogin(bool value) {
     setInt("isFirstLogin", value ? 1 : 0);
 }
 
 bool Savings::StoreLoginCompleted() {
-    auto* store = preferences();
-    return store != nullptr && store->has("StoreLoginCompleted") &&
-           store->getInt("StoreLoginCompleted") == 1;
+    return StoredInt("StoreLoginCompleted").value_or(0) == 1;
 }
 void Savings::StoreLoginCompleted(bool value) {
     setInt("StoreLoginCompleted", value ? 1 : 0);
 }
 
 bool Savings::ADSEnabled() {
-    auto* store = preferences();
-    bool enabled =
-        store == nullptr || !store->has("ADSEnabled") || store->getInt("ADSEnabled") == 1;
+    bool enabled = StoredInt("ADSEnabled").value_or(1) == 1;
     if (enabled) {
         const std::string payed = PayedAppPackage();
         if (!payed.empty()) {
@@ -328,16 +343,32 @@ bool Savings::Delete(std::string_view key) {
     return saved;
 }
 
+std::optional<std::int64_t> Savings::StoredInt(std::string_view key) {
+    auto* store = preferences();
+    const auto value = store != nullptr ? store->get(key) : std::nullopt;
+    if (!value)
+        return std::nullopt;
+    if (const auto* number = std::get_if<std::int64_t>(&*value))
+        return *number;
+    // A hand edit or a foreign tool left a text: the key's default applies, and the text is
+    // kept so that nothing is lost.
+    const std::string line = "kelvo-script: Savings.StoredInt \"" + std::string(key) +
+                             "\" holds a text where a whole number belongs; using its default";
+    const std::string aside = keepAside(*store, key, std::get<std::string>(*value));
+    if (aside.empty() || !store->remove(key)) {
+        KelvoLogger::ErrorLog(line + " (the text cannot be kept aside and stays)");
+        return std::nullopt;
+    }
+    KelvoLogger::ErrorLog(line + " and keeping the text as \"" + aside + "\"");
+    return std::nullopt;
+}
+
 std::string Savings::KeepAside(std::string_view key, std::string_view text) {
     auto* store = preferences();
     if (store == nullptr)
         return {};
-    const std::string base =
-        std::string(key) + ".corrupt-" + engine::utcStamp(std::chrono::system_clock::now());
-    std::string aside = base;
-    for (int n = 1; store->has(aside); ++n)
-        aside = base + "-" + std::to_string(n);
-    if (!store->setString(aside, text)) {
+    const std::string aside = keepAside(*store, key, text);
+    if (aside.empty()) {
         KelvoLogger::ErrorLog("kelvo-script: Savings could not keep the unreadable \"" +
                               std::string(key) + "\" aside");
         return {};

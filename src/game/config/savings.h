@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +43,14 @@ class Savings {
     static const engine::DeviceInfo& Device();
 
     // --- local keys ------------------------------------------------------------------------
-    static int Wallet();
-    static void Wallet(int value);
-    static int Bestscore();
-    static void Bestscore(int value);
-    static int BestscoreWin();
-    static void BestscoreWin(int value);
+    // Coins and scores are counts: a negative stored value reads as 0 and is stored as 0, with
+    // one error line.
+    static std::int64_t Wallet();
+    static void Wallet(std::int64_t value);
+    static std::int64_t Bestscore();
+    static void Bestscore(std::int64_t value);
+    static std::int64_t BestscoreWin();
+    static void BestscoreWin(std::int64_t value);
     static bool FirstLogin();
     static void FirstLogin(bool value);
     static bool StoreLoginCompleted();
@@ -68,6 +71,10 @@ class Savings {
     static void RemoteConfiguration(std::string_view json);
     // True when the key is gone from disk (and from protected storage, for the cache).
     static bool Delete(std::string_view key);
+    // The whole number stored under an integer key; none when absent. A text found there
+    // instead is kept aside (as KeepAside does) and the key removed, with one error line, so
+    // that the key reads as absent and its default applies from then on.
+    static std::optional<std::int64_t> StoredInt(std::string_view key);
     // Keeps a stored document that could not be read under "<key>.corrupt-<UTC time>" before it
     // is replaced, so that nothing is lost for good; returns the key it was kept under, or an
     // empty text when nothing could be stored.

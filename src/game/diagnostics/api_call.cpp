@@ -1,15 +1,19 @@
 #include "game/diagnostics/api_call.h"
 
+#include <strings.h>
+
 #include <atomic>
 #include <exception>
 #include <mutex>
 
 #include "engine/base64.h"
+#include "engine/console.h"
 
 namespace melorix {
 namespace {
 
 std::atomic<std::int32_t> requestTimeout{5000};
+std::atomic<bool> warnedPlainHttp{false};
 
 // Kept for the whole process (never destroyed), so shipping workers that outlive main() find
 // them intact.
@@ -41,6 +45,23 @@ std::string withoutSecret(std::string text, std::string_view password) {
     return text;
 }
 
+// Basic credentials are readable by anyone on the way, so they go only over TLS or to this
+// machine. Elsewhere the request goes without them, with one warning per run. The line goes to
+// the console alone: the log shipper is the caller, and its requests never make log records.
+bool mayAttachCredentials(std::string_view method, std::string_view url) {
+    if (platform::credentialsAllowed(url))
+        return true;
+    // Not a URL at all: the request fails with the parser's message, and that says enough.
+    const bool plainHttp = url.size() >= 7 && strncasecmp(url.data(), "http://", 7) == 0;
+    if (plainHttp && !warnedPlainHttp.exchange(true)) {
+        engine::console::warning("kelvo-script: ApiCall." + std::string(method) + " " +
+                                 platform::shownUrl(url) +
+                                 " is plain HTTP to another machine; sending without the user "
+                                 "name and password (use https://)");
+    }
+    return false;
+}
+
 std::string send(std::string_view method, std::string_view url, std::string_view username,
                  std::string_view password, std::string_view body, bool json,
                  const ApiCall::Headers* headers, std::string& error, std::size_t maxAnswerBytes) {
@@ -53,7 +74,7 @@ std::string send(std::string_view method, std::string_view url, std::string_view
         request.maxBodyBytes = maxAnswerBytes;
         if (json)
             request.headers.emplace_back("Content-Type", "application/json");
-        if (!username.empty() && !password.empty()) {
+        if (!username.empty() && !password.empty() && mayAttachCredentials(method, url)) {
             std::string credentials;
             credentials.reserve(username.size() + 1 + password.size());
             credentials.append(username).append(":").append(password);
@@ -103,6 +124,10 @@ std::string ApiCall::PUT(std::string_view pURL, std::string_view username,
 std::string ApiCall::GET(std::string_view pURL, std::string_view user, std::string_view password,
                          std::string& error, std::size_t maxAnswerBytes) {
     return send("GET", pURL, user, password, {}, false, nullptr, error, maxAnswerBytes);
+}
+
+void ApiCall::ResetPlainHttpWarning() {
+    warnedPlainHttp.store(false);
 }
 
 void ApiCall::SetHttpClient(std::shared_ptr<platform::HttpClient> client) {

@@ -1,6 +1,8 @@
 #pragma once
 // One blocking HTTP request with an optional basic sign-in, for worker threads only. Never
-// throws: a failure leaves its message in `error` and an empty result.
+// throws: a failure leaves its message in `error` and an empty result. The sign-in goes only
+// over https://, or over http:// to this machine; a plain-HTTP request to another machine is
+// sent without it, and the first of those in a run writes one warning.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,9 @@ class ApiCall {
                            std::size_t maxAnswerBytes = 0);
     static std::string GET(std::string_view pURL, std::string_view user, std::string_view password,
                            std::string& error, std::size_t maxAnswerBytes = 0);
+
+    // The next plain-HTTP request that leaves its sign-in out warns again (tests).
+    static void ResetPlainHttpWarning();
 
     // The client every call goes through; null restores the desktop client.
     static void SetHttpClient(std::shared_ptr<platform::HttpClient> client);

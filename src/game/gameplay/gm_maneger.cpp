@@ -21,6 +21,7 @@
 #include "game/gameplay/main_ring_controler.h"
 #include "game/services/event_tracking.h"
 #include "game/services/gp_manager.h"
+#include "game/util/saturating.h"
 #include "platform/services.h"
 
 namespace melorix {
@@ -29,12 +30,6 @@ namespace {
 
 constexpr std::int32_t kMenuScene = 1;
 constexpr std::int32_t kStartupScene = 0;
-
-// nominal ± delta kept inside 32 bits, however large the scene values are.
-std::int32_t clampToInt(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 }  // namespace
 
@@ -185,7 +180,7 @@ void Gm_Maneger::onStart() {
 
     if (lvl != nullptr && lvl->Scene_Type == SceneConfiguration::SceneType::Level) {
         if (LevelStats* stats = catalogue_->GetStatsByLevelID(lvl->ID)) {
-            ++stats->PlayedCounter;
+            stats->PlayedCounter = saturatingAdd(stats->PlayedCounter, 1);
             catalogue_->Save();
         }
     }
@@ -198,8 +193,8 @@ void Gm_Maneger::onStart() {
 
     createRandomNumberByDeltaForStep();
 
-    if (const int carried = Savings::BestscoreWin(); carried >= 1) {
-        score = carried;
+    if (const std::int64_t carried = Savings::BestscoreWin(); carried >= 1) {
+        score = saturatingCast<std::int32_t>(carried);
         KelvoLogger::DebugLog("GM MANAGER START WITH Savings.BestscoreWin " +
                               std::to_string(carried));
         setScoreText(score);
@@ -266,8 +261,9 @@ void Gm_Maneger::createRandomNumberByDeltaForStep() {
     if (!valid)
         KelvoLogger::ErrorLog("Number For Steps Or delta_number_fo_step Is Invalid!!!");
     auto draw = [&](std::int32_t nominal) {
-        return engine().random().range(clampToInt(std::int64_t{nominal} - delta),
-                                       clampToInt(std::int64_t{nominal} + delta));
+        // Kept inside 32 bits, however large the scene values are.
+        return engine().random().range(saturatingCast<std::int32_t>(std::int64_t{nominal} - delta),
+                                       saturatingCast<std::int32_t>(std::int64_t{nominal} + delta));
     };
     random_num_for_step_2 = draw(num_for_step_2);
     random_num_for_step_3 = draw(num_for_step_3);
@@ -278,7 +274,7 @@ void Gm_Maneger::createRandomNumberByDeltaForStep() {
 
 void Gm_Maneger::add_score(std::int32_t num_add_score) {
     invoke(0.05f, [this] { vibrateTrue(); });
-    score = clampToInt(std::int64_t{score} + num_add_score);
+    score = saturatingAdd(score, num_add_score);
     play("ball to ring true");
     setScoreText(score);
     fire("add score");
@@ -616,15 +612,15 @@ void Gm_Maneger::setScoreText(std::int32_t value) {
     writeText(score_txt, "score_txt", std::to_string(value));
 }
 
-void Gm_Maneger::setBestScoreText(std::int32_t value) {
+void Gm_Maneger::setBestScoreText(std::int64_t value) {
     writeText(bestScoreText, "bestScoreText", std::to_string(value));
 }
 
-void Gm_Maneger::setLastBestScoreText(std::int32_t value) {
+void Gm_Maneger::setLastBestScoreText(std::int64_t value) {
     writeText(lastBestScoreText, "lastBestScoreText", std::to_string(value));
 }
 
-void Gm_Maneger::setWalletText(std::int32_t value) {
+void Gm_Maneger::setWalletText(std::int64_t value) {
     writeText(wallet_txt, "wallet_txt", std::to_string(value));
 }
 
@@ -637,7 +633,7 @@ void Gm_Maneger::setCoinText(std::int32_t value) {
 }
 
 void Gm_Maneger::addCoinsToWallet(std::int32_t value) {
-    Savings::Wallet(clampToInt(std::int64_t{Savings::Wallet()} + value));
+    Savings::Wallet(saturatingAdd(Savings::Wallet(), std::int64_t{value}));
 }
 
 void Gm_Maneger::vibrateTrue() {

@@ -133,9 +133,9 @@ class Gm_Maneger : public engine::Component {
     void view_gameover_dialog(bool view, const std::string& baseViewName,
                               const std::string& baseHidenName);
     void setScoreText(std::int32_t value);
-    void setBestScoreText(std::int32_t value);
-    void setLastBestScoreText(std::int32_t value);
-    void setWalletText(std::int32_t value);
+    void setBestScoreText(std::int64_t value);
+    void setLastBestScoreText(std::int64_t value);
+    void setWalletText(std::int64_t value);
     void updateWalletText();
     void setCoinText(std::int32_t value);
     void addCoinsToWallet(std::int32_t value);

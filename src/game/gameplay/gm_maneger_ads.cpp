@@ -14,6 +14,7 @@
 #include "game/services/event_tracking.h"
 #include "game/services/network_status.h"
 #include "game/util/dispatcher.h"
+#include "game/util/saturating.h"
 
 namespace melorix {
 
@@ -21,14 +22,6 @@ namespace {
 
 const char* truth(bool value) {
     return value ? "True" : "False";
-}
-
-// The wallet plus a reward whose value comes from the remote configuration: never past the
-// ends of a 32-bit wallet.
-int raisedWallet(int wallet, std::int64_t amount) {
-    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{wallet} + amount,
-                                                     std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
 }
 
 std::string_view minigameName(MinigameType type) {
@@ -135,12 +128,13 @@ void Gm_Maneger::payReward(const RewardPayload& reward) {
         return;
     }
     if (reward->Reward_Type == DailyReward::RewardType::ClaimCoins) {
-        Savings::Wallet(raisedWallet(Savings::Wallet(), reward->Value));
+        Savings::Wallet(saturatingAdd(Savings::Wallet(), std::int64_t{reward->Value}));
         EventTracking::RewardClaimed(*reward);
     } else {
         // The daily reward's doubling video. The rewards model's completion of the reward
         // joins here once the daily rewards are in the game.
-        Savings::Wallet(raisedWallet(Savings::Wallet(), 2 * std::int64_t{reward->Value}));
+        // A reward comes from the remote configuration: the wallet stops at its end.
+        Savings::Wallet(saturatingAdd(Savings::Wallet(), 2 * std::int64_t{reward->Value}));
         EventTracking::DoubleDailyRewardAchieved(*reward);
     }
     updateWalletText();

@@ -196,10 +196,11 @@ void Gm_Maneger::AudioSet() {
     AudioManeger* player = sounds();
     BackgroundMusic* music = menuMusic();
 
-    if (!store->has(MUSIC_MUTE)) {
+    const auto storedMusicMute = Savings::StoredInt(MUSIC_MUTE);
+    if (!storedMusicMute) {
         store->setInt(MUSIC_MUTE, 0);
         toggleAlpha(music_btn, "music_btn", kOn);
-    } else if (const auto value = store->getInt(MUSIC_MUTE); value == 0 || value == 1) {
+    } else if (const auto value = *storedMusicMute; value == 0 || value == 1) {
         if (music != nullptr)
             music->musicMute = value == 1;
         if (player != nullptr)
@@ -207,20 +208,22 @@ void Gm_Maneger::AudioSet() {
         toggleAlpha(music_btn, "music_btn", value == 1 ? kOff : kOn);
     }
 
-    if (!store->has(SOUND_MUTE)) {
+    const auto storedSoundMute = Savings::StoredInt(SOUND_MUTE);
+    if (!storedSoundMute) {
         store->setInt(SOUND_MUTE, 0);
         toggleAlpha(sound_btn, "sound_btn", kOn);
-    } else if (const auto value = store->getInt(SOUND_MUTE); value == 0 || value == 1) {
+    } else if (const auto value = *storedSoundMute; value == 0 || value == 1) {
         if (player != nullptr)
             player->soundMute = value == 1;
         toggleAlpha(sound_btn, "sound_btn", value == 1 ? kOff : kOn);
     }
 
-    if (!store->has(CAN_VIBRATE)) {
+    const auto storedCanVibrate = Savings::StoredInt(CAN_VIBRATE);
+    if (!storedCanVibrate) {
         store->setInt(CAN_VIBRATE, 1);
         canVibrate = true;
         toggleAlpha(vibrator_btn, "vibrator_btn", kOn);
-    } else if (const auto value = store->getInt(CAN_VIBRATE); value == 0 || value == 1) {
+    } else if (const auto value = *storedCanVibrate; value == 0 || value == 1) {
         canVibrate = value == 1;
         toggleAlpha(vibrator_btn, "vibrator_btn", value == 1 ? kOn : kOff);
     }
@@ -273,7 +276,7 @@ void Gm_Maneger::vibratorBtnClick() {
     if (store == nullptr)
         return;
     // Absent counts as the first start's default: vibration on.
-    switch (store->getInt(CAN_VIBRATE, 1)) {
+    switch (Savings::StoredInt(CAN_VIBRATE).value_or(1)) {
         case 1:
             store->setInt(CAN_VIBRATE, 0);
             canVibrate = false;

@@ -1,14 +1,21 @@
 #include "platform/local/curl_http.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
+#include <strings.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/console.h"
 
 namespace platform {
 namespace {
@@ -76,6 +83,64 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+struct CurlText {
+    char* text = nullptr;
+    ~CurlText() { curl_free(text); }
+};
+
+// One part of a parsed URL; none when the URL has no such part.
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
+    CurlText value;
+    if (curl_url_get(url, part, &value.text, 0) != CURLUE_OK || value.text == nullptr)
+        return std::nullopt;
+    return std::string(value.text);
+}
+
+// localhost, 127.0.0.0/8 or ::1, as the URL parser gives the host (IPv6 in brackets, IPv4 in
+// its dotted form). Any other spelling is not taken for this machine.
+bool loopbackHost(std::string host) {
+    if (strcasecmp(host.c_str(), "localhost") == 0)
+        return true;  // libcurl resolves it to the loopback addresses itself
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+        in6_addr v6{};
+        return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+    }
+    return false;
+}
+
+struct UrlFacts {
+    bool https = false;
+    bool loopback = false;
+    bool userInfo = false;  // a user name or password before the host
+};
+
+// What the URL parser makes of an absolute http(s) URL; none for anything else.
+std::optional<UrlFacts> urlFacts(CURLU* parsed) {
+    const auto scheme = urlPart(parsed, CURLUPART_SCHEME);
+    const auto host = urlPart(parsed, CURLUPART_HOST);
+    if (!scheme || !host)
+        return std::nullopt;
+    UrlFacts facts;
+    facts.https = strcasecmp(scheme->c_str(), "https") == 0;
+    if (!facts.https && strcasecmp(scheme->c_str(), "http") != 0)
+        return std::nullopt;
+    facts.loopback = loopbackHost(*host);
+    facts.userInfo = urlPart(parsed, CURLUPART_USER) || urlPart(parsed, CURLUPART_PASSWORD);
+    return facts;
+}
+
+std::optional<UrlFacts> urlFacts(std::string_view url) {
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed ||
+        curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    return urlFacts(parsed.get());
+}
+
 // The parser's verdict on a URL: empty when it is an absolute http(s) URL with a host.
 std::string urlProblem(const std::string& url) {
     if (url.empty())
@@ -112,12 +177,18 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
         return response;
     }
     CURL* handle = easy.get();
+    const std::string url = sendableUrl(request.url);
+    const bool loopback = loopbackUrl(url);
 
     char errorText[CURL_ERROR_SIZE] = {};
     Transfer transfer;
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A request to this machine never goes through a proxy: whatever it carries in the clear
+    // stays on the machine.
+    if (loopback)
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: thread-safe
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, request.timeoutMs > 0 ? request.timeoutMs : 0L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -193,6 +264,36 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
             response.error += " " + transfer.reason;
     }
     return response;
+}
+
+std::string sendableUrl(const std::string& url) {
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return url;
+    const auto facts = urlFacts(parsed.get());
+    if (!facts || !facts->userInfo || facts->https || facts->loopback)
+        return url;
+    curl_url_set(parsed.get(), CURLUPART_USER, nullptr, 0);
+    curl_url_set(parsed.get(), CURLUPART_PASSWORD, nullptr, 0);
+    const auto bare = urlPart(parsed.get(), CURLUPART_URL);
+    if (!bare)
+        return {};  // never the URL with its password: the request fails instead
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+        engine::console::warning("http: " + shownUrl(*bare) +
+                                 " is plain HTTP to another machine; the user name and password "
+                                 "in the URL are not sent");
+    return *bare;
+}
+
+bool credentialsAllowed(std::string_view url) {
+    const auto facts = urlFacts(url);
+    return facts && (facts->https || facts->loopback);
+}
+
+bool loopbackUrl(std::string_view url) {
+    const auto facts = urlFacts(url);
+    return facts && facts->loopback;
 }
 
 std::shared_ptr<HttpClient> defaultHttpClient() {

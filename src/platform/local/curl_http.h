@@ -2,6 +2,8 @@
 // The desktop HTTP(S) client on libcurl: one easy handle per request, so any number of threads
 // may send at once.
 
+#include <string>
+
 #include "platform/http.h"
 
 namespace platform {
@@ -15,5 +17,10 @@ class CurlHttpClient : public HttpClient {
     CurlHttpClient();
     HttpResponse send(const HttpRequest& request) override;
 };
+
+// The URL a request goes to: a user name and password written into it stay only where
+// credentialsAllowed() says they may go; elsewhere they are taken out, and the first URL in a
+// run that loses them this way writes one warning. Any other URL is returned as it is.
+std::string sendableUrl(const std::string& url);
 
 }  // namespace platform

@@ -179,8 +179,13 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
         request.headers = {{"Accept", "application/json"}};
         request.timeoutMs = options_.timeoutMs;
         request.maxBodyBytes = kMaxFileBytes;
-        const HttpResponse response = client->send(request);
         const std::string where = shownUrl(source);
+        // Still fetched, as asked; but whoever is on the way can read and change it.
+        if (startsWithNoCase(source, "http://") && !credentialsAllowed(source))
+            warn(where +
+                 " is plain HTTP to another machine; its settings, the log index's user name and "
+                 "password among them, cross the network unencrypted (use https://)");
+        const HttpResponse response = client->send(request);
         const bool answered = response.status >= 200 && response.status <= 299;
         if (!answered || !response.error.empty()) {
             // The status alone when a failing answer came: an error text could quote its body.

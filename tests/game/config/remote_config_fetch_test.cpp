@@ -28,6 +28,10 @@ namespace {
 
 using namespace remote_config_test;
 
+constexpr const char* kPlainHttpWarning =
+    " is plain HTTP to another machine; its settings, the log index's user name and password "
+    "among them, cross the network unencrypted (use https://)";
+
 // Answers every request with one response and keeps what it was asked.
 class CannedHttpClient : public platform::HttpClient {
   public:
@@ -131,6 +135,42 @@ TEST_F(RemoteConfigTest, SecondLoadDuringAFetchWithTheFakeStartsNoFetch) {
     EXPECT_EQ(fake_.fetches_, 1);
 }
 
+// The configuration carries the log index's password: fetching it over plain HTTP from another
+// machine still works, with one warning; over TLS or from this machine, nothing is said.
+TEST_F(RemoteConfigTest, APlainHttpSourceElsewhereIsFetchedWithAWarning) {
+    struct Case {
+        const char* source;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"http://config.example/melorix/c.json?token=t0ken", true},
+        {"http://alice:s3cret@config.example:8080/c.json", true},
+        {"https://config.example/c.json", false},
+        {"http://127.0.0.1:8080/c.json", false},
+        {"http://localhost:8080/c.json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Savings::Unbind();
+        auto client = std::make_shared<CannedHttpClient>(
+            platform::HttpResponse{200, R"({"ADS_Integration":"AdMob"})", ""});
+        use(c.source, {}, client);
+        ConsoleCapture console;
+        loadAndWait();
+        EXPECT_EQ(events_.back(), ConfigRequestStatus::Success);
+        EXPECT_EQ(Savings::ADS_Integration(), "AdMob");
+        ASSERT_EQ(client->requests().size(), 1u);
+        const auto warnings = console.texts(Channel::Warning);
+        if (c.warned) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0],
+                      "remote-config: " + platform::shownUrl(c.source) + kPlainHttpWarning);
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        }
+    }
+}
+
 TEST_F(RemoteConfigTest, WarningsShowTheUrlWithoutCredentialsQueryOrFragment) {
     struct UrlCase {
         const char* source;
@@ -171,9 +211,11 @@ TEST_F(RemoteConfigTest, WarningsShowTheUrlWithoutCredentialsQueryOrFragment) {
             EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
             ASSERT_EQ(client->requests().size(), 1u);
             EXPECT_EQ(client->requests()[0].url, url.source);  // asked as given
-            EXPECT_EQ(console.texts(Channel::Warning),
-                      (std::vector<std::string>{std::string("remote-config: ") + url.shown +
-                                                answer.after}));
+            std::vector<std::string> expected;
+            if (std::string_view(url.source).starts_with("http://"))
+                expected.push_back(std::string("remote-config: ") + url.shown + kPlainHttpWarning);
+            expected.push_back(std::string("remote-config: ") + url.shown + answer.after);
+            EXPECT_EQ(console.texts(Channel::Warning), expected);
             for (const auto& line : console.lines()) {
                 for (const char* secret : {"alice", "s3cret", "t0ken", "fr4g"})
                     EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;

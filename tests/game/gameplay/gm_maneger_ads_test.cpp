@@ -3,6 +3,8 @@
 // the minigame choice and look-ups, and the connectivity check.
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -140,19 +142,22 @@ struct RewardCase {
     const char* name;
     DailyReward::RewardType type;
     int value;
-    int walletAfter;
+    std::int64_t walletBefore;
+    std::int64_t walletAfter;
 };
 
 TEST_F(GmAdsTest, RewardedVideosInTheMenuPayTheWalletOnTheMainThread) {
+    constexpr std::int64_t kFull = std::numeric_limits<std::int64_t>::max();
     const std::vector<RewardCase> cases = {
-        {"coin video", DailyReward::RewardType::ClaimCoins, 50, 150},
-        {"doubled daily coins", DailyReward::RewardType::Coins, 50, 200},
-        {"reward near the wallet's end", DailyReward::RewardType::Coins, 2'000'000'000,
-         2'147'483'647},
+        {"coin video", DailyReward::RewardType::ClaimCoins, 50, 100, 150},
+        {"doubled daily coins", DailyReward::RewardType::Coins, 50, 100, 200},
+        {"past 32 bits", DailyReward::RewardType::Coins, 2'000'000'000, 100, 4'000'000'100},
+        {"reward near the wallet's end", DailyReward::RewardType::Coins, 2'000'000'000, kFull - 10,
+         kFull},
     };
     for (const RewardCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Savings::Wallet(100);
+        Savings::Wallet(c.walletBefore);
         engine_->start(kMenu);
         frames(1);
         DailyReward reward;
@@ -165,8 +170,8 @@ TEST_F(GmAdsTest, RewardedVideosInTheMenuPayTheWalletOnTheMainThread) {
             manager->RewardVideoCompleted().raise(melorix::RewardPayload(reward));
         });
         sdkThread.join();
-        EXPECT_EQ(Savings::Wallet(), 100);  // not yet: the main thread pays
-        ASSERT_TRUE(framesUntil([&] { return Savings::Wallet() != 100; }));
+        EXPECT_EQ(Savings::Wallet(), c.walletBefore);  // not yet: the main thread pays
+        ASSERT_TRUE(framesUntil([&] { return Savings::Wallet() != c.walletBefore; }));
         EXPECT_EQ(Savings::Wallet(), c.walletAfter);
     }
 }

@@ -3,6 +3,7 @@
 // window that loses focus.
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game/gameplay/gm_maneger_fixture.h"
@@ -153,6 +154,26 @@ TEST_F(GmTest, AStoredValueOtherThanZeroOrOneLeavesItsToggleAlone) {
     // The sound button decides by the player's flag and always switches.
     gm.soundMuteBtnClick();
     EXPECT_EQ(prefs_->getInt("soundMute"), 1);
+}
+
+// A text where a setting's number belongs (a hand edit) gives the setting its default, which is
+// stored; the text is kept aside.
+TEST_F(GmTest, ATextInASettingsKeyGivesItsDefaultAndIsKeptAside) {
+    prefs_->setString("canVibrator", "on");
+    prefs_->setString("musicMute", "yes");
+    Gm_Maneger& gm = start(kRock);
+    EXPECT_TRUE(gm.canVibrate);
+    EXPECT_FLOAT_EQ(image("vibration toggle").color.a, 1.0f);
+    EXPECT_FALSE(melorix::AudioManeger::instance()->musicMute);
+    EXPECT_EQ(prefs_->getInt("canVibrator", -1), 1);
+    EXPECT_EQ(prefs_->getInt("musicMute", -1), 0);
+    std::vector<std::string> kept;
+    for (const auto& [key, value] : prefs_->entries()) {
+        if (key.find(".corrupt-") != std::string::npos)
+            kept.push_back(key.substr(0, key.find('.')) + "=" + std::get<std::string>(value));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"canVibrator=on", "musicMute=yes"}));
+    EXPECT_EQ(ownErrors().size(), 2u);
 }
 
 TEST_F(GmTest, TheDialogMusicReplacesTheGameMusicAndTheBackgroundFollows) {

@@ -2,6 +2,8 @@
 // coins and best score, restarts, leaving, the keys, and scenes whose references are unset.
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,35 @@ TEST_F(GmTest, ALossFreezesTheRunAndARestartCreditsTenthsOfTheScore) {
         engine_->loadScene(kMenu);
         frames(1);
     }
+}
+
+// The wallet holds 64 bits: coins earned at its end keep it there, never wrap it round.
+TEST_F(GmTest, CoinsEarnedAtTheWalletsEndKeepItFull) {
+    constexpr std::int64_t kFull = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t before, after;
+    };
+    for (const Case& c :
+         std::vector<Case>{{kFull, kFull}, {kFull - 1, kFull}, {3'000'000'000, 3'000'000'002}}) {
+        SCOPED_TRACE(c.before);
+        steps_ = {100, 200, 300, 400, 500, 0};
+        Savings::Wallet(c.before);
+        Gm_Maneger& gm = running();
+        catches(gm, 23);
+        gm.lose();
+        gm.restart();
+        EXPECT_EQ(Savings::Wallet(), c.after);
+        EXPECT_EQ(text("wallet"), std::to_string(c.after));
+        engine_->loadScene(kMenu);
+        frames(1);
+    }
+}
+
+TEST_F(GmTest, APlayCounterAtItsEndStaysThere) {
+    constexpr std::int32_t kFull = std::numeric_limits<std::int32_t>::max();
+    melorix::GlobalConfig::SceneConfig()->GetStatsByLevelID(3)->PlayedCounter = kFull;
+    start(kRock);
+    EXPECT_EQ(melorix::GlobalConfig::SceneConfig()->GetStatsByLevelID(3)->PlayedCounter, kFull);
 }
 
 TEST_F(GmTest, LeavingALostLevelForTheMenuLeavesTheWalletAsItWas) {

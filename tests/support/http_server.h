@@ -1,0 +1,65 @@
+#pragma once
+// A real plain-HTTP server on a loopback address for tests: answers every GET, POST and PUT with
+// 201 and the body "created", and records what it was sent.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/https_server.h"
+
+namespace diagtest {
+
+class HttpServer {
+  public:
+    explicit HttpServer(std::string host = "127.0.0.1") : host_(std::move(host)) {
+        const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex_);
+                seen_.push_back({request.method, request.path, request.headers, request.body});
+            }
+            response.status = 201;
+            response.set_content("created", "text/plain");
+        };
+        server_.Get(".*", handle);
+        server_.Post(".*", handle);
+        server_.Put(".*", handle);
+        port_ = server_.bind_to_any_port(host_);
+        if (port_ <= 0)
+            throw std::runtime_error("test HTTP server: no port");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HttpServer() {
+        server_.stop();
+        thread_.join();
+    }
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    int port() const { return port_; }
+    // http://<host>:<port><path>, or with another spelling of this machine as the host.
+    std::string url(const std::string& path = "", const std::string& host = "") const {
+        return "http://" + (host.empty() ? host_ : host) + ":" + std::to_string(port_) + path;
+    }
+    std::vector<SeenRequest> seen() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+  private:
+    std::string host_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<SeenRequest> seen_;
+};
+
+}  // namespace diagtest
