@@ -181,10 +181,13 @@ LocalRemoteConfig::Outcome LocalRemoteConfig::read() const {
         request.maxBodyBytes = kMaxFileBytes;
         const std::string where = shownUrl(source);
         // Still fetched, as asked; but whoever is on the way can read and change it.
-        if (startsWithNoCase(source, "http://") && !credentialsAllowed(source))
-            warn(where +
-                 " is plain HTTP to another machine; its settings, the log index's user name and "
-                 "password among them, cross the network unencrypted (use https://)");
+        if (startsWithNoCase(source, "http://") && !credentialsAllowed(source)) {
+            const engine::ConsoleLine line = warning(
+                where +
+                " is plain HTTP to another machine; its settings, the log index's user name and "
+                "password among them, cross the network unencrypted (use https://)");
+            engine::console::write(line.channel, line.text);
+        }
         const HttpResponse response = client->send(request);
         const bool answered = response.status >= 200 && response.status <= 299;
         if (!answered || !response.error.empty()) {
