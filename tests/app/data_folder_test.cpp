@@ -55,14 +55,6 @@ class Started {
     FILE* pipe_;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class DataFolderRuns : public ::testing::Test {
   protected:
     Output melorix(const std::string& args, const std::string& environment = "") {
@@ -108,7 +100,7 @@ bool lockIsHeld(const fs::path& file) {
 void expectRefusedWithOneLine(const Output& r, const std::string& line) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, "") << "no summary, no answer";
-    const auto lines = linesOf(r.err);
+    const auto lines = testsupport::linesOf(r.err);
     ASSERT_EQ(lines.size(), 1u) << r.err;
     EXPECT_NE(lines[0].find(line), std::string::npos) << lines[0];
 }

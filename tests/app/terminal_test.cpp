@@ -24,14 +24,6 @@ struct Streams {
     std::vector<std::string> err;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Runs `ENVIRONMENT melorix ARGS` and keeps its two streams apart.
 Streams melorix(const testsupport::TempDir& dir, const std::string& environment,
                 const std::string& args) {
@@ -44,8 +36,8 @@ Streams melorix(const testsupport::TempDir& dir, const std::string& environment,
     while (fgets(buffer.data(), buffer.size(), pipe) != nullptr)
         out += buffer.data();
     const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, linesOf(out),
-            linesOf(testsupport::readBytes(errFile))};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::linesOf(out),
+            testsupport::linesOf(testsupport::readBytes(errFile))};
 }
 
 bool warningOrError(const std::string& line) {
