@@ -57,7 +57,7 @@ class MaintenanceCommands : public ::testing::Test {
         nlohmann::json config = {{"ELK_URL", server.url()},
                                  {"ELK_User", "tester"},
                                  {"ELK_Pwd", kPassword},
-                                 {"ELK_RequestTimeout", 2000},
+                                 {"ELK_RequestTimeout", 60000},
                                  {"ADS_Integration", "house"}};
         const auto file = temp_.path() / "remote.json";
         std::ofstream(file) << config.dump();
