@@ -33,9 +33,10 @@ bool isXvfb(long pid) {
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
 
-// The shared server of this ctest run, if its record names a live one.
+// The shared server of the ctest run that started this program, if its record names a live
+// one (the record carries the pid of that ctest, this program's parent).
 std::string sharedDisplay() {
-    std::ifstream in(MELORIX_X_SERVER_FILE);
+    std::ifstream in(std::string(MELORIX_X_SERVER_FILE) + "." + std::to_string(getppid()));
     std::string number;
     long pid = 0;
     if (!(in >> number >> pid) || number.find_first_not_of("0123456789") != std::string::npos)

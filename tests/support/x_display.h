@@ -1,8 +1,9 @@
 #pragma once
 // The X server a window test draws on. Under ctest every window test shares the one server the
 // run's fixture started (tests/support/x_server.sh, which records it in a file in the build
-// tree). A test program run by hand without that server starts its own Xvfb once, on a display
-// number the server picks for itself (-displayfd), and ends it when the program exits.
+// tree named after the ctest process). A test program run by hand without that server starts its
+// own Xvfb once, on a display number the server picks for itself (-displayfd), and ends it when the
+// program exits.
 
 #include <string>
 
