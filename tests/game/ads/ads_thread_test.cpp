@@ -154,6 +154,9 @@ TEST_F(AdsThreads, NotificationsFromTheSdkThreadMeetMainThreadCallsAndSubscriber
         const int local = round;
         ads.InterstitialClosedEvent().subscribe(&local, [] {});
         ads.InterstitialClosedEvent().unsubscribe(&local);
+        // The round's notifications meet the calls above; the next round waits for them, so
+        // the ads they are meant for are still there however fast this thread runs.
+        sdk_.drainSdkThread();
         engine_->step();
     }
     sdk_.drainSdkThread();
