@@ -156,8 +156,10 @@ TEST_F(MaintenanceCommands, ADamagedCatalogueIsLoggedShippedAndComesBackFresh) {
         engine::PreferenceStore store(data());
         store.setString("LevelsConfiguration", "{\"LevelsStats\": [ {broken");
     }
-    const auto result = melorix("levels --remote-config " + configWithLogIndex(index),
-                                "MELORIX_CA_BUNDLE=" + certificates.ca.string());
+    // The run waits for its shipment however loaded the machine is (not just two seconds).
+    const auto result = melorix(
+        "levels --remote-config " + configWithLogIndex(index),
+        "MELORIX_CA_BUNDLE=" + certificates.ca.string() + " MELORIX_SHIPPING_GRACE_MS=60000");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("kelvo-script:  kelvo-script: LevelConfiguration.LoadLevels "),
               std::string::npos)
@@ -172,7 +174,7 @@ TEST_F(MaintenanceCommands, ADamagedCatalogueIsLoggedShippedAndComesBackFresh) {
         shipped |= document["Message"].get<std::string>().find("LevelConfiguration.LoadLevels") !=
                    std::string::npos;
     }
-    EXPECT_TRUE(shipped) << "the error line was not shipped to the log index";
+    EXPECT_TRUE(shipped) << "the error line was not shipped to the log index\n" << result.err;
     EXPECT_EQ(result.out.find(kPassword), std::string::npos);
     EXPECT_EQ(result.err.find(kPassword), std::string::npos);
 }
