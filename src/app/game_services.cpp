@@ -1,11 +1,14 @@
 #include "app/game_services.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "engine/bounded_json.h"
+#include "engine/console.h"
 #include "engine/device_info.h"
 #include "engine/paths.h"
 #include "game/config/savings.h"
@@ -85,6 +88,29 @@ bool gamesOfflineSetting(bool flag) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text == "1" || text == "true" || text == "yes" || text == "on";
 }
+
+namespace {
+
+// How long the end of a run waits for log shipments still under way: two seconds, or
+// MELORIX_SHIPPING_GRACE_MS (0 to 600000) for runs that must see their records arrive, such as
+// tests on a loaded machine.
+std::chrono::milliseconds shippingGrace() {
+    constexpr std::chrono::milliseconds kDefault{2000};
+    const char* value = std::getenv("MELORIX_SHIPPING_GRACE_MS");
+    if (value == nullptr || *value == '\0')
+        return kDefault;
+    char* end = nullptr;
+    errno = 0;
+    const long ms = std::strtol(value, &end, 10);
+    if (errno != 0 || *end != '\0' || ms < 0 || ms > 600000) {
+        engine::console::warning(std::string("MELORIX_SHIPPING_GRACE_MS: ") + value +
+                                 " is not a whole number of 0 to 600000; waiting 2000 ms");
+        return kDefault;
+    }
+    return std::chrono::milliseconds(ms);
+}
+
+}  // namespace
 
 void GameServices::installStartupHooks(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine& e) { melorix::Dispatcher::Initialize(e); });
@@ -170,7 +196,7 @@ GameServices::GameServices(const ServiceOptions& options)
 }
 
 GameServices::~GameServices() {
-    melorix::KelvoLogger::WaitForShipments();
+    melorix::KelvoLogger::WaitForShipments(shippingGrace());
     melorix::Savings::Unbind();
     platform::unbindServices();
     ads_.reset();

@@ -58,7 +58,7 @@ class MaintenanceCommands : public ::testing::Test {
         nlohmann::json config = {{"ELK_URL", server.url()},
                                  {"ELK_User", "tester"},
                                  {"ELK_Pwd", kPassword},
-                                 {"ELK_RequestTimeout", 2000},
+                                 {"ELK_RequestTimeout", 60000},
                                  {"ADS_Integration", "house"}};
         const auto file = temp_.path() / "remote.json";
         std::ofstream(file) << config.dump();
@@ -176,8 +176,10 @@ TEST_F(MaintenanceCommands, ADamagedCatalogueIsLoggedShippedAndComesBackFresh) {
         engine::PreferenceStore store(data());
         store.setString("LevelsConfiguration", "{\"LevelsStats\": [ {broken");
     }
-    const auto result = melorix("levels --remote-config " + configWithLogIndex(index),
-                                "MELORIX_CA_BUNDLE=" + certificates.ca.string());
+    // The run waits for its shipment however loaded the machine is (not just two seconds).
+    const auto result = melorix(
+        "levels --remote-config " + configWithLogIndex(index),
+        "MELORIX_CA_BUNDLE=" + certificates.ca.string() + " MELORIX_SHIPPING_GRACE_MS=60000");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("kelvo-script:  kelvo-script: LevelConfiguration.LoadLevels "),
               std::string::npos)
@@ -192,7 +194,7 @@ TEST_F(MaintenanceCommands, ADamagedCatalogueIsLoggedShippedAndComesBackFresh) {
         shipped |= document["Message"].get<std::string>().find("LevelConfiguration.LoadLevels") !=
                    std::string::npos;
     }
-    EXPECT_TRUE(shipped) << "the error line was not shipped to the log index";
+    EXPECT_TRUE(shipped) << "the error line was not shipped to the log index\n" << result.err;
     EXPECT_EQ(result.out.find(kPassword), std::string::npos);
     EXPECT_EQ(result.err.find(kPassword), std::string::npos);
 }

@@ -1,6 +1,7 @@
-// The house ads in the real window under Xvfb: the testbed's banner strip, its interstitial
-// over the testbed, and the interstitial's close button, which works only after 3 s and then
-// gives the game its input back. The screenshots stay in the build tree to be looked at.
+// The house ads in the real window on the window tests' Xvfb: the testbed's banner strip, its
+// interstitial over the testbed, and the interstitial's close button, which works only after
+// 3 s and then gives the game its input back. The screenshots stay in the build tree to be
+// looked at.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -32,9 +33,8 @@ struct WindowRun {
     nlohmann::json testbed(const std::string& args) {
         const fs::path ads = dir.path() / "ads.json";
         std::ofstream(ads) << R"({"default": {"fill": 1, "latencyMs": 50, "showSeconds": 5}})";
-        const auto r = run("env " + testsupport::gameEnvironment(dir.path()) +
-                           " xvfb-run -a -s '-screen 0 1024x1024x24' " + MELORIX_BINARY +
-                           " --testbed --ads-config " + ads.string() + " " + args);
+        const auto r = run("env " + testsupport::gameEnvironment(dir.path()) + " " +
+                           MELORIX_BINARY + " --testbed --ads-config " + ads.string() + " " + args);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         const nlohmann::json summary = summaryOf(r.out);
         EXPECT_TRUE(summary.is_object()) << r.out;
@@ -56,7 +56,7 @@ Uint32 pixelAt(const fs::path& file, int x, int y) {
 
 TEST(HouseAdsWindow, TheBannerAndTheInterstitialShowOverTheTestbed) {
     if (!testsupport::haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     ASSERT_EQ(SDL_Init(0), 0);
     WindowRun window;
     const fs::path banner = screenshotFolder() / "house_ads_banner.png";
@@ -82,7 +82,7 @@ TEST(HouseAdsWindow, TheBannerAndTheInterstitialShowOverTheTestbed) {
 // Frames: the interstitial opens in frame 101; 3 s later is frame 281.
 TEST(HouseAdsWindow, TheCloseButtonWorksAfterThreeSecondsAndGivesTheInputBack) {
     if (!testsupport::haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     struct Case {
         const char* name;
         int closeAt;

@@ -1,5 +1,6 @@
-// The desktop smoke test: the real game binary opens its window under Xvfb with dummy audio,
-// runs the testbed, clicks its buttons through the mouse-event path and saves a screenshot.
+// The desktop smoke test: the real game binary opens its window on the window tests' shared
+// Xvfb (support/x_display.h) with dummy audio, runs the testbed, clicks its buttons through the
+// mouse-event path and saves a screenshot.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,12 +34,11 @@ using testsupport::summaryOf;
 
 TEST(DesktopSmoke, TestbedWindowTakesClicksAndSavesItsScreen) {
     if (!haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir;
     const fs::path shot = dir.path() / "testbed.png";
     // The disabled button is clicked too: it must swallow its click.
-    const auto r = run("env " + gameEnvironment(dir.path()) +
-                       " xvfb-run -a -s '-screen 0 1024x1024x24' " + MELORIX_BINARY +
+    const auto r = run("env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY +
                        " --testbed --frames 120 --click-button DisabledButton@40"
                        " --click-button ClickButton@100 --screenshot " +
                        shot.string());
@@ -74,13 +74,12 @@ TEST(DesktopSmoke, TestbedWindowTakesClicksAndSavesItsScreen) {
 // the testbed's generated music loop is there from its first frames.
 TEST(DesktopSmoke, TheWindowBuildPlaysItsGeneratedMusic) {
     if (!haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir;
     const fs::path recording = dir.path() / "audio.raw";
     const auto r = run("env " + gameEnvironment(dir.path()) +
-                       " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() +
-                       " xvfb-run -a -s '-screen 0 1024x1024x24' " + MELORIX_BINARY +
-                       " --testbed --frames 150");
+                       " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() + " " +
+                       MELORIX_BINARY + " --testbed --frames 150");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::ifstream in(recording, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -99,22 +98,20 @@ TEST(DesktopSmoke, TheWindowBuildPlaysItsGeneratedMusic) {
 // for the last frame still counts.
 TEST(DesktopSmoke, AClickScriptedForTheLastFrameCounts) {
     if (!haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir;
     struct Case {
         const char* mode;
-        std::string launcher;
         const char* flags;
     };
     const Case cases[] = {
-        {"window", "xvfb-run -a -s '-screen 0 1024x1024x24' ", ""},
-        {"headless", "", " --headless"},
+        {"window", ""},
+        {"headless", " --headless"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        const auto r =
-            run("env " + gameEnvironment(dir.path()) + " " + c.launcher + MELORIX_BINARY + c.flags +
-                " --testbed --frames 100 --click-button ClickButton@100");
+        const auto r = run("env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY + c.flags +
+                           " --testbed --frames 100 --click-button ClickButton@100");
         ASSERT_EQ(r.exitCode, 0) << r.out;
         const nlohmann::json summary = summaryOf(r.out);
         ASSERT_TRUE(summary.is_object()) << r.out;
@@ -126,11 +123,10 @@ TEST(DesktopSmoke, AClickScriptedForTheLastFrameCounts) {
 // A click scripted for a button that is not there ends a window run with status 2 as well.
 TEST(DesktopSmoke, AScriptedClickWithNoButtonToClickExitsWithTwo) {
     if (!haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir;
-    const auto r =
-        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
-            MELORIX_BINARY + " --testbed --frames 30 --click-button Nope@5");
+    const auto r = run("env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY +
+                       " --testbed --frames 30 --click-button Nope@5");
     EXPECT_EQ(r.exitCode, 2) << r.out;
     EXPECT_NE(r.out.find("melorix: --click-button Nope@5: no button named Nope in frame 5"),
               std::string::npos)
@@ -140,11 +136,10 @@ TEST(DesktopSmoke, AScriptedClickWithNoButtonToClickExitsWithTwo) {
 // A click scripted for after the window's last frame is never delivered: status 2, as headless.
 TEST(DesktopSmoke, AScriptedClickAfterTheLastFrameExitsWithTwo) {
     if (!haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir;
-    const auto r =
-        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
-            MELORIX_BINARY + " --testbed --frames 30 --click-button ClickButton@31");
+    const auto r = run("env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY +
+                       " --testbed --frames 30 --click-button ClickButton@31");
     EXPECT_EQ(r.exitCode, 2) << r.out;
     EXPECT_NE(r.out.find("melorix: --click-button ClickButton@31: the run ended at frame 30, "
                          "before frame 31"),
@@ -157,16 +152,12 @@ TEST(DesktopSmoke, AScriptedClickAfterTheLastFrameExitsWithTwo) {
 // log lines go to standard error.
 TEST(DesktopSmoke, AWindowRunPrintsItsSummaryAloneOnStandardOutput) {
     if (!haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir;
-    const auto r =
-        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
-                MELORIX_BINARY + " --scene 2 --autoplay --frames 240 -v",
-            false);
-    ASSERT_EQ(r.exitCode, 0) << run("env " + gameEnvironment(dir.path()) +
-                                    " xvfb-run -a -s '-screen 0 1024x1024x24' " + MELORIX_BINARY +
-                                    " --scene 2 --autoplay --frames 240 -v")
-                                    .out;
+    const std::string command = "env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY +
+                                " --scene 2 --autoplay --frames 240 -v";
+    const auto r = run(command, false);
+    ASSERT_EQ(r.exitCode, 0) << run(command).out;
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line:\n" << r.out;
     const auto summary = nlohmann::json::parse(r.out, nullptr, false);
@@ -189,8 +180,8 @@ TEST(DesktopSmoke, MissingDisplayIsExplained) {
         {"", 0, {"headless", "xvfb-run"}, "warning: melorix: no display"},
     };
     for (const Case& c : cases) {
-        const auto r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR " +
-                           gameEnvironment(dir.path()) + " " + MELORIX_BINARY + c.args);
+        const auto r = run("env -u XDG_RUNTIME_DIR " + gameEnvironment(dir.path(), false) + " " +
+                           MELORIX_BINARY + c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.out;
         for (const char* fragment : c.says)
             EXPECT_NE(r.out.find(fragment), std::string::npos) << c.args << ": " << fragment;
@@ -282,14 +273,13 @@ TEST(HeadlessScreenshot, AnUnwritablePictureExitsWithOne) {
 // software renderer's pixels match the window renderer's but for edge smoothing.
 TEST(HeadlessScreenshot, MatchesTheWindowsPictureOfTheSameRun) {
     if (!haveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir;
     const std::string args = " --testbed --frames 120 --seed 4 --click-button ClickButton@100";
     const fs::path windowShot = dir.path() / "window.png";
     const fs::path headlessShot = dir.path() / "headless.png";
-    const auto window =
-        run("env " + gameEnvironment(dir.path()) + " xvfb-run -a -s '-screen 0 1024x1024x24' " +
-            MELORIX_BINARY + args + " --screenshot " + windowShot.string());
+    const auto window = run("env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY + args +
+                            " --screenshot " + windowShot.string());
     ASSERT_EQ(window.exitCode, 0) << window.out;
     const auto headless = run("env " + gameEnvironment(dir.path(), false) + " " + MELORIX_BINARY +
                               " --headless" + args + " --screenshot " + headlessShot.string());

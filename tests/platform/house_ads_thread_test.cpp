@@ -2,6 +2,10 @@
 // their notifications in real time, with handlers that drop their own ad or call back into the
 // network. Run it under ThreadSanitizer (the tsan preset): a race, a handler raised for a freed
 // ad or a lock held into a handler shows there (and as a use-after-free or hang in dev).
+//
+// The worker answers on the wall clock, so how much it has delivered after a number of rounds
+// depends on the machine. The churn therefore goes on, round after round, until the worker has
+// answered and shown enough ads while it ran; the patience limit only ends a hang.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,12 @@ struct Slot {
     }
 };
 
+// The churn runs at least this many rounds of three new ads each, and on until the worker has
+// given this many answers and impressions.
+constexpr int kMinRounds = 400;
+constexpr int kAnswers = 200;
+constexpr int kShows = 20;
+
 struct Counters {
     std::atomic<int> answers{0};
     std::atomic<int> shows{0};
@@ -62,7 +72,14 @@ TEST(HouseAdsThread, ManyAdsComeAndGoWhileTheWorkerDelivers) {
         engine::Random choose(42);
         const char* units[] = {"slow", "never", "other"};
         std::vector<std::shared_ptr<Slot>> slots;
-        for (int round = 0; round < 400; ++round) {
+        const auto giveUp = std::chrono::steady_clock::now() + testsupport::kPatience;
+        const auto delivered = [&counters] {
+            return counters.answers.load() >= kAnswers && counters.shows.load() >= kShows;
+        };
+        int rounds = 0;
+        for (; rounds < kMinRounds || !delivered(); ++rounds) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                break;
             for (int n = 0; n < 3; ++n) {
                 auto slot = std::make_shared<Slot>();
                 const std::weak_ptr<Slot> weak = slot;
@@ -141,12 +158,16 @@ TEST(HouseAdsThread, ManyAdsComeAndGoWhileTheWorkerDelivers) {
             }
             std::erase_if(slots, [&choose](const auto&) { return choose.range(0, 5) == 0; });
             e.step();
+            // Latencies are a few milliseconds of wall time: without a pause a fast machine
+            // would drop nearly every ad before its answer is due.
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
+        EXPECT_TRUE(delivered()) << "after " << rounds << " rounds: " << counters.answers.load()
+                                 << " answers, " << counters.shows.load() << " shows";
         // Let go of everything; the overlays all go within a few frames.
         for (auto& slot : slots)
             slot->drop();
         slots.clear();
-        const auto giveUp = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (network.overlaysOpen() > 0 && std::chrono::steady_clock::now() < giveUp) {
             e.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -154,8 +175,6 @@ TEST(HouseAdsThread, ManyAdsComeAndGoWhileTheWorkerDelivers) {
         EXPECT_EQ(network.overlaysOpen(), 0u);
         EXPECT_FALSE(e.input().captured());
     }
-    EXPECT_GT(counters.answers.load(), 100);
-    EXPECT_GT(counters.shows.load(), 0);
 }
 
 }  // namespace

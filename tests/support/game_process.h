@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/x_display.h"
+
 namespace testsupport {
 
 struct CommandResult {
@@ -28,18 +30,26 @@ inline CommandResult run(const std::string& command, bool withErrors = true) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-// The environment of a sanitized game run against an X server: dummy audio, the desktop tests'
-// leak suppressions, and Mesa's software GL driver kept loaded until exit (SDL unloads it at
-// shutdown, and LeakSanitizer would then take the driver's live memory for leaks). A run with
-// no display at all gets neither a display nor the GL driver.
+// The environment of a sanitized game run against an X server (for `env`): the shared X
+// server of the window tests (see x_display.h), dummy audio, the desktop tests' leak
+// suppressions, and Mesa's software GL driver kept loaded until exit (SDL unloads it at
+// shutdown, and LeakSanitizer would then take the driver's live memory for leaks). The driver
+// runs no threads of its own: it rasterizes on the thread that draws (LP_NUM_THREADS=0) and
+// keeps no shader cache, whose writer is a thread too and whose files in the home folder
+// every window run would share. Those threads are not instrumented, so ThreadSanitizer cannot
+// see how they synchronize and reports races inside the driver; without them it judges the
+// game's threads and SDL's alone. A run with no display at all gets neither a display nor the
+// GL driver.
 inline std::string gameEnvironment(const std::filesystem::path& data, bool display = true) {
     namespace fs = std::filesystem;
-    std::string env =
-        "SDL_AUDIODRIVER=dummy MELORIX_DATA_DIR=" + data.string() +
-        " MELORIX_CACHE_DIR=" + (data / "cache").string() + " LSAN_OPTIONS=suppressions=" +
-        (fs::path(__FILE__).parent_path().parent_path() / "desktop" / "lsan.supp").string();
+    const fs::path desktop = fs::path(__FILE__).parent_path().parent_path() / "desktop";
+    std::string env = "SDL_AUDIODRIVER=dummy MELORIX_DATA_DIR=" + data.string() +
+                      " MELORIX_CACHE_DIR=" + (data / "cache").string() +
+                      " LSAN_OPTIONS=suppressions=" + (desktop / "lsan.supp").string();
     if (!display)
         return "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env;
+    env = "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + xDisplay() + " " + env +
+          " LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true";
     for (const char* driver :
          {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
         if (fs::exists(driver)) {
@@ -64,10 +74,6 @@ inline nlohmann::json summaryOf(const std::string& out) {
         start = end == std::string::npos ? out.size() : end + 1;
     }
     return found;
-}
-
-inline bool haveXvfb() {
-    return run("command -v xvfb-run >/dev/null").exitCode == 0;
 }
 
 }  // namespace testsupport

@@ -8,4 +8,8 @@ namespace testsupport {
 
 inline constexpr std::chrono::milliseconds kPatience = std::chrono::minutes(4);
 
+// The time limit of a request to a local test server that is sure to answer: only a hang
+// reaches it, never a slow answer on a loaded machine.
+inline constexpr std::chrono::milliseconds kRequestPatience = std::chrono::minutes(1);
+
 }  // namespace testsupport

@@ -93,7 +93,15 @@ TEST_F(AdsHouseNetworkThread, EveryAdShownComesBackOnceWhileSubscribersComeAndGo
     int interstitialsShown = 0;
     int rewardedShown = 0;
     engine::Random choose(3);
-    for (int frame = 0; frame < 600; ++frame) {
+    // The worker answers on the wall clock: the main thread goes on for at least 600 frames and
+    // until each kind of ad has been shown (or loaded, for the banner) at least once.
+    const auto everyKindSeen = [&] {
+        return interstitialsShown > 0 && rewardedShown > 0 && seen.bannerLoaded.load() > 0;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kPatience;
+    for (int frame = 0; frame < 600 || !everyKindSeen(); ++frame) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            break;
         switch (choose.range(0, 6)) {
             case 0:
                 ads.LoadInterstitial();

@@ -3,12 +3,14 @@
 // and go on a third thread. Runs under ThreadSanitizer (make tsan-test).
 
 #include <atomic>
+#include <chrono>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game/ads/ads_fixture.h"
+#include "support/patience.h"
 
 namespace adstest {
 namespace {
@@ -118,8 +120,8 @@ TEST_F(AdsThreads, NotificationsFromTheSdkThreadMeetMainThreadCallsAndSubscriber
     seen.subscribe(ads, &key);
 
     Tally churned;  // subscribers that come and go see some of the events
+    std::atomic<int> comings{0};
     std::jthread churn([&](std::stop_token stop) {
-        int comings = 0;
         while (!stop.stop_requested()) {
             const void* churnKey = &churned;
             churned.subscribe(ads, churnKey);
@@ -127,8 +129,13 @@ TEST_F(AdsThreads, NotificationsFromTheSdkThreadMeetMainThreadCallsAndSubscriber
             Tally::unsubscribe(ads, churnKey);
             ++comings;
         }
-        EXPECT_GT(comings, 0);
     });
+    // The rounds start once the churn runs, so the two overlap however the threads are
+    // scheduled.
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kPatience;
+    while (comings.load() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    ASSERT_GT(comings.load(), 0) << "the churn thread never ran";
 
     for (int round = 0; round < kRounds; ++round) {
         const std::string rewarded = "r" + std::to_string(round % 4);
@@ -147,6 +154,9 @@ TEST_F(AdsThreads, NotificationsFromTheSdkThreadMeetMainThreadCallsAndSubscriber
         const int local = round;
         ads.InterstitialClosedEvent().subscribe(&local, [] {});
         ads.InterstitialClosedEvent().unsubscribe(&local);
+        // The round's notifications meet the calls above; the next round waits for them, so
+        // the ads they are meant for are still there however fast this thread runs.
+        sdk_.drainSdkThread();
         engine_->step();
     }
     sdk_.drainSdkThread();

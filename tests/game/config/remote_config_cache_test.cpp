@@ -21,7 +21,8 @@ using namespace remote_config_test;
 
 TEST_F(RemoteConfigTest, UnreachableUrlUsesTheCachedConfigurationOfAnEarlierRun) {
     secrets_->set("RemoteConfiguration", fullConfig().dump());
-    use("http://127.0.0.1:" + std::to_string(closedPort()) + "/config.json");
+    const ClosedPort refusing;
+    use(refusing.url("/config.json"));
     ConsoleCapture console;
     loadAndWait();
     EXPECT_EQ(events_, (std::vector<ConfigRequestStatus>{ConfigRequestStatus::Failed}));
@@ -117,7 +118,8 @@ TEST_F(RemoteConfigTest, CredentialsAppearInNoConsoleLineAndNoDataFileInClear) {
     prefs_.reset();
     secrets_.reset();
     openStores();
-    use("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    const ClosedPort refusing;
+    use(refusing.url("/"));
     loadAndWait();
     EXPECT_EQ(Savings::ElasticPwd(), kPassword);
     // A source that is broken JSON quoting the password: the parse error must not echo it.

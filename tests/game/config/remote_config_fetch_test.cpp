@@ -253,7 +253,8 @@ TEST_F(RemoteConfigTest, DeeplyNestedConfigurationsAreRefusedWherever) {
         EXPECT_EQ(events_.back(), ConfigRequestStatus::Failed);
         expectOneErrorLine(console);
     }
-    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    const ClosedPort refusing;
+    const std::string closed = refusing.url("/");
     {
         SCOPED_TRACE("cached by an earlier run");
         Savings::Unbind();

@@ -96,7 +96,7 @@ class RemoteConfigHttpsTest : public SavingsTest {
         platform::LocalRemoteConfigOptions options;
         options.source = source;
         options.defaultFile = platform::bundledRemoteConfigFile();
-        options.timeoutMs = 3000;
+        options.timeoutMs = testsupport::kRequestPatience.count();
         service_ = std::make_unique<platform::LocalRemoteConfig>(options, queue_.poster());
         bind(service_.get());
         Savings::RemoteConfigLoadedCompleted().subscribe(

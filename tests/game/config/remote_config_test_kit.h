@@ -1,5 +1,5 @@
 #pragma once
-// What the remote configuration tests share: a full configuration, a port nothing listens on,
+// What the remote configuration tests share: a full configuration, a port that refuses,
 // checks of every getter, and a fixture that binds a desktop service to a source.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/config/savings.h"
 #include "platform/local/local_remote_config.h"
 #include "savings_fixture.h"
+#include "support/patience.h"
 
 namespace remote_config_test {
 
@@ -35,20 +37,34 @@ using platform::LocalRemoteConfig;
 inline constexpr const char* kPassword = "Pw-Octopus-4417-Marmalade";
 inline constexpr const char* kUser = "elk-writer-Tangerine";
 
-// A port on this machine that nothing listens on.
-inline int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
+// A port of 127.0.0.1 that refuses connections for as long as this object lives: the socket is
+// bound but never listens, so no other program (another test run in parallel) can take the
+// port meanwhile.
+class ClosedPort {
+  public:
+    ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("closed port");
+        port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(fd_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    // "http://127.0.0.1:PORT" followed by `path`.
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
 
 inline json fullConfig() {
     return {{"ELK_LogLevels", "18,19,20"},
@@ -84,7 +100,7 @@ class RemoteConfigTest : public SavingsTest {
         options.defaultFile =
             defaultFile.empty() ? platform::bundledRemoteConfigFile() : defaultFile;
         options.http = std::move(http);
-        options.timeoutMs = 3000;
+        options.timeoutMs = testsupport::kRequestPatience.count();
         options.afterFailure = std::move(afterFailure);
         service_ = std::make_unique<LocalRemoteConfig>(options, queue_.poster());
         bind(service_.get());

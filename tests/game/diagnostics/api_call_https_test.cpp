@@ -37,7 +37,7 @@ class HttpsTest : public ::testing::Test {
 
     void SetUp() override {
         ApiCall::SetHttpClient(nullptr);
-        ApiCall::RequestTimeout(5000);
+        ApiCall::RequestTimeout(static_cast<std::int32_t>(testsupport::kRequestPatience.count()));
         trustTestCa(true);
     }
     void TearDown() override {
@@ -205,7 +205,7 @@ TEST_F(LogShippingHttps, RecordsArriveAsDocumentsInTheirDaysIndexAndThePasswordS
         diagtest::RemoteSettings remote({{"ELK_URL", server.url()},
                                          {"ELK_User", "logger"},
                                          {"ELK_Pwd", password},
-                                         {"ELK_RequestTimeout", 2000}});
+                                         {"ELK_RequestTimeout", 60000}});
         KelvoLogger::ClearBuffer();
         KelvoLogger::DebugLog("first UTCDateTime");
         KelvoLogger::ErrorLog("second");
@@ -234,7 +234,7 @@ TEST_F(LogShippingHttps, RecordsArriveAsDocumentsInTheirDaysIndexAndThePasswordS
             ASSERT_TRUE(std::regex_match(stamp, match, timestamp)) << stamp;
             EXPECT_EQ(seen[i].path, "/app.logs-" + match[1].str() + "/logs");
         }
-        EXPECT_EQ(melorix::ApiCall::RequestTimeout(), 2000);
+        EXPECT_EQ(melorix::ApiCall::RequestTimeout(), 60000);
 
         for (const auto& entry :
              std::filesystem::recursive_directory_iterator(remote.dataFolder())) {

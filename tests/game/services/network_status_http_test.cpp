@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,6 +50,19 @@ class RawSocket {
         fd_ = -1;
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+    // For a listening socket: waits for a client (patiently), takes its connection and hangs up
+    // at once, which ends the client's request with an error; false if no client came.
+    bool acceptAndHangUp() const {
+        pollfd pending{fd_, POLLIN, 0};
+        if (::poll(&pending, 1, static_cast<int>(testsupport::kPatience.count())) != 1)
+            return false;
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0)
+            return false;
+        ::close(client);
+        return true;
+    }
 
   private:
     int fd_;
@@ -95,9 +109,10 @@ struct Answers {
 
 class NetworkStatusThreadTest : public ::testing::Test {
   protected:
-    // Binds the probe's settings with this address and timeout.
+    // Binds the probe's settings with this address and timeout (by default one that only a
+    // hang reaches: a local server that answers is online however slowly it answers).
     void probe(const std::string& url,
-               std::chrono::milliseconds timeout = WebRequestSettings::kDefaultTimeout) {
+               std::chrono::milliseconds timeout = testsupport::kRequestPatience) {
         settings.probeUrl = url;
         settings.timeout = timeout;
     }
@@ -185,13 +200,18 @@ TEST_F(NetworkStatusThreadTest, TwoProbesInOneFrameAreIndependent) {
 
 TEST_F(NetworkStatusThreadTest, TheHandlerDiesWithTheComponentThatRunsIt) {
     RawSocket silent(true);
-    probe(silent.url(), std::chrono::milliseconds(300));
+    // The request cannot end by itself while the component lives: only the hang-up below ends
+    // it (a short timeout could run out first on a loaded machine, and then the answer would
+    // come in the frame of the destruction, while the routine still runs).
+    probe(silent.url());
     Answers answers;
     engine::Component& component = runner();
     component.startRoutine(NetworkStatus::CheckInternetConnection(answers.handler()));
     game.step();
     component.object().destroy();
-    // Long enough for the request to give up; its late answer reaches nobody.
+    game.step();  // the component and its routine go at the end of this frame
+    ASSERT_TRUE(silent.acceptAndHangUp());
+    // Frames run on for the late answer, which reaches nobody.
     for (int i = 0; i < 200; ++i) {
         game.step();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
