@@ -382,7 +382,8 @@ TEST_F(RemoteConfigTest, AFailedNamedSourceEndsItsLineWithWhatAppliesInstead) {
         int asked;
     };
     const fs::path missing = temp_.path() / "missing.json";
-    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/c.json";
+    const ClosedPort port;
+    const std::string closed = port.url("/c.json");
     const Case cases[] = {
         {"a missing file",
          missing.string(),
