@@ -29,12 +29,7 @@ class HttpServer {
         server_.Get(".*", handle);
         server_.Post(".*", handle);
         server_.Put(".*", handle);
-        port_ = server_.bind_to_any_port(host_);
-        if (port_ <= 0)
-            throw std::runtime_error("test HTTP server: no port");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = detail::serveInBackground(server_, host_, thread_, "test HTTP server");
     }
     ~HttpServer() {
         server_.stop();

@@ -86,6 +86,20 @@ void writePem(const std::filesystem::path& file, Write write) {
     check(ok, "write");
 }
 
+// Binds `server` to a free port of `host`, serves on `thread` and returns once it takes
+// requests: the port.
+template <class Server>
+int serveInBackground(Server& server, const std::string& host, std::thread& thread,
+                      const char* what) {
+    const int port = server.bind_to_any_port(host);
+    if (port <= 0)
+        throw std::runtime_error(std::string(what) + ": no port");
+    thread = std::thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port;
+}
+
 }  // namespace detail
 
 // ca.pem, server.pem and server.key in `folder`.
@@ -170,12 +184,7 @@ class HttpsServer {
         server_.Get(".*", handle);
         server_.Post(".*", handle);
         server_.Put(".*", handle);
-        port_ = server_.bind_to_any_port(host_);
-        if (port_ <= 0)
-            throw std::runtime_error("test HTTPS server: no port");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = detail::serveInBackground(server_, host_, thread_, "test HTTPS server");
     }
 
     ~HttpsServer() {
