@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -106,6 +107,17 @@ std::optional<std::pair<Collider2D*, Collider2D*>> triggerPair(b2Contact* contac
     return std::pair{a, b};
 }
 
+// PhysicsWorldRoot components alive in any engine: while there are none, a body joins the
+// default world without looking up its parent chain.
+std::atomic<int> liveWorldRoots{0};
+
+bool validUnitsPerMetre(float value) {
+    if (value > 0.0f && std::isfinite(value))
+        return true;
+    console::error("physics: units per metre must be a positive number");
+    return false;
+}
+
 // Two colliders that began touching in a step; the pointers are only the key for de-duplication.
 struct Touch {
     const Collider2D* keyA;
@@ -116,30 +128,52 @@ struct Touch {
 
 }  // namespace
 
+// What the worlds of one engine share: the layers, the solve probe, the fixed-step clock and the
+// subtree worlds' roots in the order they were made (a slot emptied while the worlds step is
+// swept after).
+struct PhysicsShared {
+    PhysicsShared() {
+        masks.fill(kAllLayers);
+        layerNames[PhysicsWorld::kDefaultLayer] = "Default";
+    }
+    std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks{};  // row a: layers a touches
+    std::array<std::string, PhysicsWorld::kLayerCount> layerNames;
+    std::function<void(bool)> probe;
+    double accumulator = 0.0;
+    std::vector<PhysicsWorldRoot*> roots;
+    bool stepping = false;
+};
+
 // The Box2D world and the components in it. Bodies and fixtures are made lazily before a step
 // and released when their component leaves; Box2D's callbacks only queue.
 class PhysicsScene : public b2ContactListener {
   public:
-    explicit PhysicsScene(Engine& engine) : engine_(engine), world_(toB2(gravity_)) {
+    PhysicsScene(Engine& engine, PhysicsShared& shared, float unitsPerMetre, Vec2 gravity)
+        : engine_(engine),
+          shared_(shared),
+          unitsPerMetre_(unitsPerMetre),
+          gravity_(gravity),
+          world_(toB2(gravity / unitsPerMetre)) {
         world_.SetContactListener(this);
-        masks_.fill(kAllLayers);
-        layerNames_[PhysicsWorld::kDefaultLayer] = "Default";
     }
 
     ~PhysicsScene() override {
         // The world frees every body; leave no component pointing into it.
-        for (Rigidbody2D* rb : bodies_)
+        for (Rigidbody2D* rb : bodies_) {
             rb->link_ = {};
+            rb->world_ = nullptr;
+        }
         for (Collider2D* c : colliders_) {
             c->fixtures_.clear();
             c->attached_ = nullptr;
+            c->carrier_ = nullptr;
             c->own_ = {};
+            c->world_ = nullptr;
         }
     }
 
     std::int64_t stepCount() const { return steps_; }
     std::int64_t solvedStepCount() const { return solvedSteps_; }
-    void solveProbe(std::function<void(bool)> probe) { probe_ = std::move(probe); }
 
     // --- units ---------------------------------------------------------------------------------
 
@@ -147,10 +181,8 @@ class PhysicsScene : public b2ContactListener {
 
     // Re-places every body, velocity and shape in the new Box2D units; the game sees no change.
     void unitsPerMetre(float value) {
-        if (!(value > 0.0f) || !std::isfinite(value)) {
-            console::error("physics: units per metre must be a positive number");
+        if (!validUnitsPerMetre(value))
             return;
-        }
         if (value == unitsPerMetre_)
             return;
         const float old = std::exchange(unitsPerMetre_, value);
@@ -182,55 +214,14 @@ class PhysicsScene : public b2ContactListener {
         rb.link_.body->SetLinearVelocity(toB2(value / unitsPerMetre_));
     }
 
-    // --- layers --------------------------------------------------------------------------------
-
-    int layer(std::string_view name) {
-        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
-            if (layerNames_[i] == name)
-                return i;
-        }
-        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
-            if (layerNames_[i].empty()) {
-                layerNames_[i] = name;
-                return i;
-            }
-        }
-        console::error("physics: no free layer for \"" + std::string(name) +
-                       "\", it stays on the default layer");
-        return PhysicsWorld::kDefaultLayer;
-    }
-
-    std::string layerName(int layer) const { return validLayer(layer) ? layerNames_[layer] : ""; }
-
-    bool layersTouch(int a, int b) const {
-        return validLayer(a) && validLayer(b) && (masks_[a] & (1u << b)) != 0;
-    }
-
-    void layersTouch(int a, int b, bool touch) {
-        if (!validLayer(a) || !validLayer(b))
-            return;
-        const auto set = [touch](std::uint16_t& mask, int bit) {
-            mask = touch ? mask | (1u << bit) : mask & ~(1u << bit);
-        };
-        set(masks_[a], b);
-        set(masks_[b], a);
+    // The layer matrix changed: every fixture takes its filter anew before the next step.
+    void filtersChanged() {
         for (Collider2D* c : colliders_)
             c->filterDirty_ = true;
     }
 
-    void simulate(float scaledDeltaTime) {
-        if (!(scaledDeltaTime > 0.0f))
-            return;
-        accumulator_ += scaledDeltaTime;
-        for (int i = 0; i < PhysicsWorld::kMaxStepsPerFrame; ++i) {
-            if (accumulator_ + kStepSlack < kStepSeconds)
-                return;
-            accumulator_ = std::max(0.0, accumulator_ - kStepSeconds);
-            stepOnce();
-        }
-        // Too far behind: drop the backlog rather than spiral.
-        accumulator_ = std::fmod(accumulator_, kStepSeconds);
-    }
+    // One fixed step: Box2D's step, then the delivery of its trigger-enter contacts.
+    void step() { stepOnce(); }
 
     void add(Rigidbody2D& rb) {
         if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end())
@@ -303,14 +294,15 @@ class PhysicsScene : public b2ContactListener {
 
   private:
     void stepOnce() {
-        if (probe_)
-            probe_(true);
+        const auto& probe = shared_.probe;
+        if (probe)
+            probe(true);
         prepare();
         ++steps_;
         if (world_.GetBodyCount() == 0) {
             leftInStep_.clear();
-            if (probe_)
-                probe_(false);
+            if (probe)
+                probe(false);
             return;  // nothing to move or touch: Box2D's timers alone would cost the step
         }
         recordLeaves_ = true;
@@ -322,8 +314,8 @@ class PhysicsScene : public b2ContactListener {
             if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
                 followBody(rb->link_, rb->object(), unitsPerMetre_);
         }
-        if (probe_)
-            probe_(false);
+        if (probe)
+            probe(false);
         deliver();
     }
 
@@ -337,7 +329,7 @@ class PhysicsScene : public b2ContactListener {
         }
         for (Collider2D* c : colliders_) {
             if (c->carrierGeneration_ != bodyGeneration_) {
-                c->carrier_ = carrierOf(c->object());
+                c->carrier_ = carrierOf(c->object(), this);
                 c->carrierGeneration_ = bodyGeneration_;
             }
             Rigidbody2D* rb = c->carrier_;
@@ -368,14 +360,16 @@ class PhysicsScene : public b2ContactListener {
     b2Filter filterOf(const Collider2D& c) const {
         b2Filter filter;
         filter.categoryBits = static_cast<std::uint16_t>(1u << c.layer_);
-        filter.maskBits = masks_[c.layer_];
+        filter.maskBits = shared_.masks[c.layer_];
         return filter;
     }
 
-    static Rigidbody2D* carrierOf(const Object& object) {
+    // The first Rigidbody2D on the object with a body in this world: a body that joined
+    // another world (its object reparented between the two enables) does not carry it.
+    static Rigidbody2D* carrierOf(const Object& object, const PhysicsScene* world) {
         for (const auto& component : object.components()) {
             auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
-            if (rb != nullptr && rb->link_.body != nullptr)
+            if (rb != nullptr && rb->link_.body != nullptr && rb->world_ == world)
                 return rb;
         }
         return nullptr;
@@ -579,8 +573,9 @@ class PhysicsScene : public b2ContactListener {
     }
 
     Engine& engine_;
-    float unitsPerMetre_ = 1.0f;
-    Vec2 gravity_{0.0f, -9.81f};  // game units per second²
+    PhysicsShared& shared_;
+    float unitsPerMetre_;
+    Vec2 gravity_;  // game units per second²
     b2World world_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
@@ -591,12 +586,8 @@ class PhysicsScene : public b2ContactListener {
     // recordLeaves_): met again in it, they report no fresh enter.
     std::vector<std::pair<const Collider2D*, const Collider2D*>> leftInStep_;
     bool recordLeaves_ = false;
-    std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks_{};  // row a: layers a touches
-    std::array<std::string, PhysicsWorld::kLayerCount> layerNames_;
-    double accumulator_ = 0.0;
     std::int64_t steps_ = 0;
     std::int64_t solvedSteps_ = 0;
-    std::function<void(bool)> probe_;
     // Moves on whenever a Rigidbody2D gains or loses its Box2D body, the only change that can
     // give an object another carrier: a collider looks its carrier up again only then.
     std::uint64_t bodyGeneration_ = 1;
@@ -607,12 +598,57 @@ class PhysicsScene : public b2ContactListener {
 // --- PhysicsWorld --------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : scene_(std::make_unique<detail::PhysicsScene>(engine)) {}
+    : shared_(std::make_unique<detail::PhysicsShared>()),
+      scene_(std::make_unique<detail::PhysicsScene>(engine, *shared_, 1.0f, Vec2{0.0f, -9.81f})) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    // The engine destroys its objects first; a root still here lets go of the shared state.
+    for (PhysicsWorldRoot* root : shared_->roots) {
+        if (root != nullptr)
+            root->scene_.reset();
+    }
+}
 
 void PhysicsWorld::simulate(float scaledDeltaTime) {
-    scene_->simulate(scaledDeltaTime);
+    if (!(scaledDeltaTime > 0.0f))
+        return;
+    detail::PhysicsShared& shared = *shared_;
+    shared.accumulator += scaledDeltaTime;
+    for (int i = 0; i < kMaxStepsPerFrame; ++i) {
+        if (shared.accumulator + detail::kStepSlack < detail::kStepSeconds)
+            return;
+        shared.accumulator = std::max(0.0, shared.accumulator - detail::kStepSeconds);
+        scene_->step();
+        if (!shared.roots.empty())
+            stepRoots();
+    }
+    // Too far behind: drop the backlog rather than spiral.
+    shared.accumulator = std::fmod(shared.accumulator, detail::kStepSeconds);
+}
+
+// The subtree worlds' share of a fixed step, in the order their roots were made. A root made by
+// a handler here steps in this same step; one that goes leaves an empty slot, swept after.
+void PhysicsWorld::stepRoots() {
+    detail::PhysicsShared& shared = *shared_;
+    const bool outer = !std::exchange(shared.stepping, true);
+    for (std::size_t i = 0; i < shared.roots.size(); ++i) {
+        PhysicsWorldRoot* root = shared.roots[i];
+        if (root != nullptr && root->scene_ != nullptr && root->isActiveAndEnabled())
+            root->scene_->step();
+    }
+    if (outer) {
+        shared.stepping = false;
+        std::erase(shared.roots, nullptr);
+    }
+}
+
+detail::PhysicsScene& PhysicsWorld::sceneFor(const Object& object) {
+    if (detail::liveWorldRoots.load(std::memory_order_relaxed) > 0) {
+        PhysicsWorldRoot* root = object.getInParent<PhysicsWorldRoot>(true);
+        if (root != nullptr && !root->gone_)
+            return root->scene();
+    }
+    return *scene_;
 }
 
 Vec2 PhysicsWorld::gravity() const {
@@ -640,23 +676,121 @@ std::int64_t PhysicsWorld::solvedStepCount() const {
 }
 
 void PhysicsWorld::solveProbe(std::function<void(bool begin)> probe) {
-    scene_->solveProbe(std::move(probe));
+    shared_->probe = std::move(probe);
 }
 
 int PhysicsWorld::layer(std::string_view name) {
-    return scene_->layer(name);
+    auto& names = shared_->layerNames;
+    for (int i = 0; i < kLayerCount; ++i) {
+        if (names[i] == name)
+            return i;
+    }
+    for (int i = 0; i < kLayerCount; ++i) {
+        if (names[i].empty()) {
+            names[i] = name;
+            return i;
+        }
+    }
+    console::error("physics: no free layer for \"" + std::string(name) +
+                   "\", it stays on the default layer");
+    return kDefaultLayer;
 }
 
 std::string PhysicsWorld::layerName(int layer) const {
-    return scene_->layerName(layer);
+    return detail::validLayer(layer) ? shared_->layerNames[layer] : "";
 }
 
 bool PhysicsWorld::layersTouch(int a, int b) const {
-    return scene_->layersTouch(a, b);
+    return detail::validLayer(a) && detail::validLayer(b) && (shared_->masks[a] & (1u << b)) != 0;
 }
 
 void PhysicsWorld::layersTouch(int a, int b, bool touch) {
-    scene_->layersTouch(a, b, touch);
+    if (!detail::validLayer(a) || !detail::validLayer(b))
+        return;
+    const auto set = [touch](std::uint16_t& mask, int bit) {
+        mask = touch ? mask | (1u << bit) : mask & ~(1u << bit);
+    };
+    set(shared_->masks[a], b);
+    set(shared_->masks[b], a);
+    scene_->filtersChanged();
+    for (PhysicsWorldRoot* root : shared_->roots) {
+        if (root != nullptr && root->scene_ != nullptr)
+            root->scene_->filtersChanged();
+    }
+}
+
+// --- PhysicsWorldRoot ----------------------------------------------------------------------------
+
+PhysicsWorldRoot::PhysicsWorldRoot(float unitsPerMetre, Vec2 gravity)
+    : unitsPerMetre_(detail::validUnitsPerMetre(unitsPerMetre) ? unitsPerMetre : 1.0f),
+      gravity_(gravity) {
+    detail::liveWorldRoots.fetch_add(1, std::memory_order_relaxed);
+}
+
+PhysicsWorldRoot::~PhysicsWorldRoot() {
+    release();
+    detail::liveWorldRoots.fetch_sub(1, std::memory_order_relaxed);
+}
+
+detail::PhysicsScene& PhysicsWorldRoot::scene() {
+    if (scene_ == nullptr) {
+        PhysicsWorld& physics = engine().physics();
+        scene_ = std::make_unique<detail::PhysicsScene>(engine(), *physics.shared_, unitsPerMetre_,
+                                                        gravity_);
+        physics.shared_->roots.push_back(this);
+    }
+    return *scene_;
+}
+
+// Frees the world (its bodies drop out, see the header) and leaves the engine's list of roots.
+void PhysicsWorldRoot::release() {
+    if (scene_ == nullptr)
+        return;
+    scene_.reset();
+    auto& roots = engine().physics().shared_->roots;
+    const auto it = std::find(roots.begin(), roots.end(), this);
+    if (it == roots.end())
+        return;
+    if (engine().physics().shared_->stepping)
+        *it = nullptr;
+    else
+        roots.erase(it);
+}
+
+void PhysicsWorldRoot::onCreate() {
+    scene();
+}
+
+void PhysicsWorldRoot::onDestroy() {
+    gone_ = true;
+    release();
+}
+
+float PhysicsWorldRoot::unitsPerMetre() const {
+    return unitsPerMetre_;
+}
+
+void PhysicsWorldRoot::unitsPerMetre(float value) {
+    if (scene_ != nullptr) {
+        scene_->unitsPerMetre(value);
+        unitsPerMetre_ = scene_->unitsPerMetre();
+    } else if (detail::validUnitsPerMetre(value)) {
+        unitsPerMetre_ = value;
+    }
+}
+
+Vec2 PhysicsWorldRoot::gravity() const {
+    return gravity_;
+}
+
+void PhysicsWorldRoot::gravity(Vec2 value) {
+    gravity_ = value;
+    if (scene_ != nullptr)
+        scene_->gravity(value);
+}
+
+std::int64_t PhysicsWorldRoot::stepCount() const {
+    return scene_ == nullptr ? 0 : scene_->stepCount();
 }
 
 // --- Rigidbody2D ---------------------------------------------------------------------------------
@@ -668,13 +802,13 @@ void Rigidbody2D::bodyType(BodyType type) {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    return link_.body == nullptr ? velocity_ : engine().physics().scene().velocityOf(*this);
+    return link_.body == nullptr ? velocity_ : world_->velocityOf(*this);
 }
 
 void Rigidbody2D::velocity(Vec2 value) {
     velocity_ = value;
     if (link_.body != nullptr)
-        engine().physics().scene().velocityOf(*this, value);
+        world_->velocityOf(*this, value);
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -700,15 +834,18 @@ void Rigidbody2D::allowSleep(bool value) {
 }
 
 void Rigidbody2D::onEnable() {
-    engine().physics().scene().add(*this);
+    if (world_ == nullptr)
+        world_ = &engine().physics().sceneFor(object());
+    world_->add(*this);
 }
 
 void Rigidbody2D::onDisable() {
-    engine().physics().scene().remove(*this);
+    if (world_ != nullptr)
+        std::exchange(world_, nullptr)->remove(*this);
 }
 
 void Rigidbody2D::onDestroy() {
-    engine().physics().scene().remove(*this);
+    onDisable();
 }
 
 // --- Collider2D
@@ -739,15 +876,18 @@ void Collider2D::layer(int value) {
 }
 
 void Collider2D::onEnable() {
-    engine().physics().scene().add(*this);
+    if (world_ == nullptr)
+        world_ = &engine().physics().sceneFor(object());
+    world_->add(*this);
 }
 
 void Collider2D::onDisable() {
-    engine().physics().scene().remove(*this);
+    if (world_ != nullptr)
+        std::exchange(world_, nullptr)->remove(*this);
 }
 
 void Collider2D::onDestroy() {
-    engine().physics().scene().remove(*this);
+    onDisable();
 }
 
 }  // namespace engine
