@@ -21,8 +21,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 PhysicsWorld::~PhysicsWorld() {
     // The engine destroys its objects first; a root still here lets go of the shared state.
     for (PhysicsWorldRoot* root : shared_->roots) {
-        if (root != nullptr)
+        if (root != nullptr) {
             root->scene_.reset();
+            root->shared_ = nullptr;
+        }
     }
 }
 
@@ -154,7 +156,8 @@ detail::PhysicsScene& PhysicsWorldRoot::scene() {
         PhysicsWorld& physics = engine().physics();
         scene_ = std::make_unique<detail::PhysicsScene>(engine(), *physics.shared_, unitsPerMetre_,
                                                         gravity_);
-        physics.shared_->roots.push_back(this);
+        shared_ = physics.shared_.get();
+        shared_->roots.push_back(this);
     }
     return *scene_;
 }
@@ -164,14 +167,14 @@ void PhysicsWorldRoot::release() {
     if (scene_ == nullptr)
         return;
     scene_.reset();
-    auto& roots = engine().physics().shared_->roots;
-    const auto it = std::find(roots.begin(), roots.end(), this);
-    if (it == roots.end())
+    detail::PhysicsShared& shared = *std::exchange(shared_, nullptr);
+    const auto it = std::find(shared.roots.begin(), shared.roots.end(), this);
+    if (it == shared.roots.end())
         return;
-    if (engine().physics().shared_->stepping)
+    if (shared.stepping)
         *it = nullptr;
     else
-        roots.erase(it);
+        shared.roots.erase(it);
 }
 
 void PhysicsWorldRoot::onCreate() {

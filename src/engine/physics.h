@@ -165,6 +165,7 @@ class PhysicsWorldRoot : public Component {
     Vec2 gravity_;
     bool gone_ = false;  // onDestroy delivered: no body joins it any more
     std::unique_ptr<detail::PhysicsScene> scene_;
+    detail::PhysicsShared* shared_ = nullptr;  // the engine's, while scene_ lives
 };
 
 // How a body moves: by velocity and gravity, by velocity alone, or not at all.
