@@ -1,618 +1,73 @@
 #include "engine/physics.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
-#include <optional>
+#include <memory>
+#include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/physics_scene.h"
 
 namespace engine {
-namespace detail {
-namespace {
-
-constexpr double kStepSeconds = Time::kFixedStepSeconds;
-// Frame times summed in floats land a hair under a whole step; this slack counts them as whole.
-constexpr double kStepSlack = 1e-6;
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
-constexpr float kMinExtent = 0.001f;
-// The shortest edge an arc's piece keeps, in Box2D units: Box2D welds polygon corners closer
-// than half a linear slop and refuses slivers.
-constexpr float kMinArcEdge = 4.0f * b2_linearSlop;
-constexpr std::uint16_t kAllLayers = 0xFFFF;
-static_assert(PhysicsWorld::kLayerCount == 16, "layers are Box2D's 16 category bits");
-
-bool validLayer(int layer) {
-    return layer >= 0 && layer < PhysicsWorld::kLayerCount;
-}
-
-b2Vec2 toB2(Vec2 v) {
-    return {v.x, v.y};
-}
-Vec2 fromB2(b2Vec2 v) {
-    return {v.x, v.y};
-}
-
-b2BodyType toB2(BodyType type) {
-    switch (type) {
-        case BodyType::Dynamic:
-            return b2_dynamicBody;
-        case BodyType::Kinematic:
-            return b2_kinematicBody;
-        case BodyType::Static:
-            break;
-    }
-    return b2_staticBody;
-}
-
-void remember(BodyLink& link, const Object& object) {
-    link.objectPosition = object.worldPosition();
-    link.objectRotation = object.worldRotation();
-    link.bodyPosition = fromB2(link.body->GetPosition());
-    link.bodyAngle = link.body->GetAngle();
-}
-
-// Places the body at its object's pose; unitsPerMetre converts game units to Box2D's.
-void place(BodyLink& link, const Object& object, float unitsPerMetre) {
-    link.body->SetTransform(toB2(object.worldPosition() / unitsPerMetre),
-                            toRadians(object.worldRotation()));
-    remember(link, object);
-}
-
-// Moves the body to its object when game code moved the object since the last look.
-void followObject(BodyLink& link, const Object& object, float unitsPerMetre) {
-    if (object.worldPosition() == link.objectPosition &&
-        object.worldRotation() == link.objectRotation) {
-        return;
-    }
-    place(link, object, unitsPerMetre);
-}
-
-// Moves the object to its body when the step moved the body.
-void followBody(BodyLink& link, Object& object, float unitsPerMetre) {
-    const b2Vec2 position = link.body->GetPosition();
-    const float angle = link.body->GetAngle();
-    if (position != toB2(link.bodyPosition))
-        object.worldPosition(fromB2(position) * unitsPerMetre);
-    if (angle != link.bodyAngle)
-        object.worldRotation(toDegrees(angle));
-    remember(link, object);
-}
-
-float finiteOr(float value, float fallback) {
-    return std::isfinite(value) ? value : fallback;
-}
-
-// The two colliders of a contact between triggers, lower address first; none for a collision
-// or a fixture of no collider.
-std::optional<std::pair<Collider2D*, Collider2D*>> triggerPair(b2Contact* contact) {
-    b2Fixture* fa = contact->GetFixtureA();
-    b2Fixture* fb = contact->GetFixtureB();
-    if (!fa->IsSensor() && !fb->IsSensor())
-        return std::nullopt;
-    auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-    auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
-    if (a == nullptr || b == nullptr)
-        return std::nullopt;
-    if (std::less<>{}(b, a))
-        std::swap(a, b);
-    return std::pair{a, b};
-}
-
-// Two colliders that began touching in a step; the pointers are only the key for de-duplication.
-struct Touch {
-    const Collider2D* keyA;
-    const Collider2D* keyB;
-    Ref<Collider2D> a;
-    Ref<Collider2D> b;
-};
-
-}  // namespace
-
-// The Box2D world and the components in it. Bodies and fixtures are made lazily before a step
-// and released when their component leaves; Box2D's callbacks only queue.
-class PhysicsScene : public b2ContactListener {
-  public:
-    explicit PhysicsScene(Engine& engine) : engine_(engine), world_(toB2(gravity_)) {
-        world_.SetContactListener(this);
-        masks_.fill(kAllLayers);
-        layerNames_[PhysicsWorld::kDefaultLayer] = "Default";
-    }
-
-    ~PhysicsScene() override {
-        // The world frees every body; leave no component pointing into it.
-        for (Rigidbody2D* rb : bodies_)
-            rb->link_ = {};
-        for (Collider2D* c : colliders_) {
-            c->fixtures_.clear();
-            c->attached_ = nullptr;
-            c->own_ = {};
-        }
-    }
-
-    std::int64_t stepCount() const { return steps_; }
-    std::int64_t solvedStepCount() const { return solvedSteps_; }
-    void solveProbe(std::function<void(bool)> probe) { probe_ = std::move(probe); }
-
-    // --- units ---------------------------------------------------------------------------------
-
-    float unitsPerMetre() const { return unitsPerMetre_; }
-
-    // Re-places every body, velocity and shape in the new Box2D units; the game sees no change.
-    void unitsPerMetre(float value) {
-        if (!(value > 0.0f) || !std::isfinite(value)) {
-            console::error("physics: units per metre must be a positive number");
-            return;
-        }
-        if (value == unitsPerMetre_)
-            return;
-        const float old = std::exchange(unitsPerMetre_, value);
-        world_.SetGravity(toB2(gravity_ / value));
-        for (Rigidbody2D* rb : bodies_) {
-            if (rb->link_.body == nullptr)
-                continue;
-            const Vec2 velocity = fromB2(rb->link_.body->GetLinearVelocity()) * old;
-            place(rb->link_, rb->object(), value);
-            rb->link_.body->SetLinearVelocity(toB2(velocity / value));
-        }
-        for (Collider2D* c : colliders_) {
-            if (c->own_.body != nullptr)
-                place(c->own_, c->object(), value);
-            c->shapeDirty_ = true;
-        }
-    }
-
-    Vec2 gravity() const { return gravity_; }
-    void gravity(Vec2 value) {
-        gravity_ = value;
-        world_.SetGravity(toB2(value / unitsPerMetre_));
-    }
-
-    Vec2 velocityOf(const Rigidbody2D& rb) const {
-        return fromB2(rb.link_.body->GetLinearVelocity()) * unitsPerMetre_;
-    }
-    void velocityOf(Rigidbody2D& rb, Vec2 value) {
-        rb.link_.body->SetLinearVelocity(toB2(value / unitsPerMetre_));
-    }
-
-    // --- layers --------------------------------------------------------------------------------
-
-    int layer(std::string_view name) {
-        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
-            if (layerNames_[i] == name)
-                return i;
-        }
-        for (int i = 0; i < PhysicsWorld::kLayerCount; ++i) {
-            if (layerNames_[i].empty()) {
-                layerNames_[i] = name;
-                return i;
-            }
-        }
-        console::error("physics: no free layer for \"" + std::string(name) +
-                       "\", it stays on the default layer");
-        return PhysicsWorld::kDefaultLayer;
-    }
-
-    std::string layerName(int layer) const { return validLayer(layer) ? layerNames_[layer] : ""; }
-
-    bool layersTouch(int a, int b) const {
-        return validLayer(a) && validLayer(b) && (masks_[a] & (1u << b)) != 0;
-    }
-
-    void layersTouch(int a, int b, bool touch) {
-        if (!validLayer(a) || !validLayer(b))
-            return;
-        const auto set = [touch](std::uint16_t& mask, int bit) {
-            mask = touch ? mask | (1u << bit) : mask & ~(1u << bit);
-        };
-        set(masks_[a], b);
-        set(masks_[b], a);
-        for (Collider2D* c : colliders_)
-            c->filterDirty_ = true;
-    }
-
-    void simulate(float scaledDeltaTime) {
-        if (!(scaledDeltaTime > 0.0f))
-            return;
-        accumulator_ += scaledDeltaTime;
-        for (int i = 0; i < PhysicsWorld::kMaxStepsPerFrame; ++i) {
-            if (accumulator_ + kStepSlack < kStepSeconds)
-                return;
-            accumulator_ = std::max(0.0, accumulator_ - kStepSeconds);
-            stepOnce();
-        }
-        // Too far behind: drop the backlog rather than spiral.
-        accumulator_ = std::fmod(accumulator_, kStepSeconds);
-    }
-
-    void add(Rigidbody2D& rb) {
-        if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end())
-            bodies_.push_back(&rb);
-    }
-
-    void remove(Rigidbody2D& rb) {
-        std::erase(bodies_, &rb);
-        b2Body* body = rb.link_.body;
-        if (body == nullptr)
-            return;
-        rb.velocity_ = velocityOf(rb);
-        rb.angularVelocity_ = toDegrees(body->GetAngularVelocity());
-        for (Collider2D* c : colliders_) {
-            if (c->attached_ == &rb) {
-                c->fixtures_.clear();  // destroyed with the body
-                c->attached_ = nullptr;
-            }
-        }
-        world_.DestroyBody(body);
-        rb.link_ = {};
-        ++bodyGeneration_;
-    }
-
-    void add(Collider2D& c) {
-        if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end())
-            colliders_.push_back(&c);
-    }
-
-    void remove(Collider2D& c) {
-        std::erase(colliders_, &c);
-        detachFixture(c);
-    }
-
-    // --- Box2D's callback --------------------------------------------------------------------
-
-    // Box2D calls these per pair of fixtures; a collider of several fixtures (an arc) counts
-    // its touching pieces, so a ball crossing from piece to piece enters it once.
-    void BeginContact(b2Contact* contact) override {
-        const auto pair = triggerPair(contact);
-        if (!pair)
-            return;
-        const auto [a, b] = *pair;
-        if (++touching_[{a, b}] > 1)
-            return;  // already touching another piece of it
-        // Left one piece and met another in the same step: it never stopped touching. Box2D
-        // updates a step's contacts in its own order, so the leave may come first.
-        if (std::erase(leftInStep_, std::pair<const Collider2D*, const Collider2D*>{a, b}) > 0)
-            return;
-        for (const Touch& t : touches_) {
-            if (t.keyA == a && t.keyB == b)
-                return;
-        }
-        touches_.push_back({a, b, Ref<Collider2D>(a), Ref<Collider2D>(b)});
-    }
-
-    // Called too when a fixture or body is destroyed while touching, so no count outlives its
-    // colliders' fixtures.
-    void EndContact(b2Contact* contact) override {
-        const auto pair = triggerPair(contact);
-        if (!pair)
-            return;
-        const auto it = touching_.find(*pair);
-        if (it != touching_.end() && --it->second <= 0) {
-            touching_.erase(it);
-            if (recordLeaves_)
-                leftInStep_.push_back(*pair);
-        }
-    }
-
-  private:
-    void stepOnce() {
-        if (probe_)
-            probe_(true);
-        prepare();
-        ++steps_;
-        if (world_.GetBodyCount() == 0) {
-            leftInStep_.clear();
-            if (probe_)
-                probe_(false);
-            return;  // nothing to move or touch: Box2D's timers alone would cost the step
-        }
-        recordLeaves_ = true;
-        world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
-        recordLeaves_ = false;
-        leftInStep_.clear();
-        ++solvedSteps_;
-        for (Rigidbody2D* rb : bodies_) {
-            if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
-                followBody(rb->link_, rb->object(), unitsPerMetre_);
-        }
-        if (probe_)
-            probe_(false);
-        deliver();
-    }
-
-    // Makes missing bodies and fixtures and carries bodies to objects moved by game code.
-    void prepare() {
-        for (Rigidbody2D* rb : bodies_) {
-            if (rb->link_.body == nullptr)
-                createBody(*rb);
-            else
-                followObject(rb->link_, rb->object(), unitsPerMetre_);
-        }
-        for (Collider2D* c : colliders_) {
-            if (c->carrierGeneration_ != bodyGeneration_) {
-                c->carrier_ = carrierOf(c->object());
-                c->carrierGeneration_ = bodyGeneration_;
-            }
-            Rigidbody2D* rb = c->carrier_;
-            const Vec2 scale = c->object().worldScale();
-            if (!c->fixtures_.empty() && (c->attached_ != rb || c->dirty_))
-                detachFixture(*c);
-            if (c->fixtures_.empty()) {
-                attachFixture(*c, rb, scale);
-            } else {
-                if (rb == nullptr)
-                    followObject(c->own_, c->object(), unitsPerMetre_);
-                if (c->shapeDirty_ || scale != c->builtScale_)
-                    reshape(*c, scale);
-            }
-            if (c->filterDirty_) {
-                // Box2D drops the contacts that no longer pass the filter at once, but looks for
-                // the pairs that now do only after the next step; placing the body where it is
-                // makes it look at the start of this one, as for a new fixture.
-                for (b2Fixture* fixture : c->fixtures_)
-                    fixture->SetFilterData(filterOf(*c));
-                b2Body* body = c->fixtures_.front()->GetBody();
-                body->SetTransform(body->GetPosition(), body->GetAngle());
-                c->filterDirty_ = false;
-            }
-        }
-    }
-
-    b2Filter filterOf(const Collider2D& c) const {
-        b2Filter filter;
-        filter.categoryBits = static_cast<std::uint16_t>(1u << c.layer_);
-        filter.maskBits = masks_[c.layer_];
-        return filter;
-    }
-
-    static Rigidbody2D* carrierOf(const Object& object) {
-        for (const auto& component : object.components()) {
-            auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
-            if (rb != nullptr && rb->link_.body != nullptr)
-                return rb;
-        }
-        return nullptr;
-    }
-
-    b2Body* makeBody(const Object& object, b2BodyType type) {
-        b2BodyDef def;
-        def.type = type;
-        def.position = toB2(object.worldPosition() / unitsPerMetre_);
-        def.angle = toRadians(object.worldRotation());
-        def.allowSleep = false;
-        return world_.CreateBody(&def);
-    }
-
-    void createBody(Rigidbody2D& rb) {
-        b2Body* body = makeBody(rb.object(), toB2(rb.type_));
-        body->SetSleepingAllowed(rb.allowSleep_);
-        body->SetGravityScale(rb.gravityScale_);
-        body->SetLinearVelocity(toB2(rb.velocity_ / unitsPerMetre_));
-        body->SetAngularVelocity(toRadians(rb.angularVelocity_));
-        rb.link_.body = body;
-        remember(rb.link_, rb.object());
-        ++bodyGeneration_;
-    }
-
-    void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale) {
-        b2Body* body = nullptr;
-        if (rb != nullptr) {
-            body = rb->link_.body;
-        } else {
-            if (c.own_.body == nullptr) {
-                c.own_.body = makeBody(c.object(), b2_staticBody);
-                remember(c.own_, c.object());
-            }
-            body = c.own_.body;
-        }
-        b2FixtureDef def = fixtureDefOf(c);
-        if (c.shape_ == Collider2D::Shape::Arc) {
-            for (const b2PolygonShape& piece :
-                 arcPieces(static_cast<const ArcCollider2D&>(c), scale)) {
-                def.shape = &piece;
-                c.fixtures_.push_back(body->CreateFixture(&def));
-            }
-        } else {
-            b2CircleShape circle;
-            b2PolygonShape box;
-            b2Shape& shape =
-                c.shape_ == Collider2D::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
-            shapeInto(shape, c, scale);
-            def.shape = &shape;
-            c.fixtures_.push_back(body->CreateFixture(&def));
-        }
-        c.attached_ = rb;
-        c.builtScale_ = scale;
-        c.dirty_ = false;
-        c.shapeDirty_ = false;
-        c.filterDirty_ = false;
-    }
-
-    b2FixtureDef fixtureDefOf(const Collider2D& c) const {
-        b2FixtureDef def;
-        def.isSensor = c.isTrigger_;
-        def.filter = filterOf(c);
-        def.density = 1.0f;
-        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
-        return def;
-    }
-
-    // The convex pieces of an arc in Box2D units, through its object's world scale; at least
-    // one, so the collider always has a fixture.
-    std::vector<b2PolygonShape> arcPieces(const ArcCollider2D& arc, Vec2 scale) const {
-        const float metres = 1.0f / unitsPerMetre_;
-        const Vec2 centre = arc.centre();
-        const auto place = [&](float radius, float radians) {
-            const Vec2 local =
-                centre + Vec2{radius * std::cos(radians), radius * std::sin(radians)};
-            return b2Vec2{local.x * scale.x * metres, local.y * scale.y * metres};
-        };
-        const float sweep = std::clamp(finiteOr(arc.sweepDegrees(), 0.0f), 0.0f, 360.0f);
-        const float start = finiteOr(arc.startDegrees(), 0.0f);
-        const float radius = finiteOr(arc.radius(), 0.0f);
-        const float half = 0.5f * std::max(0.0f, finiteOr(arc.thickness(), 0.0f));
-        const float inner = std::max(0.0f, radius - half);
-        const float outer = std::max(inner, radius + half);
-        const int count =
-            std::max(1, static_cast<int>(std::ceil(sweep / ArcCollider2D::kMaxPieceDegrees)));
-        std::vector<b2PolygonShape> pieces(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const float from = toRadians(start + sweep * static_cast<float>(i) / count);
-            const float to = toRadians(start + sweep * static_cast<float>(i + 1) / count);
-            const b2Vec2 corners[4] = {place(inner, from), place(outer, from), place(outer, to),
-                                       place(inner, to)};
-            // The radial edge and the outer chord span the piece; the inner chord may shrink to
-            // a point (a band reaching the centre makes triangles).
-            const b2Vec2 middle = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
-            if ((corners[1] - corners[0]).Length() >= kMinArcEdge &&
-                (corners[2] - corners[1]).Length() >= kMinArcEdge && middle.IsValid()) {
-                pieces[i].Set(corners, 4);
-            } else {
-                const b2Vec2 at = middle.IsValid() ? middle : b2Vec2{0.0f, 0.0f};
-                pieces[i].SetAsBox(0.5f * kMinArcEdge, 0.5f * kMinArcEdge, at, 0.0f);
-            }
-        }
-        return pieces;
-    }
-
-    // Writes the collider's shape in Box2D units: its size and offset scaled by its object's
-    // world scale.
-    void shapeInto(b2Shape& shape, const Collider2D& c, Vec2 scale) const {
-        const float metres = 1.0f / unitsPerMetre_;
-        const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
-        const float sx = std::abs(scale.x) * metres;
-        const float sy = std::abs(scale.y) * metres;
-        if (c.shape_ == Collider2D::Shape::Circle) {
-            auto& circle = static_cast<b2CircleShape&>(shape);
-            circle.m_p = toB2(center);
-            circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
-        } else {
-            static_cast<b2PolygonShape&>(shape).SetAsBox(
-                std::max(kMinExtent, 0.5f * c.extent_.x * sx),
-                std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
-        }
-    }
-
-    // Resizes the fixture's shape where it is. A new fixture would make new contacts, and every
-    // pair still overlapping it would report a fresh enter; the old contacts simply carry on.
-    // An arc keeps the fixtures of the pieces it still has, and adds or drops the rest.
-    void reshape(Collider2D& c, Vec2 scale) {
-        b2Body* body = c.fixtures_.front()->GetBody();
-        if (c.shape_ == Collider2D::Shape::Arc) {
-            const auto pieces = arcPieces(static_cast<const ArcCollider2D&>(c), scale);
-            // A pair touching only the pieces dropped here may touch the rest in the next step.
-            recordLeaves_ = true;
-            while (c.fixtures_.size() > pieces.size()) {
-                body->DestroyFixture(c.fixtures_.back());
-                c.fixtures_.pop_back();
-            }
-            recordLeaves_ = false;
-            b2FixtureDef def = fixtureDefOf(c);
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                if (i < c.fixtures_.size()) {
-                    *static_cast<b2PolygonShape*>(c.fixtures_[i]->GetShape()) = pieces[i];
-                } else {
-                    def.shape = &pieces[i];
-                    c.fixtures_.push_back(body->CreateFixture(&def));
-                }
-            }
-        } else {
-            shapeInto(*c.fixtures_.front()->GetShape(), c, scale);
-        }
-        body->ResetMassData();
-        body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase box
-        c.builtScale_ = scale;
-        c.shapeDirty_ = false;
-    }
-
-    void detachFixture(Collider2D& c) {
-        if (c.own_.body != nullptr) {
-            world_.DestroyBody(c.own_.body);  // with its fixture
-            c.own_ = {};
-        } else if (c.attached_ != nullptr) {
-            for (b2Fixture* fixture : c.fixtures_)
-                c.attached_->link_.body->DestroyFixture(fixture);
-        }
-        c.fixtures_.clear();
-        c.attached_ = nullptr;
-    }
-
-    // In the world: its fixture is there, and it is neither deactivated nor disabled.
-    static bool inWorld(const Collider2D* c) {
-        return c != nullptr && !c->fixtures_.empty() && c->isActiveAndEnabled();
-    }
-    // In the world and not marked for destruction: able to hear of a contact.
-    static bool present(const Collider2D* c) {
-        return inWorld(c) && !c->object().destroyRequested();
-    }
-
-    // A pair with a side that left before the delivery is dropped. During it, a side that a
-    // handler deactivates or disables leaves at once, and one marked for destruction hears
-    // nothing more; but an object destroyed inside a handler stays until the end of the frame,
-    // so its partners of this step still hear of it (a ball that goes when it meets its segment
-    // does not rob the segment).
-    void deliver() {
-        const auto touches = std::exchange(touches_, {});
-        std::vector<bool> live;
-        live.reserve(touches.size());
-        for (const Touch& t : touches)
-            live.push_back(present(t.a.get()) && present(t.b.get()));
-        for (std::size_t i = 0; i < touches.size(); ++i) {
-            if (!live[i])
-                continue;
-            const Touch& t = touches[i];
-            tell(t.a.get(), t.b.get());
-            tell(t.b.get(), t.a.get());
-        }
-    }
-
-    void tell(Collider2D* target, Collider2D* other) {
-        if (present(target) && inWorld(other))
-            engine_.deliverTriggerEnter(target->object(), *other);
-    }
-
-    Engine& engine_;
-    float unitsPerMetre_ = 1.0f;
-    Vec2 gravity_{0.0f, -9.81f};  // game units per second²
-    b2World world_;
-    std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider2D*> colliders_;
-    std::vector<Touch> touches_;
-    // Trigger pairs touching now, with how many of their fixture pairs touch.
-    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
-    // Pairs whose last touching pieces parted in the coming or running step (while
-    // recordLeaves_): met again in it, they report no fresh enter.
-    std::vector<std::pair<const Collider2D*, const Collider2D*>> leftInStep_;
-    bool recordLeaves_ = false;
-    std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks_{};  // row a: layers a touches
-    std::array<std::string, PhysicsWorld::kLayerCount> layerNames_;
-    double accumulator_ = 0.0;
-    std::int64_t steps_ = 0;
-    std::int64_t solvedSteps_ = 0;
-    std::function<void(bool)> probe_;
-    // Moves on whenever a Rigidbody2D gains or loses its Box2D body, the only change that can
-    // give an object another carrier: a collider looks its carrier up again only then.
-    std::uint64_t bodyGeneration_ = 1;
-};
-
-}  // namespace detail
 
 // --- PhysicsWorld --------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : scene_(std::make_unique<detail::PhysicsScene>(engine)) {}
+    : shared_(std::make_unique<detail::PhysicsShared>()),
+      scene_(std::make_unique<detail::PhysicsScene>(engine, *shared_, 1.0f, Vec2{0.0f, -9.81f})) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    // The engine destroys its objects first; a root still here lets go of the shared state.
+    for (PhysicsWorldRoot* root : shared_->roots) {
+        if (root != nullptr) {
+            root->scene_.reset();
+            root->shared_ = nullptr;
+        }
+    }
+}
 
 void PhysicsWorld::simulate(float scaledDeltaTime) {
-    scene_->simulate(scaledDeltaTime);
+    if (!(scaledDeltaTime > 0.0f))
+        return;
+    detail::PhysicsShared& shared = *shared_;
+    shared.accumulator += scaledDeltaTime;
+    for (int i = 0; i < kMaxStepsPerFrame; ++i) {
+        if (shared.accumulator + detail::kStepSlack < detail::kStepSeconds)
+            return;
+        shared.accumulator = std::max(0.0, shared.accumulator - detail::kStepSeconds);
+        scene_->step();
+        if (!shared.roots.empty())
+            stepRoots();
+    }
+    // Too far behind: drop the backlog rather than spiral.
+    shared.accumulator = std::fmod(shared.accumulator, detail::kStepSeconds);
+}
+
+// The subtree worlds' share of a fixed step, in the order their roots were made. A root made by
+// a handler here steps in this same step; one that goes leaves an empty slot, swept after.
+void PhysicsWorld::stepRoots() {
+    detail::PhysicsShared& shared = *shared_;
+    const bool outer = !std::exchange(shared.stepping, true);
+    for (std::size_t i = 0; i < shared.roots.size(); ++i) {
+        PhysicsWorldRoot* root = shared.roots[i];
+        if (root != nullptr && root->scene_ != nullptr && root->isActiveAndEnabled())
+            root->scene_->step();
+    }
+    if (outer) {
+        shared.stepping = false;
+        std::erase(shared.roots, nullptr);
+    }
+}
+
+detail::PhysicsScene& PhysicsWorld::sceneFor(const Object& object) {
+    if (detail::liveWorldRoots.load(std::memory_order_relaxed) > 0) {
+        PhysicsWorldRoot* root = object.getInParent<PhysicsWorldRoot>(true);
+        if (root != nullptr && !root->gone_)
+            return root->scene();
+    }
+    return *scene_;
 }
 
 Vec2 PhysicsWorld::gravity() const {
@@ -640,23 +95,122 @@ std::int64_t PhysicsWorld::solvedStepCount() const {
 }
 
 void PhysicsWorld::solveProbe(std::function<void(bool begin)> probe) {
-    scene_->solveProbe(std::move(probe));
+    shared_->probe = std::move(probe);
 }
 
 int PhysicsWorld::layer(std::string_view name) {
-    return scene_->layer(name);
+    auto& names = shared_->layerNames;
+    for (int i = 0; i < kLayerCount; ++i) {
+        if (names[i] == name)
+            return i;
+    }
+    for (int i = 0; i < kLayerCount; ++i) {
+        if (names[i].empty()) {
+            names[i] = name;
+            return i;
+        }
+    }
+    console::error("physics: no free layer for \"" + std::string(name) +
+                   "\", it stays on the default layer");
+    return kDefaultLayer;
 }
 
 std::string PhysicsWorld::layerName(int layer) const {
-    return scene_->layerName(layer);
+    return detail::validLayer(layer) ? shared_->layerNames[layer] : "";
 }
 
 bool PhysicsWorld::layersTouch(int a, int b) const {
-    return scene_->layersTouch(a, b);
+    return detail::validLayer(a) && detail::validLayer(b) && (shared_->masks[a] & (1u << b)) != 0;
 }
 
 void PhysicsWorld::layersTouch(int a, int b, bool touch) {
-    scene_->layersTouch(a, b, touch);
+    if (!detail::validLayer(a) || !detail::validLayer(b))
+        return;
+    const auto set = [touch](std::uint16_t& mask, int bit) {
+        mask = touch ? mask | (1u << bit) : mask & ~(1u << bit);
+    };
+    set(shared_->masks[a], b);
+    set(shared_->masks[b], a);
+    scene_->filtersChanged();
+    for (PhysicsWorldRoot* root : shared_->roots) {
+        if (root != nullptr && root->scene_ != nullptr)
+            root->scene_->filtersChanged();
+    }
+}
+
+// --- PhysicsWorldRoot ----------------------------------------------------------------------------
+
+PhysicsWorldRoot::PhysicsWorldRoot(float unitsPerMetre, Vec2 gravity)
+    : unitsPerMetre_(detail::validUnitsPerMetre(unitsPerMetre) ? unitsPerMetre : 1.0f),
+      gravity_(gravity) {
+    detail::liveWorldRoots.fetch_add(1, std::memory_order_relaxed);
+}
+
+PhysicsWorldRoot::~PhysicsWorldRoot() {
+    release();
+    detail::liveWorldRoots.fetch_sub(1, std::memory_order_relaxed);
+}
+
+detail::PhysicsScene& PhysicsWorldRoot::scene() {
+    if (scene_ == nullptr) {
+        PhysicsWorld& physics = engine().physics();
+        scene_ = std::make_unique<detail::PhysicsScene>(engine(), *physics.shared_, unitsPerMetre_,
+                                                        gravity_);
+        shared_ = physics.shared_.get();
+        shared_->roots.push_back(this);
+    }
+    return *scene_;
+}
+
+// Frees the world (its bodies drop out, see the header) and leaves the engine's list of roots.
+void PhysicsWorldRoot::release() {
+    if (scene_ == nullptr)
+        return;
+    scene_.reset();
+    detail::PhysicsShared& shared = *std::exchange(shared_, nullptr);
+    const auto it = std::find(shared.roots.begin(), shared.roots.end(), this);
+    if (it == shared.roots.end())
+        return;
+    if (shared.stepping)
+        *it = nullptr;
+    else
+        shared.roots.erase(it);
+}
+
+void PhysicsWorldRoot::onCreate() {
+    scene();
+}
+
+void PhysicsWorldRoot::onDestroy() {
+    gone_ = true;
+    release();
+}
+
+float PhysicsWorldRoot::unitsPerMetre() const {
+    return unitsPerMetre_;
+}
+
+void PhysicsWorldRoot::unitsPerMetre(float value) {
+    if (scene_ != nullptr) {
+        scene_->unitsPerMetre(value);
+        unitsPerMetre_ = scene_->unitsPerMetre();
+    } else if (detail::validUnitsPerMetre(value)) {
+        unitsPerMetre_ = value;
+    }
+}
+
+Vec2 PhysicsWorldRoot::gravity() const {
+    return gravity_;
+}
+
+void PhysicsWorldRoot::gravity(Vec2 value) {
+    gravity_ = value;
+    if (scene_ != nullptr)
+        scene_->gravity(value);
+}
+
+std::int64_t PhysicsWorldRoot::stepCount() const {
+    return scene_ == nullptr ? 0 : scene_->stepCount();
 }
 
 // --- Rigidbody2D ---------------------------------------------------------------------------------
@@ -668,13 +222,13 @@ void Rigidbody2D::bodyType(BodyType type) {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    return link_.body == nullptr ? velocity_ : engine().physics().scene().velocityOf(*this);
+    return link_.body == nullptr ? velocity_ : world_->velocityOf(*this);
 }
 
 void Rigidbody2D::velocity(Vec2 value) {
     velocity_ = value;
     if (link_.body != nullptr)
-        engine().physics().scene().velocityOf(*this, value);
+        world_->velocityOf(*this, value);
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -700,15 +254,18 @@ void Rigidbody2D::allowSleep(bool value) {
 }
 
 void Rigidbody2D::onEnable() {
-    engine().physics().scene().add(*this);
+    if (world_ == nullptr)
+        world_ = &engine().physics().sceneFor(object());
+    world_->add(*this);
 }
 
 void Rigidbody2D::onDisable() {
-    engine().physics().scene().remove(*this);
+    if (world_ != nullptr)
+        std::exchange(world_, nullptr)->remove(*this);
 }
 
 void Rigidbody2D::onDestroy() {
-    engine().physics().scene().remove(*this);
+    onDisable();
 }
 
 // --- Collider2D
@@ -739,15 +296,18 @@ void Collider2D::layer(int value) {
 }
 
 void Collider2D::onEnable() {
-    engine().physics().scene().add(*this);
+    if (world_ == nullptr)
+        world_ = &engine().physics().sceneFor(object());
+    world_->add(*this);
 }
 
 void Collider2D::onDisable() {
-    engine().physics().scene().remove(*this);
+    if (world_ != nullptr)
+        std::exchange(world_, nullptr)->remove(*this);
 }
 
 void Collider2D::onDestroy() {
-    engine().physics().scene().remove(*this);
+    onDisable();
 }
 
 }  // namespace engine

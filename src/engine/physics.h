@@ -7,6 +7,10 @@
 // never updates its contacts. A body moved by its transform that must touch something is
 // therefore Dynamic (gravity scale 0 if it should not fall), and sleeping is off by default: a
 // sleeping sensor teleported through another passes it unnoticed.
+//
+// The engine has a default world; a PhysicsWorldRoot on an object gives its subtree a world of
+// its own (own units per metre and gravity, shared layers). Every world steps on the same fixed
+// steps, and contacts never cross worlds.
 
 #include <cstdint>
 #include <functional>
@@ -25,10 +29,12 @@ namespace engine {
 
 class Rigidbody2D;
 class Collider2D;
+class PhysicsWorldRoot;
 
 namespace detail {
 
 class PhysicsScene;
+struct PhysicsShared;
 
 // A Box2D body with the poses last seen on each side, which tell who moved it since.
 struct BodyLink {
@@ -41,8 +47,12 @@ struct BodyLink {
 
 }  // namespace detail
 
-// The physics world of an engine: runs fixed steps of scaled time and delivers the trigger-enter
-// contacts of each step after it.
+// The physics of an engine: runs fixed steps of scaled time and delivers the trigger-enter
+// contacts of each step after it. Its own settings (gravity, units per metre, step counts) are
+// those of the default world, where every body and collider plays that has no PhysicsWorldRoot
+// above it; the layers and the solve probe serve every world. In each fixed step the default
+// world steps and delivers its contacts first, then each subtree world in the order the roots
+// were made.
 //
 // Every collider sits on one of kLayerCount layers (Box2D's category bits); the layer matrix says
 // which pairs of layers touch. Two colliders whose layers do not touch never make a contact, so
@@ -72,7 +82,7 @@ class PhysicsWorld {
     // A value that is not a positive number is refused with one error line.
     float unitsPerMetre() const;
     void unitsPerMetre(float value);
-    // Fixed steps taken since the world was made.
+    // Fixed steps taken since the world was made (every world takes the same steps).
     std::int64_t stepCount() const;
     // Those of them in which Box2D ran: a world with no body counts its steps and keeps its time
     // but skips Box2D's step, which costs more than the rest of an empty frame.
@@ -98,10 +108,64 @@ class PhysicsWorld {
   private:
     friend class Rigidbody2D;
     friend class Collider2D;
+    friend class PhysicsWorldRoot;
 
-    detail::PhysicsScene& scene() const { return *scene_; }
+    // The world a body or collider on the object joins: that of the nearest PhysicsWorldRoot on
+    // the object or above it, else the default world.
+    detail::PhysicsScene& sceneFor(const Object& object);
+    void stepRoots();
 
+    std::unique_ptr<detail::PhysicsShared> shared_;
     std::unique_ptr<detail::PhysicsScene> scene_;
+};
+
+// Gives the subtree of its object a physics world of its own, with its own units per metre and
+// gravity: minigames play in canvas pixels at 100 units per metre while the ring keeps the
+// default world at 1. Layers and the layer matrix are the engine's (see PhysicsWorld).
+//
+// Lifetime rules:
+// - A Rigidbody2D or collider picks its world when it is enabled (added active, activated,
+//   re-enabled), from the nearest PhysicsWorldRoot on its object or an ancestor, enabled or not,
+//   and keeps that world until it is disabled or deactivated. A subtree reparented under or out
+//   of a root keeps its bodies' worlds until they are enabled again; a root added above bodies
+//   already in a world takes them only then too.
+// - The world steps while the root is active and enabled; a disabled root (or inactive root
+//   object) pauses it, bodies and all, and its time does not pile up meanwhile.
+// - The world goes with the component (its object destroyed, a scene unloaded). The bodies
+//   still in it then (only those on objects that outlive the root) drop out of physics until
+//   they are enabled again.
+// - A root on an object kept across scene loads keeps its world and bodies, like any component.
+class PhysicsWorldRoot : public Component {
+  public:
+    explicit PhysicsWorldRoot(float unitsPerMetre = 1.0f, Vec2 gravity = {0.0f, -9.81f});
+    ~PhysicsWorldRoot() override;
+
+    // As PhysicsWorld's: a value that is not a positive number is refused with one error line.
+    float unitsPerMetre() const;
+    void unitsPerMetre(float value);
+    // Game units per second².
+    Vec2 gravity() const;
+    void gravity(Vec2 value);
+    // Fixed steps this world has taken (none while paused).
+    std::int64_t stepCount() const;
+
+  protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+  private:
+    friend class PhysicsWorld;
+
+    // Made when first needed: at onCreate, or earlier when a body under it is enabled first
+    // (a builder that adds the root after its children).
+    detail::PhysicsScene& scene();
+    void release();
+
+    float unitsPerMetre_;
+    Vec2 gravity_;
+    bool gone_ = false;  // onDestroy delivered: no body joins it any more
+    std::unique_ptr<detail::PhysicsScene> scene_;
+    detail::PhysicsShared* shared_ = nullptr;  // the engine's, while scene_ lives
 };
 
 // How a body moves: by velocity and gravity, by velocity alone, or not at all.
@@ -140,6 +204,7 @@ class Rigidbody2D : public Component {
     float angularVelocity_ = 0.0f;
     float gravityScale_ = 1.0f;
     bool allowSleep_ = false;
+    detail::PhysicsScene* world_ = nullptr;  // the world it joined when enabled, if any
     detail::BodyLink link_;
 };
 
@@ -186,8 +251,9 @@ class Collider2D : public Component {
     bool isTrigger_ = false;
     Vec2 offset_{};
     int layer_ = PhysicsWorld::kDefaultLayer;
-    bool filterDirty_ = false;          // layer changed since the fixtures were made
-    std::vector<b2Fixture*> fixtures_;  // one, or an arc's pieces; none while out of the world
+    detail::PhysicsScene* world_ = nullptr;  // the world it joined when enabled, if any
+    bool filterDirty_ = false;               // layer changed since the fixtures were made
+    std::vector<b2Fixture*> fixtures_;       // one, or an arc's pieces; none while out of the world
     Rigidbody2D* attached_ = nullptr;
     // The carrier found at the world's body generation carrierGeneration_ (see PhysicsScene).
     Rigidbody2D* carrier_ = nullptr;

@@ -1,0 +1,601 @@
+#pragma once
+// The engine's side of Box2D: one world with the bodies and colliders in it (PhysicsScene), and
+// what the worlds of one engine share. Private to physics.cpp.
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+
+namespace engine {
+namespace detail {
+
+constexpr double kStepSeconds = Time::kFixedStepSeconds;
+// Frame times summed in floats land a hair under a whole step; this slack counts them as whole.
+constexpr double kStepSlack = 1e-6;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr float kMinExtent = 0.001f;
+// The shortest edge an arc's piece keeps, in Box2D units: Box2D welds polygon corners closer
+// than half a linear slop and refuses slivers.
+constexpr float kMinArcEdge = 4.0f * b2_linearSlop;
+constexpr std::uint16_t kAllLayers = 0xFFFF;
+static_assert(PhysicsWorld::kLayerCount == 16, "layers are Box2D's 16 category bits");
+
+inline bool validLayer(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount;
+}
+
+inline b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+inline Vec2 fromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+
+inline b2BodyType toB2(BodyType type) {
+    switch (type) {
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            break;
+    }
+    return b2_staticBody;
+}
+
+inline void remember(BodyLink& link, const Object& object) {
+    link.objectPosition = object.worldPosition();
+    link.objectRotation = object.worldRotation();
+    link.bodyPosition = fromB2(link.body->GetPosition());
+    link.bodyAngle = link.body->GetAngle();
+}
+
+// Places the body at its object's pose; unitsPerMetre converts game units to Box2D's.
+inline void place(BodyLink& link, const Object& object, float unitsPerMetre) {
+    link.body->SetTransform(toB2(object.worldPosition() / unitsPerMetre),
+                            toRadians(object.worldRotation()));
+    remember(link, object);
+}
+
+// Moves the body to its object when game code moved the object since the last look.
+inline void followObject(BodyLink& link, const Object& object, float unitsPerMetre) {
+    if (object.worldPosition() == link.objectPosition &&
+        object.worldRotation() == link.objectRotation) {
+        return;
+    }
+    place(link, object, unitsPerMetre);
+}
+
+// Moves the object to its body when the step moved the body.
+inline void followBody(BodyLink& link, Object& object, float unitsPerMetre) {
+    const b2Vec2 position = link.body->GetPosition();
+    const float angle = link.body->GetAngle();
+    if (position != toB2(link.bodyPosition))
+        object.worldPosition(fromB2(position) * unitsPerMetre);
+    if (angle != link.bodyAngle)
+        object.worldRotation(toDegrees(angle));
+    remember(link, object);
+}
+
+inline float finiteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+// The two colliders of a contact between triggers, lower address first; none for a collision
+// or a fixture of no collider.
+inline std::optional<std::pair<Collider2D*, Collider2D*>> triggerPair(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (!fa->IsSensor() && !fb->IsSensor())
+        return std::nullopt;
+    auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+    auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+    if (a == nullptr || b == nullptr)
+        return std::nullopt;
+    if (std::less<>{}(b, a))
+        std::swap(a, b);
+    return std::pair{a, b};
+}
+
+// PhysicsWorldRoot components alive in any engine: while there are none, a body joins the
+// default world without looking up its parent chain.
+inline std::atomic<int> liveWorldRoots{0};
+
+inline bool validUnitsPerMetre(float value) {
+    if (value > 0.0f && std::isfinite(value))
+        return true;
+    console::error("physics: units per metre must be a positive number");
+    return false;
+}
+
+// Two colliders that began touching in a step; the pointers are only the key for de-duplication.
+struct Touch {
+    const Collider2D* keyA;
+    const Collider2D* keyB;
+    Ref<Collider2D> a;
+    Ref<Collider2D> b;
+};
+
+// What the worlds of one engine share: the layers, the solve probe, the fixed-step clock and the
+// subtree worlds' roots in the order they were made (a slot emptied while the worlds step is
+// swept after).
+struct PhysicsShared {
+    PhysicsShared() {
+        masks.fill(kAllLayers);
+        layerNames[PhysicsWorld::kDefaultLayer] = "Default";
+    }
+    std::array<std::uint16_t, PhysicsWorld::kLayerCount> masks{};  // row a: layers a touches
+    std::array<std::string, PhysicsWorld::kLayerCount> layerNames;
+    std::function<void(bool)> probe;
+    double accumulator = 0.0;
+    std::vector<PhysicsWorldRoot*> roots;
+    bool stepping = false;
+};
+
+// The Box2D world and the components in it. Bodies and fixtures are made lazily before a step
+// and released when their component leaves; Box2D's callbacks only queue.
+class PhysicsScene : public b2ContactListener {
+  public:
+    PhysicsScene(Engine& engine, PhysicsShared& shared, float unitsPerMetre, Vec2 gravity)
+        : engine_(engine),
+          shared_(shared),
+          unitsPerMetre_(unitsPerMetre),
+          gravity_(gravity),
+          world_(toB2(gravity / unitsPerMetre)) {
+        world_.SetContactListener(this);
+    }
+
+    ~PhysicsScene() override {
+        // The world frees every body; leave no component pointing into it.
+        for (Rigidbody2D* rb : bodies_) {
+            rb->link_ = {};
+            rb->world_ = nullptr;
+        }
+        for (Collider2D* c : colliders_) {
+            c->fixtures_.clear();
+            c->attached_ = nullptr;
+            c->carrier_ = nullptr;
+            c->own_ = {};
+            c->world_ = nullptr;
+        }
+    }
+
+    std::int64_t stepCount() const { return steps_; }
+    std::int64_t solvedStepCount() const { return solvedSteps_; }
+
+    // --- units ---------------------------------------------------------------------------------
+
+    float unitsPerMetre() const { return unitsPerMetre_; }
+
+    // Re-places every body, velocity and shape in the new Box2D units; the game sees no change.
+    void unitsPerMetre(float value) {
+        if (!validUnitsPerMetre(value))
+            return;
+        if (value == unitsPerMetre_)
+            return;
+        const float old = std::exchange(unitsPerMetre_, value);
+        world_.SetGravity(toB2(gravity_ / value));
+        for (Rigidbody2D* rb : bodies_) {
+            if (rb->link_.body == nullptr)
+                continue;
+            const Vec2 velocity = fromB2(rb->link_.body->GetLinearVelocity()) * old;
+            place(rb->link_, rb->object(), value);
+            rb->link_.body->SetLinearVelocity(toB2(velocity / value));
+        }
+        for (Collider2D* c : colliders_) {
+            if (c->own_.body != nullptr)
+                place(c->own_, c->object(), value);
+            c->shapeDirty_ = true;
+        }
+    }
+
+    Vec2 gravity() const { return gravity_; }
+    void gravity(Vec2 value) {
+        gravity_ = value;
+        world_.SetGravity(toB2(value / unitsPerMetre_));
+    }
+
+    Vec2 velocityOf(const Rigidbody2D& rb) const {
+        return fromB2(rb.link_.body->GetLinearVelocity()) * unitsPerMetre_;
+    }
+    void velocityOf(Rigidbody2D& rb, Vec2 value) {
+        rb.link_.body->SetLinearVelocity(toB2(value / unitsPerMetre_));
+    }
+
+    // The layer matrix changed: every fixture takes its filter anew before the next step.
+    void filtersChanged() {
+        for (Collider2D* c : colliders_)
+            c->filterDirty_ = true;
+    }
+
+    // One fixed step: Box2D's step, then the delivery of its trigger-enter contacts.
+    void step() { stepOnce(); }
+
+    void add(Rigidbody2D& rb) {
+        if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end())
+            bodies_.push_back(&rb);
+    }
+
+    void remove(Rigidbody2D& rb) {
+        std::erase(bodies_, &rb);
+        b2Body* body = rb.link_.body;
+        if (body == nullptr)
+            return;
+        rb.velocity_ = velocityOf(rb);
+        rb.angularVelocity_ = toDegrees(body->GetAngularVelocity());
+        for (Collider2D* c : colliders_) {
+            if (c->attached_ == &rb) {
+                c->fixtures_.clear();  // destroyed with the body
+                c->attached_ = nullptr;
+            }
+        }
+        world_.DestroyBody(body);
+        rb.link_ = {};
+        ++bodyGeneration_;
+    }
+
+    void add(Collider2D& c) {
+        if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end())
+            colliders_.push_back(&c);
+    }
+
+    void remove(Collider2D& c) {
+        std::erase(colliders_, &c);
+        detachFixture(c);
+    }
+
+    // --- Box2D's callback --------------------------------------------------------------------
+
+    // Box2D calls these per pair of fixtures; a collider of several fixtures (an arc) counts
+    // its touching pieces, so a ball crossing from piece to piece enters it once.
+    void BeginContact(b2Contact* contact) override {
+        const auto pair = triggerPair(contact);
+        if (!pair)
+            return;
+        const auto [a, b] = *pair;
+        if (++touching_[{a, b}] > 1)
+            return;  // already touching another piece of it
+        // Left one piece and met another in the same step: it never stopped touching. Box2D
+        // updates a step's contacts in its own order, so the leave may come first.
+        if (std::erase(leftInStep_, std::pair<const Collider2D*, const Collider2D*>{a, b}) > 0)
+            return;
+        for (const Touch& t : touches_) {
+            if (t.keyA == a && t.keyB == b)
+                return;
+        }
+        touches_.push_back({a, b, Ref<Collider2D>(a), Ref<Collider2D>(b)});
+    }
+
+    // Called too when a fixture or body is destroyed while touching, so no count outlives its
+    // colliders' fixtures.
+    void EndContact(b2Contact* contact) override {
+        const auto pair = triggerPair(contact);
+        if (!pair)
+            return;
+        const auto it = touching_.find(*pair);
+        if (it != touching_.end() && --it->second <= 0) {
+            touching_.erase(it);
+            if (recordLeaves_)
+                leftInStep_.push_back(*pair);
+        }
+    }
+
+  private:
+    void stepOnce() {
+        const auto& probe = shared_.probe;
+        if (probe)
+            probe(true);
+        prepare();
+        ++steps_;
+        if (world_.GetBodyCount() == 0) {
+            leftInStep_.clear();
+            if (probe)
+                probe(false);
+            return;  // nothing to move or touch: Box2D's timers alone would cost the step
+        }
+        recordLeaves_ = true;
+        world_.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
+        recordLeaves_ = false;
+        leftInStep_.clear();
+        ++solvedSteps_;
+        for (Rigidbody2D* rb : bodies_) {
+            if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
+                followBody(rb->link_, rb->object(), unitsPerMetre_);
+        }
+        if (probe)
+            probe(false);
+        deliver();
+    }
+
+    // Makes missing bodies and fixtures and carries bodies to objects moved by game code.
+    void prepare() {
+        for (Rigidbody2D* rb : bodies_) {
+            if (rb->link_.body == nullptr)
+                createBody(*rb);
+            else
+                followObject(rb->link_, rb->object(), unitsPerMetre_);
+        }
+        for (Collider2D* c : colliders_) {
+            if (c->carrierGeneration_ != bodyGeneration_) {
+                c->carrier_ = carrierOf(c->object(), this);
+                c->carrierGeneration_ = bodyGeneration_;
+            }
+            Rigidbody2D* rb = c->carrier_;
+            const Vec2 scale = c->object().worldScale();
+            if (!c->fixtures_.empty() && (c->attached_ != rb || c->dirty_))
+                detachFixture(*c);
+            if (c->fixtures_.empty()) {
+                attachFixture(*c, rb, scale);
+            } else {
+                if (rb == nullptr)
+                    followObject(c->own_, c->object(), unitsPerMetre_);
+                if (c->shapeDirty_ || scale != c->builtScale_)
+                    reshape(*c, scale);
+            }
+            if (c->filterDirty_) {
+                // Box2D drops the contacts that no longer pass the filter at once, but looks for
+                // the pairs that now do only after the next step; placing the body where it is
+                // makes it look at the start of this one, as for a new fixture.
+                for (b2Fixture* fixture : c->fixtures_)
+                    fixture->SetFilterData(filterOf(*c));
+                b2Body* body = c->fixtures_.front()->GetBody();
+                body->SetTransform(body->GetPosition(), body->GetAngle());
+                c->filterDirty_ = false;
+            }
+        }
+    }
+
+    b2Filter filterOf(const Collider2D& c) const {
+        b2Filter filter;
+        filter.categoryBits = static_cast<std::uint16_t>(1u << c.layer_);
+        filter.maskBits = shared_.masks[c.layer_];
+        return filter;
+    }
+
+    // The first Rigidbody2D on the object with a body in this world: a body that joined
+    // another world (its object reparented between the two enables) does not carry it.
+    static Rigidbody2D* carrierOf(const Object& object, const PhysicsScene* world) {
+        for (const auto& component : object.components()) {
+            auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
+            if (rb != nullptr && rb->link_.body != nullptr && rb->world_ == world)
+                return rb;
+        }
+        return nullptr;
+    }
+
+    b2Body* makeBody(const Object& object, b2BodyType type) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = toB2(object.worldPosition() / unitsPerMetre_);
+        def.angle = toRadians(object.worldRotation());
+        def.allowSleep = false;
+        return world_.CreateBody(&def);
+    }
+
+    void createBody(Rigidbody2D& rb) {
+        b2Body* body = makeBody(rb.object(), toB2(rb.type_));
+        body->SetSleepingAllowed(rb.allowSleep_);
+        body->SetGravityScale(rb.gravityScale_);
+        body->SetLinearVelocity(toB2(rb.velocity_ / unitsPerMetre_));
+        body->SetAngularVelocity(toRadians(rb.angularVelocity_));
+        rb.link_.body = body;
+        remember(rb.link_, rb.object());
+        ++bodyGeneration_;
+    }
+
+    void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale) {
+        b2Body* body = nullptr;
+        if (rb != nullptr) {
+            body = rb->link_.body;
+        } else {
+            if (c.own_.body == nullptr) {
+                c.own_.body = makeBody(c.object(), b2_staticBody);
+                remember(c.own_, c.object());
+            }
+            body = c.own_.body;
+        }
+        b2FixtureDef def = fixtureDefOf(c);
+        if (c.shape_ == Collider2D::Shape::Arc) {
+            for (const b2PolygonShape& piece :
+                 arcPieces(static_cast<const ArcCollider2D&>(c), scale)) {
+                def.shape = &piece;
+                c.fixtures_.push_back(body->CreateFixture(&def));
+            }
+        } else {
+            b2CircleShape circle;
+            b2PolygonShape box;
+            b2Shape& shape =
+                c.shape_ == Collider2D::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
+            shapeInto(shape, c, scale);
+            def.shape = &shape;
+            c.fixtures_.push_back(body->CreateFixture(&def));
+        }
+        c.attached_ = rb;
+        c.builtScale_ = scale;
+        c.dirty_ = false;
+        c.shapeDirty_ = false;
+        c.filterDirty_ = false;
+    }
+
+    b2FixtureDef fixtureDefOf(const Collider2D& c) const {
+        b2FixtureDef def;
+        def.isSensor = c.isTrigger_;
+        def.filter = filterOf(c);
+        def.density = 1.0f;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+        return def;
+    }
+
+    // The convex pieces of an arc in Box2D units, through its object's world scale; at least
+    // one, so the collider always has a fixture.
+    std::vector<b2PolygonShape> arcPieces(const ArcCollider2D& arc, Vec2 scale) const {
+        const float metres = 1.0f / unitsPerMetre_;
+        const Vec2 centre = arc.centre();
+        const auto place = [&](float radius, float radians) {
+            const Vec2 local =
+                centre + Vec2{radius * std::cos(radians), radius * std::sin(radians)};
+            return b2Vec2{local.x * scale.x * metres, local.y * scale.y * metres};
+        };
+        const float sweep = std::clamp(finiteOr(arc.sweepDegrees(), 0.0f), 0.0f, 360.0f);
+        const float start = finiteOr(arc.startDegrees(), 0.0f);
+        const float radius = finiteOr(arc.radius(), 0.0f);
+        const float half = 0.5f * std::max(0.0f, finiteOr(arc.thickness(), 0.0f));
+        const float inner = std::max(0.0f, radius - half);
+        const float outer = std::max(inner, radius + half);
+        const int count =
+            std::max(1, static_cast<int>(std::ceil(sweep / ArcCollider2D::kMaxPieceDegrees)));
+        std::vector<b2PolygonShape> pieces(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float from = toRadians(start + sweep * static_cast<float>(i) / count);
+            const float to = toRadians(start + sweep * static_cast<float>(i + 1) / count);
+            const b2Vec2 corners[4] = {place(inner, from), place(outer, from), place(outer, to),
+                                       place(inner, to)};
+            // The radial edge and the outer chord span the piece; the inner chord may shrink to
+            // a point (a band reaching the centre makes triangles).
+            const b2Vec2 middle = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
+            if ((corners[1] - corners[0]).Length() >= kMinArcEdge &&
+                (corners[2] - corners[1]).Length() >= kMinArcEdge && middle.IsValid()) {
+                pieces[i].Set(corners, 4);
+            } else {
+                const b2Vec2 at = middle.IsValid() ? middle : b2Vec2{0.0f, 0.0f};
+                pieces[i].SetAsBox(0.5f * kMinArcEdge, 0.5f * kMinArcEdge, at, 0.0f);
+            }
+        }
+        return pieces;
+    }
+
+    // Writes the collider's shape in Box2D units: its size and offset scaled by its object's
+    // world scale.
+    void shapeInto(b2Shape& shape, const Collider2D& c, Vec2 scale) const {
+        const float metres = 1.0f / unitsPerMetre_;
+        const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
+        const float sx = std::abs(scale.x) * metres;
+        const float sy = std::abs(scale.y) * metres;
+        if (c.shape_ == Collider2D::Shape::Circle) {
+            auto& circle = static_cast<b2CircleShape&>(shape);
+            circle.m_p = toB2(center);
+            circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
+        } else {
+            static_cast<b2PolygonShape&>(shape).SetAsBox(
+                std::max(kMinExtent, 0.5f * c.extent_.x * sx),
+                std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
+        }
+    }
+
+    // Resizes the fixture's shape where it is. A new fixture would make new contacts, and every
+    // pair still overlapping it would report a fresh enter; the old contacts simply carry on.
+    // An arc keeps the fixtures of the pieces it still has, and adds or drops the rest.
+    void reshape(Collider2D& c, Vec2 scale) {
+        b2Body* body = c.fixtures_.front()->GetBody();
+        if (c.shape_ == Collider2D::Shape::Arc) {
+            const auto pieces = arcPieces(static_cast<const ArcCollider2D&>(c), scale);
+            // A pair touching only the pieces dropped here may touch the rest in the next step.
+            recordLeaves_ = true;
+            while (c.fixtures_.size() > pieces.size()) {
+                body->DestroyFixture(c.fixtures_.back());
+                c.fixtures_.pop_back();
+            }
+            recordLeaves_ = false;
+            b2FixtureDef def = fixtureDefOf(c);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (i < c.fixtures_.size()) {
+                    *static_cast<b2PolygonShape*>(c.fixtures_[i]->GetShape()) = pieces[i];
+                } else {
+                    def.shape = &pieces[i];
+                    c.fixtures_.push_back(body->CreateFixture(&def));
+                }
+            }
+        } else {
+            shapeInto(*c.fixtures_.front()->GetShape(), c, scale);
+        }
+        body->ResetMassData();
+        body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase box
+        c.builtScale_ = scale;
+        c.shapeDirty_ = false;
+    }
+
+    void detachFixture(Collider2D& c) {
+        if (c.own_.body != nullptr) {
+            world_.DestroyBody(c.own_.body);  // with its fixture
+            c.own_ = {};
+        } else if (c.attached_ != nullptr) {
+            for (b2Fixture* fixture : c.fixtures_)
+                c.attached_->link_.body->DestroyFixture(fixture);
+        }
+        c.fixtures_.clear();
+        c.attached_ = nullptr;
+    }
+
+    // In the world: its fixture is there, and it is neither deactivated nor disabled.
+    static bool inWorld(const Collider2D* c) {
+        return c != nullptr && !c->fixtures_.empty() && c->isActiveAndEnabled();
+    }
+    // In the world and not marked for destruction: able to hear of a contact.
+    static bool present(const Collider2D* c) {
+        return inWorld(c) && !c->object().destroyRequested();
+    }
+
+    // A pair with a side that left before the delivery is dropped. During it, a side that a
+    // handler deactivates or disables leaves at once, and one marked for destruction hears
+    // nothing more; but an object destroyed inside a handler stays until the end of the frame,
+    // so its partners of this step still hear of it (a ball that goes when it meets its segment
+    // does not rob the segment).
+    void deliver() {
+        const auto touches = std::exchange(touches_, {});
+        std::vector<bool> live;
+        live.reserve(touches.size());
+        for (const Touch& t : touches)
+            live.push_back(present(t.a.get()) && present(t.b.get()));
+        for (std::size_t i = 0; i < touches.size(); ++i) {
+            if (!live[i])
+                continue;
+            const Touch& t = touches[i];
+            tell(t.a.get(), t.b.get());
+            tell(t.b.get(), t.a.get());
+        }
+    }
+
+    void tell(Collider2D* target, Collider2D* other) {
+        if (present(target) && inWorld(other))
+            engine_.deliverTriggerEnter(target->object(), *other);
+    }
+
+    Engine& engine_;
+    PhysicsShared& shared_;
+    float unitsPerMetre_;
+    Vec2 gravity_;  // game units per second²
+    b2World world_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Touch> touches_;
+    // Trigger pairs touching now, with how many of their fixture pairs touch.
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
+    // Pairs whose last touching pieces parted in the coming or running step (while
+    // recordLeaves_): met again in it, they report no fresh enter.
+    std::vector<std::pair<const Collider2D*, const Collider2D*>> leftInStep_;
+    bool recordLeaves_ = false;
+    std::int64_t steps_ = 0;
+    std::int64_t solvedSteps_ = 0;
+    // Moves on whenever a Rigidbody2D gains or loses its Box2D body, the only change that can
+    // give an object another carrier: a collider looks its carrier up again only then.
+    std::uint64_t bodyGeneration_ = 1;
+};
+
+}  // namespace detail
+
+}  // namespace engine
