@@ -29,8 +29,27 @@ std::atomic<bool>& debugLinesAsked() {
     return asked;
 }
 
+// True when MELORIX_LOG asks for every line ("debug", in any case). Read once: the setting is
+// the process's, and the default sink asks for every line.
+bool debugLinesByEnvironment() {
+    static const bool debug = [] {
+        const char* value = std::getenv("MELORIX_LOG");
+        if (value == nullptr)
+            return false;
+        std::string text(value);
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text == "debug";
+    }();
+    return debug;
+}
+
+bool debugLinesShown() {
+    return debugLinesAsked().load(std::memory_order_relaxed) || debugLinesByEnvironment();
+}
+
 void defaultSink(Channel channel, std::string_view text) {
-    if (channel == Channel::Plain && !console::debugLinesShown())
+    if (channel == Channel::Plain && !debugLinesShown())
         return;
     const char* prefix = channel == Channel::Error     ? "error: "
                          : channel == Channel::Warning ? "warning: "
@@ -85,24 +104,6 @@ Sink setSink(Sink sink) {
 
 void showDebugLines(bool show) {
     debugLinesAsked().store(show, std::memory_order_relaxed);
-}
-
-bool debugLinesShown() {
-    return debugLinesAsked().load(std::memory_order_relaxed) || debugLinesByEnvironment();
-}
-
-bool debugLinesByEnvironment() {
-    // Read once: the setting is the process's, and the default sink asks for every line.
-    static const bool debug = [] {
-        const char* value = std::getenv("MELORIX_LOG");
-        if (value == nullptr)
-            return false;
-        std::string text(value);
-        for (char& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text == "debug";
-    }();
-    return debug;
 }
 
 }  // namespace console

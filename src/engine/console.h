@@ -55,9 +55,6 @@ Sink setSink(Sink sink);
 // warnings and errors: when `show`, or when the environment sets MELORIX_LOG=debug. A sink set
 // with setSink (a ConsoleCapture, say) gets every line either way.
 void showDebugLines(bool show);
-bool debugLinesShown();
-// True when MELORIX_LOG asks for every line ("debug", in any case).
-bool debugLinesByEnvironment();
 
 }  // namespace console
 

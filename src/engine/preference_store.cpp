@@ -221,8 +221,7 @@ PreferenceStore::PreferenceStore(const fs::path& dataDirectory)
 
     const std::string name = "preference store " + file_.string();
     const std::string memoryOnly = "; keeping preferences in memory for this session";
-    // SQLite follows a link to the main file and makes its side files beside the target.
-    if (setLinksAside(file_, {"-wal", "-shm", "-journal"}, "preference store") == LinkCheck::Stuck)
+    if (setStoreLinksAside(file_, "preference store") == LinkCheck::Stuck)
         return;
     Opened first = isEmptyFile(file_) ? Opened{nullptr, {true, "the file is empty"}, {}}
                                       : openStore(file_, mirror_);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/no_follow.h"
+
 namespace engine::sqlite {
 
 struct DatabaseCloser {
@@ -75,6 +77,13 @@ struct OpenError {
     bool fileIsBad = false;
     std::string reason;
 };
+
+// Moves aside a symbolic link in place of a store file or of the -wal, -shm and -journal files
+// SQLite makes beside it: SQLite follows a link to the main file and makes its side files beside
+// the target.
+inline LinkCheck setStoreLinksAside(const std::filesystem::path& file, std::string_view owner) {
+    return setLinksAside(file, {"-wal", "-shm", "-journal"}, owner);
+}
 
 // A store file of 0 bytes. SQLite would take it for a new database and silently start fresh,
 // but a store that was ever opened has its header: an empty one lost its contents (a copy cut

@@ -148,9 +148,7 @@ LocalGamesStore::LocalGamesStore(const fs::path& dataDirectory) {
     const std::string memoryOnly = "; keeping scores in memory for this session";
     auto inMemory = [this] { db_ = openStore(":memory:").connection; };
 
-    // SQLite follows a link to the main file and makes its side files beside the target.
-    if (engine::setLinksAside(file, {"-wal", "-shm", "-journal"}, "game services store") ==
-        engine::LinkCheck::Stuck) {
+    if (setStoreLinksAside(file, "game services store") == engine::LinkCheck::Stuck) {
         inMemory();
         return;
     }
