@@ -26,6 +26,7 @@
 #include "scenes/kit/world.h"
 #include "scenes/level_clips.h"
 #include "scenes/level_dialogs.h"
+#include "scenes/level_minigames.h"
 
 namespace melorix::scenes {
 namespace {
@@ -344,6 +345,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     ui::bindClick(hud.right, engine::Ref<MainRing_Controler>(turning), &MainRing_Controler::rotate,
                   1);
     const DialogLayer dialogs = buildDialogLayer(hud.canvas, gm, row);
+    buildMinigames(e, row, bg, gm);
 
     gm.mainRing = engine::ObjectRef(&ringObject);
     gm.ball_creater = engine::ObjectRef(&spawnerObject);

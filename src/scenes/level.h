@@ -13,6 +13,8 @@
 //   "Img 1", the picture the level controller switches.
 // - Canvas "Canvas": the HUD, the turn and pause buttons, and "dialog_blur" (the dialog layer,
 //   level_dialogs.h) with the continue button at "/Canvas/dialog_blur/LoseButtons/continue btn".
+// - The minigame roots "HitNotesGame" and "ReleaseNotesGame" (level_minigames.h), inactive
+//   until a restart chooses one, over everything else.
 //
 // Turning: the turn buttons and the arrow keys call MainRing_Controler::rotate. A press while a
 // turn runs is kept, one per direction, and turns once the running turn ends (the turn

@@ -20,7 +20,9 @@
 //
 // Minigames. Only the roots of a set, non-empty Minigames list are drawn between; an empty list
 // counts as none (no draw), so a scene without minigames goes restart button -> interstitial
-// -> restart(true).
+// -> restart(true). The chosen root holds the engine's input from the restart press until its
+// minigame completes, so the ring's keys and the level's buttons do nothing meanwhile, and a
+// restart press while ActiveMinigame is set is ignored.
 
 #include <cstdint>
 #include <memory>

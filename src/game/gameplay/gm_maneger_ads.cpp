@@ -171,6 +171,12 @@ void Gm_Maneger::startMinigameRound(engine::Object* root) {
 }
 
 void Gm_Maneger::restart_Btn_Clicked() {
+    // A second press while the chosen minigame waits for its round or plays it would start
+    // another minigame over it.
+    if (ActiveMinigame) {
+        KelvoLogger::DebugLog("kelvo-script: restart ignored: a minigame is under way");
+        return;
+    }
     EventTracking::RestartClick();
     CheckNetworkConnection();
     ActiveMinigame = nullptr;
@@ -181,8 +187,12 @@ void Gm_Maneger::restart_Btn_Clicked() {
         const std::size_t entry = number >= 50 ? 1 : 0;
         if (entry < Minigames->size())
             ActiveMinigame = (*Minigames)[entry];
-        if (engine::Object* root = need(ActiveMinigame, "Minigames entry"))
+        if (engine::Object* root = need(ActiveMinigame, "Minigames entry")) {
             root->setActive(true);
+            // While it plays, the minigame has the whole input: the ring's keys and the
+            // level's buttons do nothing.
+            engine().input().capture(*root);
+        }
     }
     ADSManager* manager = ads();
     if (manager != nullptr && manager->ShowInterstitial())
@@ -223,8 +233,10 @@ void Gm_Maneger::prepareContinueButton() {
 
 void Gm_Maneger::minigameCompleted(MinigameType type) {
     EventTracking::MinigameCompleted(minigameName(type));
-    if (engine::Object* root = GetMinigameRoot(type))
+    if (engine::Object* root = GetMinigameRoot(type)) {
         root->setActive(false);
+        engine().input().release(*root);
+    }
     ADSManager* manager = ads();
     if (manager == nullptr ||
         !manager->ShowInterstitial(Savings::InterstitialMinigamePlacement())) {

@@ -1,0 +1,92 @@
+#include "game/minigames/hit_notes.h"
+
+#include <algorithm>
+
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "game/audio/audio_manager.h"
+#include "game/diagnostics/kelvo_logger.h"
+#include "game/gameplay/bg_controler.h"
+#include "game/minigames/note_round.h"
+
+namespace melorix {
+
+void NoteToHit::onStart() {
+    engine::Random& random = engine().random();
+    const int a = random.range(-100, 100);
+    const int b = random.range(-100, 100);
+    Direction = {static_cast<float>(a), static_cast<float>(b)};
+    Body = object().get<engine::Rigidbody2D>();
+    speed = random.range(speedMin, speedMax);
+    if (engine::Rigidbody2D* body = Body.get())
+        body->velocity(Direction * (speed * engine::Time::kFixedStepSeconds));
+    else
+        KelvoLogger::ErrorLog("kelvo-script: NoteToHit " + object().name() + " has no body");
+}
+
+void HitNotes::onStart() {
+    if (Bg_Controler* background = bg_controller.get()) {
+        background->set_random_array();
+        background->set();
+    }
+    if (SpawnOnStart)
+        spawnObjects();
+}
+
+void HitNotes::spawnObjects() {
+    engine().timeScale(1.0f);
+    destroyObjects();
+    KelvoLogger::DebugLog("Minigame hitnotes spawnobjects ");
+    spawned.clear();
+    const minigames::NoteRound round{
+        .name = "hitnotes",
+        .numberToSpawn = numberToSpawn,
+        .spawnPool = &spawnPool,
+        .quad = quad.get(),
+        .colours = bg_controller.get(),
+        .place =
+            [](engine::Random& random, engine::Vec2 corner) {
+                const float x = random.range(100.0f, 2.0f * corner.x - 100.0f);
+                const float y = random.range(100.0f, 2.0f * corner.y - 100.0f);
+                return engine::Vec2{x, y};
+            },
+        .wire =
+            [this](engine::ui::Button& button, engine::Object& note) {
+                engine::ui::bindClick(button, engine::Ref<HitNotes>(*this), &HitNotes::NoteClicked,
+                                      engine::Ref<engine::Object>(&note));
+            },
+    };
+    spawned = minigames::spawnNotes(engine(), round);
+    if (spawned.empty())
+        CheckVictory();
+}
+
+void HitNotes::destroyObjects() {
+    KelvoLogger::DebugLog("Minigame hitnotes destroyObjects ");
+    minigames::destroyTagged(engine(), "NoteToHit");
+}
+
+void HitNotes::NoteClicked(const engine::Ref<engine::Object>& note) {
+    engine::Object* tapped = note.get();
+    const auto listed = std::find(spawned.begin(), spawned.end(), note);
+    // A second tap on a note in the frame it goes, or a note of an earlier round.
+    if (tapped == nullptr || tapped->destroyRequested() || listed == spawned.end())
+        return;
+    KelvoLogger::DebugLog("touch");
+    if (AudioManeger* audio = AudioManeger::instance())
+        audio->play("note_hit_sound");
+    tapped->setActive(false);
+    spawned.erase(listed);
+    tapped->destroy();
+    minigames::forgetGone(spawned);
+    CheckVictory();
+}
+
+void HitNotes::CheckVictory() {
+    if (!spawned.empty())
+        return;
+    KelvoLogger::DebugLog("Minigame hitnotes ");
+    Completed.raise();
+}
+
+}  // namespace melorix
