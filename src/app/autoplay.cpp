@@ -242,7 +242,8 @@ float turnAngle(const std::string& trigger) {
 
 }  // namespace
 
-Autoplay::Autoplay(AutoplaySettings settings) : settings_(std::move(settings)) {}
+Autoplay::Autoplay(AutoplaySettings settings)
+    : settings_(std::move(settings)), minigames_(settings_.reactionSeconds) {}
 
 melorix::Gm_Maneger* Autoplay::controller(const engine::Engine& engine) {
     melorix::Gm_Maneger* found = controller_.get();
@@ -274,8 +275,15 @@ const std::vector<engine::Object*>& Autoplay::ballObjects(const engine::Engine& 
 
 engine::FrameInput Autoplay::decide(const engine::Engine& engine) {
     engine::FrameInput input;
-    if (controller(engine) == nullptr)
+    const melorix::Gm_Maneger* gm = controller(engine);
+    if (gm == nullptr)
         return input;
+    if (auto minigame = minigames_.decide(engine, *gm)) {
+        // The dialog under the minigame waits its full time again once the minigame is done.
+        dialogSince_ = engine.time().frameCount;
+        clicks_ += static_cast<std::int64_t>(minigame->clicks.size());
+        return std::move(*minigame);
+    }
     dialogs(engine, input);
     if (input.clicks.empty())
         turn(engine, input);

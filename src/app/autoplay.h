@@ -27,6 +27,9 @@
 //
 // Presses: one per turn clip. The bot presses only while the ring's parent animator is at rest
 // with no turn pending, so a press always starts a clip and is never queued behind one.
+//
+// Between runs: while the minigame a restart chose is under way, the bot plays it
+// (MinigameAutoplay) and leaves the ring and the dialogs alone.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/minigame_autoplay.h"
 #include "app/run_recorder.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -128,6 +132,9 @@ class Autoplay {
     // Presses made so far (turn keys and clicks), for QA counts.
     std::int64_t turnPresses() const { return turnPresses_; }
     std::int64_t clicks() const { return clicks_; }
+    // Minigame presses so far: taps on hit notes and swipes of the release platform.
+    std::int64_t minigameTaps() const { return minigames_.taps(); }
+    std::int64_t minigameSwipes() const { return minigames_.swipes(); }
     const AutoplaySettings& settings() const { return settings_; }
 
   private:
@@ -149,6 +156,7 @@ class Autoplay {
 
     AutoplaySettings settings_;
     PlannerSettings planner_;
+    MinigameAutoplay minigames_;
     std::unordered_map<const engine::Object*, Seen> seen_;
     engine::Ref<melorix::Gm_Maneger> controller_;
     engine::Ref<melorix::Main_Ring> ring_;
