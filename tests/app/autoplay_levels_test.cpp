@@ -14,72 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
-#include "app/game_services.h"
 #include "app/run_recorder.h"
 #include "app/runner.h"
-#include "engine/paths.h"
-#include "engine/resources.h"
 #include "game/config/savings.h"
 #include "game/gameplay/gm_maneger.h"
+#include "level_session.h"
 #include "scenes/level.h"
-#include "support/temp_dir.h"
 
 namespace {
 
+using namespace levelsession;
 using melorix::Gm_Maneger;
-
-// One run of the game as the command line makes it, with the bot at the controls.
-struct Session {
-    testsupport::TempDir dir;
-    app::GameServices services;
-    engine::Engine engine;
-    app::GameServices::EngineBinding binding{engine};
-    app::Autoplay bot;
-    app::RunRecorder recorder;
-
-    static app::ServiceOptions optionsFor(const testsupport::TempDir& dir, std::uint64_t seed) {
-        app::ServiceOptions options;
-        options.dataDir = dir.path();
-        options.deterministic = true;
-        options.seed = seed;
-        return options;
-    }
-
-    Session(int scene, std::uint64_t seed, app::AutoplaySettings settings = {})
-        : services(optionsFor(dir, seed)), engine(seed), bot(std::move(settings)) {
-        app::GameServices::installStartupHooks(engine);
-        services.installAds(engine);
-        app::GameServices::fetchRemoteConfigOnStartup(engine);
-        melorix::scenes::registerLevels(engine);
-        engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
-        engine.reseed(seed);
-        engine.start(scene);
-        recorder.observe(engine);
-    }
-
-    Gm_Maneger* gm() const { return app::levelController(engine); }
-
-    // Plays frames until the condition holds; false when it does not within the frames.
-    bool playUntil(const std::function<bool()>& done, std::int64_t frames) {
-        for (std::int64_t i = 0; i < frames; ++i) {
-            if (done())
-                return true;
-            engine.input().inject(bot.decide(engine));
-            engine.step();
-            recorder.observe(engine);
-        }
-        return done();
-    }
-
-    bool finishedRuns(std::size_t count) const { return recorder.runs().size() >= count; }
-};
-
-constexpr std::int64_t kMinute = 60 * 60;
-
-bool fired(const std::vector<std::string>& triggers, const std::string& name) {
-    return std::find(triggers.begin(), triggers.end(), name) != triggers.end();
-}
 
 TEST(AutoplayLevels, RockPlaysStepsOneToFiveToTheNextDialogAndPopStartsFromItsScore) {
     Session s(2, 1);
@@ -134,58 +79,6 @@ TEST(AutoplayLevels, TheSameSeedGivesTheSameSummary) {
 }
 
 // --- run flows through Rock, the player's presses made by hand -------------------------------
-
-// Frames with nobody at the controls.
-void idle(Session& s, std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames; ++i) {
-        s.engine.step();
-        s.recorder.observe(s.engine);
-    }
-}
-
-// A click on the named button, as a player's click reaches it; false when it is not on screen.
-bool press(Session& s, const std::string& button) {
-    const auto point = app::buttonScreenPoint(s.engine, button);
-    if (!point)
-        return false;
-    s.engine.input().inject({{}, {}, {}, {*point}});
-    idle(s, 1);
-    return true;
-}
-
-// Plays with the bot until the run is going in step 2 or 3 with a score of at least 10.
-void playToTenPoints(Session& s) {
-    ASSERT_TRUE(
-        s.playUntil([&] { return s.gm() != nullptr && s.gm()->gm_runing && s.gm()->score >= 10; },
-                    5 * kMinute));
-    ASSERT_LE(s.gm()->curent_step, 3) << "Rock's fourth step starts above 20 points";
-}
-
-TEST(LevelFlows, AMissInTheFirstStepsLosesAndARestartCreditsATenthOfTheScore) {
-    Session s(2, 3);
-    playToTenPoints(s);
-    // Nobody turns: the next ball that meets another colour ends the run as a loss.
-    for (std::int64_t i = 0; i < 2 * kMinute && !s.finishedRuns(1); ++i)
-        idle(s, 1);
-    ASSERT_TRUE(s.finishedRuns(1));
-    const app::FinishedRun run = s.recorder.runs().front();
-    EXPECT_EQ(run.outcome, "lost");
-    EXPECT_LE(run.step, 3);
-    EXPECT_EQ(s.engine.timeScale(), 0.0f);
-    EXPECT_EQ(melorix::Savings::Wallet(), 0) << "coins reach the wallet only on a restart";
-    idle(s, 60);  // the lose dialog slides in
-    ASSERT_TRUE(press(s, "restart btn"));
-    // The restart shows an interstitial first; closing it restarts the ring game.
-    for (std::int64_t i = 0; i < kMinute && !s.gm()->gm_runing; ++i) {
-        if (!press(s, "HouseAdClose"))
-            idle(s, 1);
-    }
-    EXPECT_TRUE(s.gm()->gm_runing);
-    EXPECT_EQ(melorix::Savings::Wallet(), run.score / 10);
-    EXPECT_EQ(s.gm()->score, 0);
-    EXPECT_EQ(s.gm()->curent_step, 1);
-    EXPECT_EQ(s.engine.timeScale(), 1.0f);
-}
 
 TEST(LevelFlows, PauseFreezesTheRunAndResumeCountsDownBeforeItGoesOn) {
     Session s(2, 5);

@@ -155,7 +155,10 @@ TEST_F(LevelScene, EveryLevelHoldsItsObjectsWiredFromItsRow) {
             EXPECT_TRUE(*ref) << name;
         EXPECT_TRUE(gm->mainRing_Controler_script) << name;
         EXPECT_TRUE(gm->bg_Controler_script) << name;
-        EXPECT_FALSE(gm->Minigames.has_value()) << name << ": no minigames yet";
+        ASSERT_TRUE(gm->Minigames.has_value()) << name;
+        ASSERT_EQ(gm->Minigames->size(), 2u) << name;
+        EXPECT_EQ((*gm->Minigames)[0]->name(), "HitNotesGame") << name;
+        EXPECT_EQ((*gm->Minigames)[1]->name(), "ReleaseNotesGame") << name;
         EXPECT_EQ(gm->num_for_step_2, row.num_for_step[0]) << name;
         EXPECT_EQ(gm->delta_number_for_random, row.delta) << name;
 

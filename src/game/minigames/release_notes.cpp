@@ -31,9 +31,14 @@ void NoteToRelease::onStart() {
     }
 }
 
-void ReleaseNotes::onStart() {
+void ReleaseNotes::onCreate() {
+    // Before the start: the level controller may start a round in the frame the minigame is
+    // first shown, before its components have started.
     if (const engine::Object* platform = SwipeElement.get())
         swipeElementInitialPosition = platform->localPosition();
+}
+
+void ReleaseNotes::onStart() {
     if (Bg_Controler* background = bg_controller.get()) {
         background->set_random_array();
         background->set();

@@ -51,7 +51,7 @@ class ReleaseNotes : public Minigame {
     bool SpawnOnStart = false;
     // The notes of the round not released yet.
     std::vector<engine::Ref<engine::Object>> spawned;
-    // The platform's local position when the component started.
+    // The platform's local position when the component was made.
     engine::Vec2 swipeElementInitialPosition{};
 
     MinigameType minigameType() const override { return MinigameType::ReleaseNotes; }
@@ -64,6 +64,7 @@ class ReleaseNotes : public Minigame {
     void onFrame() override;
 
   protected:
+    void onCreate() override;
     void onStart() override;
 };
 

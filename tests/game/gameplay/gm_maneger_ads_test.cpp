@@ -310,6 +310,57 @@ TEST_F(GmMinigameTest, AnInterstitialBeforeTheRoundStartsItWhenItCloses) {
     EXPECT_FALSE(gm.gm_runing);
 }
 
+// A second press of restart while the chosen minigame is under way (two clicks in one frame,
+// say) changes nothing: one root is active and it holds the input until its round completes.
+TEST_F(GmMinigameTest, RestartIsIgnoredWhileAMinigameIsUnderWayAndItsRootHoldsTheInput) {
+    Gm_Maneger& gm = running();
+    gm.lose();
+    gm.restart_Btn_Clicked();
+    Object* chosen = gm.ActiveMinigame.get();
+    ASSERT_NE(chosen, nullptr);
+    const std::size_t entry = chosen == roots_[0] ? 0 : 1;
+    EXPECT_EQ(engine_->input().captureHolder(), chosen);
+    engine::Random before = engine_->random();
+    gm.restart_Btn_Clicked();
+    EXPECT_EQ(gm.ActiveMinigame.get(), chosen);
+    EXPECT_FALSE(roots_[1 - entry]->activeSelf());
+    EXPECT_EQ(games_[entry]->rounds, 1);
+    engine::Random after = engine_->random();
+    EXPECT_EQ(after.next(), before.next()) << "no second draw";
+
+    games_[entry]->Completed.raise();
+    EXPECT_FALSE(engine_->input().captured());
+    EXPECT_TRUE(gm.gm_runing);
+}
+
+// A coin video that completes on the SDK's thread while a minigame plays pays on the main thread:
+// the wallet is credited once, before its text is written, and the minigame goes on.
+TEST_F(GmMinigameTest, ACoinVideoCompletedDuringAMinigamePaysOnceBeforeTheWalletText) {
+    Savings::Wallet(100);
+    Gm_Maneger& gm = running();
+    gm.lose();
+    gm.restart_Btn_Clicked();
+    Object* chosen = gm.ActiveMinigame.get();
+    ASSERT_NE(chosen, nullptr);
+    DailyReward reward;
+    reward.Value = 50;
+    reward.Reward_Type = DailyReward::RewardType::ClaimCoins;
+    auto* manager = melorix::ADSManager::Instance();
+    std::thread sdkThread([manager, reward] {
+        manager->RewardVideoCompleted().raise(melorix::RewardPayload(reward));
+    });
+    sdkThread.join();
+    EXPECT_EQ(Savings::Wallet(), 100);
+    ASSERT_TRUE(framesUntil([&] { return Savings::Wallet() != 100; }));
+    EXPECT_EQ(Savings::Wallet(), 150);
+    EXPECT_EQ(text("wallet"), "150");
+    frames(3);
+    EXPECT_EQ(Savings::Wallet(), 150);
+    EXPECT_EQ(gm.ActiveMinigame.get(), chosen);
+    EXPECT_TRUE(chosen->activeSelf());
+    EXPECT_FALSE(gm.gm_runing);
+}
+
 TEST_F(GmMinigameTest, OnAnIPhoneNoMinigameIsEverChosen) {
     device_.platform = engine::PlatformKind::IPhone;
     bind();

@@ -24,15 +24,18 @@ class HitNotesTest : public MinigameTest {
   protected:
     // A started hit-notes minigame on a root without gravity.
     HitNotes& game(int count = 6) {
-        Object& r = root({0.0f, 0.0f});
-        HitNotes& g = r.add<HitNotes>();
-        g.numberToSpawn = count;
-        g.spawnPool = {note<NoteToHit>("NoteToHit")};
-        g.quad = engine::ObjectRef(quad_);
-        g.bg_controller = engine::Ref<melorix::Bg_Controler>(*bg_);
-        g.Completed.subscribe(this, [this] { ++completed_; });
+        HitNotes* made = nullptr;
+        root({0.0f, 0.0f}, [&](Object& r) {
+            HitNotes& g = r.add<HitNotes>();
+            g.numberToSpawn = count;
+            g.spawnPool = {note<NoteToHit>("NoteToHit")};
+            g.quad = engine::ObjectRef(quad_);
+            g.bg_controller = engine::Ref<melorix::Bg_Controler>(*bg_);
+            g.Completed.subscribe(this, [this] { ++completed_; });
+            made = &g;
+        });
         engine_.step();
-        return g;
+        return *made;
     }
     std::vector<Object*> notes(const HitNotes& g) const {
         std::vector<Object*> out;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,18 +61,23 @@ class MinigameTest : public configtest::SavingsTest {
         bg_->curent_ring_colors = shared;
     }
 
-    // The minigame's root with its world, and the quad under it.
-    Object& root(Vec2 gravity) {
-        Object& r = engine_.create("game");
-        r.add<ui::Canvas>();
-        r.add<engine::PhysicsWorldRoot>(100.0f, gravity);
-        Object& q = engine_.create("Quad", &r);
-        auto& rect = q.add<ui::RectTransform>();
-        rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
-        rect.sizeDelta = kCorner;
-        q.add<ui::Image>().color = Color::clear();
-        quad_ = &q;
-        return r;
+    // The minigame's root with its world and the quad under it, filled by `fill` inside one
+    // builder, as a scene makes it: the components' creation hooks see the fields it sets.
+    Object& root(Vec2 gravity, const std::function<void(Object&)>& fill) {
+        return engine_.instantiate(
+            [&](Object& r) {
+                r.name("game");
+                r.add<ui::Canvas>();
+                r.add<engine::PhysicsWorldRoot>(100.0f, gravity);
+                Object& q = engine_.create("Quad", &r);
+                auto& rect = q.add<ui::RectTransform>();
+                rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+                rect.sizeDelta = kCorner;
+                q.add<ui::Image>().color = Color::clear();
+                quad_ = &q;
+                fill(r);
+            },
+            {0.0f, 0.0f});
     }
 
     // A note template: image, button, body and a round collider, with the note's component.

@@ -28,23 +28,25 @@ class ReleaseNotesTest : public MinigameTest {
     // A started release-notes minigame (its world without gravity unless asked), its platform
     // and end line under the root.
     ReleaseNotes& game(int count = 5, Vec2 gravity = {0.0f, 0.0f}) {
-        Object& r = root(gravity);
-        root_ = &r;
-        Object& platform = engine_.create("platform", &r);
-        platform.localPosition(kPlatformAt);
-        swipe_ = &platform.add<SwipeElement>();
-        Object& line = engine_.create("end line", &r);
-        line.localPosition({540.0f, kEndLineY});
-        ReleaseNotes& g = r.add<ReleaseNotes>();
-        g.numberToSpawn = count;
-        g.spawnPool = {note<NoteToRelease>("NoteToRelease")};
-        g.quad = engine::ObjectRef(quad_);
-        g.SwipeElement = engine::ObjectRef(&platform);
-        g.EndLine = engine::ObjectRef(&line);
-        g.bg_controller = engine::Ref<melorix::Bg_Controler>(*bg_);
-        g.Completed.subscribe(this, [this] { ++completed_; });
+        ReleaseNotes* made = nullptr;
+        root_ = &root(gravity, [&](Object& r) {
+            Object& platform = engine_.create("platform", &r);
+            platform.localPosition(kPlatformAt);
+            swipe_ = &platform.add<SwipeElement>();
+            Object& line = engine_.create("end line", &r);
+            line.localPosition({540.0f, kEndLineY});
+            ReleaseNotes& g = r.add<ReleaseNotes>();
+            g.numberToSpawn = count;
+            g.spawnPool = {note<NoteToRelease>("NoteToRelease")};
+            g.quad = engine::ObjectRef(quad_);
+            g.SwipeElement = engine::ObjectRef(&platform);
+            g.EndLine = engine::ObjectRef(&line);
+            g.bg_controller = engine::Ref<melorix::Bg_Controler>(*bg_);
+            g.Completed.subscribe(this, [this] { ++completed_; });
+            made = &g;
+        });
         engine_.step();
-        return g;
+        return *made;
     }
     Object& platform() const { return swipe_->object(); }
     // A touch from one screen point to another: began, moved, ended over three frames.

@@ -1,0 +1,160 @@
+// The minigames of every level scene, built for real: both roots inactive until chosen, each in
+// a physics world of its own in canvas pixels, with a round's notes inside the play area the
+// player sees, the release platform between the notes and the end line, the walls that keep
+// the hit notes in, and the colours of the level's background.
+
+#include "scenes/level_minigames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/ui.h"
+#include "game/config/savings_fixture.h"
+#include "game/gameplay/bg_controler.h"
+#include "game/gameplay/gm_maneger.h"
+#include "game/minigames/hit_notes.h"
+#include "game/minigames/note_round.h"
+#include "game/minigames/release_notes.h"
+#include "scenes/level.h"
+#include "scenes/level_settings.h"
+
+namespace {
+
+namespace scenes = melorix::scenes;
+namespace ui = engine::ui;
+using engine::Engine;
+using engine::Object;
+using engine::Vec2;
+
+class LevelMinigames : public configtest::SavingsTest {
+  protected:
+    void build(Engine& e, int scene) {
+        scenes::registerLevels(e);
+        e.start(scene);
+        e.step();
+    }
+    static Object& root(const Engine& e, std::string_view name) {
+        const auto* gm = e.findObjectOfType<melorix::Gm_Maneger>(true);
+        for (const auto& ref : *gm->Minigames) {
+            if (ref->name() == name)
+                return *ref.get();
+        }
+        throw std::logic_error("no minigame root " + std::string(name));
+    }
+    // The play area as the player sees it, in canvas pixels.
+    static engine::Bounds playArea(const Object& game) {
+        return *melorix::minigames::rendererBounds(*game.findChild("PlayArea"));
+    }
+    // Every listed note's drawn box lies inside the area.
+    static void expectInside(const std::vector<engine::ObjectRef>& notes,
+                             const engine::Bounds& area, const std::string& where) {
+        for (const auto& ref : notes) {
+            const auto box = melorix::minigames::rendererBounds(*ref.get());
+            ASSERT_TRUE(box.has_value());
+            EXPECT_TRUE(area.contains(box->min) && area.contains(box->max))
+                << where << ": a note at " << ref->worldPosition().x << ", "
+                << ref->worldPosition().y;
+        }
+    }
+};
+
+// Many rounds in every level: the notes the round draws from the quad's maximum corner all land
+// inside the play area, the release notes above the platform, which sits above the end line.
+TEST_F(LevelMinigames, EveryRoundOfEveryLevelPutsItsNotesInsideThePlayArea) {
+    for (const scenes::LevelSettings& row : scenes::levelRows()) {
+        const std::string name(row.name);
+        Engine e(static_cast<std::uint64_t>(row.scene));
+        build(e, row.scene);
+        Object& hitRoot = root(e, scenes::kHitNotesRoot);
+        Object& releaseRoot = root(e, scenes::kReleaseNotesRoot);
+        EXPECT_FALSE(hitRoot.activeSelf()) << name;
+        EXPECT_FALSE(releaseRoot.activeSelf()) << name;
+        for (Object* game : {&hitRoot, &releaseRoot}) {
+            const auto* world = game->get<engine::PhysicsWorldRoot>();
+            ASSERT_NE(world, nullptr) << name;
+            EXPECT_EQ(world->unitsPerMetre(), 100.0f) << name;
+        }
+
+        hitRoot.setActive(true);
+        auto* hit = hitRoot.getInChildren<melorix::HitNotes>();
+        ASSERT_NE(hit, nullptr) << name;
+        EXPECT_GE(hit->numberToSpawn, 5) << name;
+        for (int round = 0; round < 20; ++round) {
+            hit->spawnObjects();
+            ASSERT_EQ(static_cast<int>(hit->spawned.size()), hit->numberToSpawn) << name;
+            expectInside(hit->spawned, playArea(hitRoot), name + " hit notes");
+        }
+        hitRoot.setActive(false);
+
+        releaseRoot.setActive(true);
+        auto* release = releaseRoot.getInChildren<melorix::ReleaseNotes>();
+        ASSERT_NE(release, nullptr) << name;
+        const float platformTop =
+            melorix::minigames::rendererBounds(*release->SwipeElement.get())->max.y;
+        EXPECT_LT(release->EndLine->worldPosition().y, platformTop - scenes::kNoteSize) << name;
+        for (int round = 0; round < 20; ++round) {
+            release->spawnObjects();
+            ASSERT_EQ(static_cast<int>(release->spawned.size()), release->numberToSpawn) << name;
+            expectInside(release->spawned, playArea(releaseRoot), name + " release notes");
+            for (const auto& note : release->spawned)
+                EXPECT_GT(note->worldPosition().y - scenes::kNoteSize / 2, platformTop) << name;
+        }
+    }
+}
+
+// The notes bounce off the walls at the speed they were thrown with and never leave the area:
+// the fastest note a round can throw (about 565 pixels a second) covers its speed in a second.
+TEST_F(LevelMinigames, HitNotesBounceInsideThePlayAreaWithoutLosingSpeed) {
+    Engine e(21);
+    build(e, scenes::kFirstLevelScene);
+    Object& game = root(e, scenes::kHitNotesRoot);
+    game.setActive(true);
+    auto* hit = game.getInChildren<melorix::HitNotes>();
+    hit->numberToSpawn = 1;
+    hit->spawnObjects();
+    e.step();
+    Object& note = *hit->spawned.front().get();
+    auto* noteToHit = note.get<melorix::NoteToHit>();
+    // The fastest throw, towards the upper right.
+    noteToHit->Direction = {99.0f, 99.0f};
+    const Vec2 thrown = noteToHit->Direction * (noteToHit->speedMax * 0.02f);
+    noteToHit->Body->velocity(thrown);
+    note.worldPosition({540.0f, 850.0f});
+    const float speed = std::sqrt(thrown.x * thrown.x + thrown.y * thrown.y);
+    EXPECT_NEAR(speed, 560.0f, 1.0f);
+    const engine::Bounds area = playArea(game);
+    for (int frame = 0; frame < 600; ++frame) {
+        e.step();
+        const Vec2 v = noteToHit->Body->velocity();
+        ASSERT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), speed, speed * 0.01f) << "frame " << frame;
+        const auto box = melorix::minigames::rendererBounds(note);
+        ASSERT_TRUE(area.contains(box->center())) << "frame " << frame;
+    }
+}
+
+// Notes take the level background's current colours, never its last one.
+TEST_F(LevelMinigames, NotesArePaintedFromTheLevelsColourSet) {
+    Engine e(4);
+    build(e, scenes::kFirstLevelScene);
+    Object& game = root(e, scenes::kHitNotesRoot);
+    game.setActive(true);
+    auto* hit = game.getInChildren<melorix::HitNotes>();
+    e.step();  // it starts: a fresh colour set of the level's background
+    const melorix::ColorSet set = hit->bg_controller->curent_ring_colors;
+    ASSERT_TRUE(set);
+    hit->numberToSpawn = 40;
+    hit->spawnObjects();
+    for (const auto& note : hit->spawned) {
+        const engine::Color c = note->get<ui::Image>()->color;
+        const auto at = std::find(set->begin(), set->end(), c);
+        ASSERT_NE(at, set->end());
+        EXPECT_NE(at + 1, set->end()) << "the last colour is never drawn";
+    }
+}
+
+}  // namespace
