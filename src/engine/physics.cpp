@@ -236,6 +236,8 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::angularVelocity(float degreesPerSecond) {
+    if (fixedRotation_)
+        degreesPerSecond = 0.0f;  // Box2D would turn a body of fixed rotation that spins
     angularVelocity_ = degreesPerSecond;
     if (link_.body != nullptr)
         link_.body->SetAngularVelocity(toRadians(degreesPerSecond));
@@ -251,6 +253,14 @@ void Rigidbody2D::allowSleep(bool value) {
     allowSleep_ = value;
     if (link_.body != nullptr)
         link_.body->SetSleepingAllowed(value);
+}
+
+void Rigidbody2D::fixedRotation(bool value) {
+    fixedRotation_ = value;
+    if (value)
+        angularVelocity_ = 0.0f;
+    if (link_.body != nullptr)
+        link_.body->SetFixedRotation(value);
 }
 
 void Rigidbody2D::onEnable() {
@@ -293,6 +303,22 @@ void Collider2D::layer(int value) {
     }
     filterDirty_ = filterDirty_ || value != layer_;
     layer_ = value;
+}
+
+void Collider2D::friction(float value) {
+    if (!detail::validMaterial(value, "friction"))
+        return;
+    friction_ = value;
+    if (!fixtures_.empty())
+        detail::PhysicsScene::materialChanged(*this);
+}
+
+void Collider2D::bounciness(float value) {
+    if (!detail::validMaterial(value, "bounciness"))
+        return;
+    bounciness_ = value;
+    if (!fixtures_.empty())
+        detail::PhysicsScene::materialChanged(*this);
 }
 
 void Collider2D::onEnable() {

@@ -190,6 +190,11 @@ class Rigidbody2D : public Component {
     // Off by default (see the note at the top of this file).
     bool allowSleep() const { return allowSleep_; }
     void allowSleep(bool value);
+    // Whether the body keeps its rotation whatever hits it (an off-centre hit turns it
+    // otherwise); off by default. Turning it on stops the body's spin, and a spin asked for while
+    // it is on is ignored. Game code may still turn the object's transform.
+    bool fixedRotation() const { return fixedRotation_; }
+    void fixedRotation(bool value);
 
   protected:
     void onEnable() override;
@@ -204,6 +209,7 @@ class Rigidbody2D : public Component {
     float angularVelocity_ = 0.0f;
     float gravityScale_ = 1.0f;
     bool allowSleep_ = false;
+    bool fixedRotation_ = false;
     detail::PhysicsScene* world_ = nullptr;  // the world it joined when enabled, if any
     detail::BodyLink link_;
 };
@@ -217,8 +223,20 @@ class Rigidbody2D : public Component {
 // touches again does. A collider made of several Box2D fixtures (an arc) counts as one: a pair
 // reports its enter when it begins touching the first of them and again only after it has left
 // them all.
+//
+// Its material says how it meets other colliders. Box2D mixes the two sides of a contact:
+// friction as sqrt(a * b), so one side of friction 0 makes the pair slide freely, and bounciness
+// (restitution) as max(a, b), so one bouncy side makes the pair bounce. The defaults (friction
+// 0.2, bounciness 0) are Box2D's own. Box2D leaves out restitution below an impact speed of
+// 1 metre a second, which in a world of canvas pixels would make a slow note stick to a wall;
+// a collider of bounciness above 0 therefore bounces at every impact speed (the pair takes the
+// lower threshold of its two sides, so it is enough that one side is bouncy). A bounciness of 1
+// keeps a body's speed through the bounce. A change applies to the fixtures in place, and to
+// the contacts they have at once.
 class Collider2D : public Component {
   public:
+    static constexpr float kDefaultFriction = 0.2f;
+
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool value);
     Vec2 offset() const { return offset_; }
@@ -226,6 +244,12 @@ class Collider2D : public Component {
     // The collision layer (see PhysicsWorld); a layer out of range is refused with one error line.
     int layer() const { return layer_; }
     void layer(int value);
+    // Friction and bounciness (see above); a value that is negative or not finite is refused
+    // with one error line.
+    float friction() const { return friction_; }
+    void friction(float value);
+    float bounciness() const { return bounciness_; }
+    void bounciness(float value);
     // The Rigidbody2D whose body carries this collider now, or none.
     Rigidbody2D* attachedRigidbody() const { return attached_; }
 
@@ -251,6 +275,8 @@ class Collider2D : public Component {
     bool isTrigger_ = false;
     Vec2 offset_{};
     int layer_ = PhysicsWorld::kDefaultLayer;
+    float friction_ = kDefaultFriction;
+    float bounciness_ = 0.0f;
     detail::PhysicsScene* world_ = nullptr;  // the world it joined when enabled, if any
     bool filterDirty_ = false;               // layer changed since the fixtures were made
     std::vector<b2Fixture*> fixtures_;       // one, or an arc's pieces; none while out of the world

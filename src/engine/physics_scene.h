@@ -116,6 +116,23 @@ inline std::optional<std::pair<Collider2D*, Collider2D*>> triggerPair(b2Contact*
 // default world without looking up its parent chain.
 inline std::atomic<int> liveWorldRoots{0};
 
+// A friction or bounciness: zero or more, and finite.
+inline bool validMaterial(float value, const char* what) {
+    if (value >= 0.0f && std::isfinite(value))
+        return true;
+    console::error(std::string("physics: ") + what + " must be a finite number of zero or more");
+    return false;
+}
+
+// The impact speed below which Box2D leaves out restitution, in Box2D's metres a second: none for
+// a bouncy collider, so that a slow body bounces as a fast one does; Box2D's own (1 m/s) for the
+// rest, whose contacts then stay exactly as Box2D makes them by default. A pair takes the lower
+// of its two sides. The cost of none: a bouncy body resting under gravity keeps hopping by a
+// hair instead of settling.
+inline float restitutionThresholdOf(float bounciness) {
+    return bounciness > 0.0f ? 0.0f : b2FixtureDef{}.restitutionThreshold;
+}
+
 inline bool validUnitsPerMetre(float value) {
     if (value > 0.0f && std::isfinite(value))
         return true;
@@ -221,6 +238,30 @@ class PhysicsScene : public b2ContactListener {
     void filtersChanged() {
         for (Collider2D* c : colliders_)
             c->filterDirty_ = true;
+    }
+
+    // The collider's friction or bounciness changed: its fixtures take the new material, and so
+    // do the contacts they have, which Box2D mixed from both sides when they began.
+    static void materialChanged(Collider2D& c) {
+        for (b2Fixture* fixture : c.fixtures_) {
+            fixture->SetFriction(c.friction_);
+            fixture->SetRestitution(c.bounciness_);
+            fixture->SetRestitutionThreshold(restitutionThresholdOf(c.bounciness_));
+        }
+        if (c.fixtures_.empty())
+            return;
+        for (b2ContactEdge* edge = c.fixtures_.front()->GetBody()->GetContactList();
+             edge != nullptr; edge = edge->next) {
+            b2Contact* contact = edge->contact;
+            const auto ours = [&](const b2Fixture* f) {
+                return std::find(c.fixtures_.begin(), c.fixtures_.end(), f) != c.fixtures_.end();
+            };
+            if (ours(contact->GetFixtureA()) || ours(contact->GetFixtureB())) {
+                contact->ResetFriction();
+                contact->ResetRestitution();
+                contact->ResetRestitutionThreshold();
+            }
+        }
     }
 
     // One fixed step: Box2D's step, then the delivery of its trigger-enter contacts.
@@ -393,6 +434,7 @@ class PhysicsScene : public b2ContactListener {
         body->SetGravityScale(rb.gravityScale_);
         body->SetLinearVelocity(toB2(rb.velocity_ / unitsPerMetre_));
         body->SetAngularVelocity(toRadians(rb.angularVelocity_));
+        body->SetFixedRotation(rb.fixedRotation_);  // after the spin, which it stops
         rb.link_.body = body;
         remember(rb.link_, rb.object());
         ++bodyGeneration_;
@@ -437,6 +479,9 @@ class PhysicsScene : public b2ContactListener {
         def.isSensor = c.isTrigger_;
         def.filter = filterOf(c);
         def.density = 1.0f;
+        def.friction = c.friction_;
+        def.restitution = c.bounciness_;
+        def.restitutionThreshold = restitutionThresholdOf(c.bounciness_);
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
         return def;
     }

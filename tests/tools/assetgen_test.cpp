@@ -1,5 +1,6 @@
 // The art generator: every named picture is written at its size, the same bytes on every run,
-// levels look different from each other, and locked buttons are greyed.
+// levels look different from each other, locked buttons are greyed, and the minigame pictures
+// are light grey to take the game's tint.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue.h"
@@ -148,6 +150,8 @@ TEST_F(AssetgenTest, CatalogueHoldsThePathsTheGameNames) {
         "purchase/coins_10000",
         "purchase/specialoffer",
         "purchase/50claim",
+        "minigame/note",
+        "minigame/platform",
     };
     const auto all = assetgen::assetCatalogue();
     for (const std::string_view path : mustHave) {
@@ -205,6 +209,53 @@ TEST_F(AssetgenTest, GameOverlayIsSeeThrough) {
     const Pixel centre = pixelAt(overlay.get(), overlay->w / 2, overlay->h / 2);
     EXPECT_GT(centre.a, 0);
     EXPECT_LT(centre.a, 255);
+}
+
+int brightness(Pixel p) {
+    return (p.r + p.g + p.b) / 3;
+}
+
+// The game tints the minigame pictures by multiplying their colour, so they are grey and
+// mostly near white. The note is a disc, transparent outside, with a dark glyph in the middle.
+TEST_F(AssetgenTest, MinigameNoteIsALightDiscWithADarkGlyph) {
+    const Picture note = load(fileOf("minigame/note"));
+    ASSERT_TRUE(note);
+    const float centre = note->w / 2.0f;
+    int inside = 0, light = 0, dark = 0;
+    for (int y = 0; y < note->h; ++y) {
+        for (int x = 0; x < note->w; ++x) {
+            const Pixel p = pixelAt(note.get(), x, y);
+            const float r = std::hypot(x + 0.5f - centre, y + 0.5f - centre);
+            if (r > centre) {
+                ASSERT_EQ(p.a, 0) << x << "," << y;
+                continue;
+            }
+            if (r > centre - 8)
+                continue;  // the anti-aliased edge
+            ASSERT_EQ(p.a, 255) << x << "," << y;
+            ASSERT_LE(std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}), 12) << x << "," << y;
+            ++inside;
+            light += brightness(p) >= 200 ? 1 : 0;
+            dark += brightness(p) < 60 && r < centre / 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, inside * 8 / 10);
+    EXPECT_GT(dark, inside / 20);
+}
+
+// The platform is a rounded light bar, its top edge lighter than its bottom.
+TEST_F(AssetgenTest, MinigamePlatformIsARoundedLightBar) {
+    const Picture bar = load(fileOf("minigame/platform"));
+    ASSERT_TRUE(bar);
+    for (const auto& [x, y] : {std::pair{0, 0}, {bar->w - 1, 0}, {0, bar->h - 1}}) {
+        EXPECT_EQ(pixelAt(bar.get(), x, y).a, 0) << x << "," << y;
+    }
+    const Pixel top = pixelAt(bar.get(), bar->w / 2, 6);
+    const Pixel bottom = pixelAt(bar.get(), bar->w / 2, bar->h - 7);
+    EXPECT_EQ(top.a, 255);
+    EXPECT_EQ(bottom.a, 255);
+    EXPECT_GE(brightness(bottom), 190);
+    EXPECT_GT(brightness(top), brightness(bottom) + 10);
 }
 
 TEST(AssetgenWrite, UnwritableFolderThrows) {

@@ -83,6 +83,9 @@ constexpr std::array kCatalogue{
     AssetEntry{"purchase/coins_10000", kButtonW, kButtonH, K::CoinProduct, L::None, 10000},
     AssetEntry{"purchase/specialoffer", kButtonW, kButtonH, K::SpecialOffer, L::None, 400},
     AssetEntry{"purchase/50claim", kButtonW, kButtonH, K::ClaimProduct, L::None, 50},
+
+    AssetEntry{"minigame/note", 256, 256, K::MinigameNote},
+    AssetEntry{"minigame/platform", 512, 64, K::MinigamePlatform},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "common/parallel.h"
 #include "level_art.h"
+#include "minigame_art.h"
 #include "shop_art.h"
 
 namespace assetgen {
@@ -62,6 +63,12 @@ Canvas renderAsset(const AssetEntry& entry, const Font& font) {
             break;
         case AssetKind::ClaimProduct:
             claimProduct(c, font, entry.amount, rng);
+            break;
+        case AssetKind::MinigameNote:
+            minigameNote(c);
+            break;
+        case AssetKind::MinigamePlatform:
+            minigamePlatform(c);
             break;
     }
     return c;
