@@ -35,9 +35,16 @@ constexpr std::int32_t kNotesPerHitRound = 6;
 constexpr std::int32_t kNotesPerReleaseRound = 5;
 
 // A note: its image (tinted by the round), the button that takes the tap, and a round body
-// that neither turns nor loses speed at the walls.
-void noteBody(Object& root, std::string_view tag, float gravityScale,
-              [[maybe_unused]] float bounciness) { /*MATL*/
+// that never turns. Hit notes bounce off the walls without losing speed (no friction, full
+// bounce); release notes land dead and do not slide on the platform.
+struct NoteMaterial {
+    float friction;
+    float bounciness;
+};
+constexpr NoteMaterial kHitNote{0.0f, 1.0f};
+constexpr NoteMaterial kReleaseNote{0.6f, 0.0f};
+
+void noteBody(Object& root, std::string_view tag, float gravityScale, NoteMaterial material) {
     root.name(std::string(tag));
     root.tag(std::string(tag));
     root.add<ui::RectTransform>().sizeDelta = {kNoteSize, kNoteSize};
@@ -45,22 +52,22 @@ void noteBody(Object& root, std::string_view tag, float gravityScale,
     root.add<ui::Button>();
     auto& body = root.add<engine::Rigidbody2D>(engine::BodyType::Dynamic);
     body.gravityScale(gravityScale);
-    /*MAT*/  // body.fixedRotation(true);
-    [[maybe_unused]] auto& collider = root.add<engine::CircleCollider2D>(kNoteSize * 0.5f); /*MATL*/
-    /*MAT*/  // collider.bounciness(bounciness);
-    /*MAT*/  // collider.friction(0.0f);
+    body.fixedRotation(true);
+    auto& collider = root.add<engine::CircleCollider2D>(kNoteSize * 0.5f);
+    collider.bounciness(material.bounciness);
+    collider.friction(material.friction);
 }
 
 engine::Template hitNoteTemplate() {
     return [](Object& root) {
-        noteBody(root, "NoteToHit", 0.0f, 1.0f);
+        noteBody(root, "NoteToHit", 0.0f, kHitNote);
         root.add<NoteToHit>();
     };
 }
 
 engine::Template releaseNoteTemplate() {
     return [](Object& root) {
-        noteBody(root, "NoteToRelease", 2.0f, 0.0f);
+        noteBody(root, "NoteToRelease", 2.0f, kReleaseNote);
         root.add<NoteToRelease>();
     };
 }
@@ -69,9 +76,9 @@ engine::Template releaseNoteTemplate() {
 void wall(Object& parent, std::string name, Vec2 centre, Vec2 size) {
     Object& o = parent.engine().create(std::move(name), &parent);
     o.localPosition(centre);
-    [[maybe_unused]] auto& collider = o.add<engine::BoxCollider2D>(size); /*MATL*/
-    /*MAT*/  // collider.bounciness(1.0f);
-    /*MAT*/  // collider.friction(0.0f);
+    auto& collider = o.add<engine::BoxCollider2D>(size);
+    collider.bounciness(1.0f);
+    collider.friction(0.0f);
 }
 
 // Walls just outside the play area's sides (and its top and bottom when asked).
@@ -91,7 +98,7 @@ void walls(Object& root, bool top, bool bottom) {
 // the play area's frame, the title line and the quad. Returns the quad.
 Object& frame(Object& root, const LevelSettings& row, std::string_view title) {
     root.add<engine::PhysicsWorldRoot>(kPixelsPerMetre, kGravity);
-    kit::image(root, "Shade", "", kit::fill(), {0.02f, 0.02f, 0.05f, 0.88f});
+    kit::image(root, "Shade", "", kit::fill(), {0.02f, 0.02f, 0.05f, 0.95f});
     Color tint = row.accent;
     tint.a = 0.16f;
     kit::image(root, "PlayArea", "", kit::fromCorner(kPlayArea * 0.5f, kPlayArea), tint);
@@ -133,8 +140,7 @@ Object& buildReleaseNotes(Engine& e, const LevelSettings& row, Bg_Controler& col
         kit::image(root, "SwipePlatform", "minigame/platform",
                    kit::fromCorner({kPlayArea.x * 0.5f, kPlatformY}, kPlatformSize), plate)
             .object();
-    /*MATL*/ [[maybe_unused]] auto& ledge = platform.add<engine::BoxCollider2D>(kPlatformSize);
-    /*MAT*/  // ledge.friction(0.0f);
+    platform.add<engine::BoxCollider2D>(kPlatformSize).friction(kReleaseNote.friction);
     platform.add<SwipeElement>();
 
     auto& game = root.add<ReleaseNotes>();

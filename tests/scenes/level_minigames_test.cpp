@@ -157,4 +157,41 @@ TEST_F(LevelMinigames, NotesArePaintedFromTheLevelsColourSet) {
     }
 }
 
+// The thrown notes land on the platform and stay where they landed; once a swipe moves the
+// platform aside they fall past the end line and the round completes.
+TEST_F(LevelMinigames, ReleaseNotesRestOnThePlatformUntilItMovesAside) {
+    Engine e(4);
+    build(e, scenes::kFirstLevelScene);
+    Object& game = root(e, scenes::kReleaseNotesRoot);
+    game.setActive(true);
+    auto* release = game.getInChildren<melorix::ReleaseNotes>();
+    int completed = 0;
+    release->Completed.subscribe(this, [&] { ++completed; });
+    release->spawnObjects();
+    for (int i = 0; i < 90; ++i)
+        e.step();
+    const float platformTop =
+        melorix::minigames::rendererBounds(*release->SwipeElement.get())->max.y;
+    std::vector<Vec2> landed;
+    for (const auto& note : release->spawned) {
+        EXPECT_NEAR(note->worldPosition().y - scenes::kNoteSize / 2, platformTop, 2.0f);
+        landed.push_back(note->worldPosition());
+    }
+    for (int i = 0; i < 120; ++i)
+        e.step();
+    ASSERT_EQ(release->spawned.size(), landed.size());
+    for (std::size_t i = 0; i < landed.size(); ++i) {
+        EXPECT_NEAR(release->spawned[i]->worldPosition().x, landed[i].x, 0.5f) << "no sliding";
+        EXPECT_NEAR(release->spawned[i]->worldPosition().y, landed[i].y, 0.5f);
+    }
+    EXPECT_EQ(completed, 0);
+
+    Object& platform = *release->SwipeElement.get();
+    platform.worldPosition(platform.worldPosition() - Vec2{1500.0f, 0.0f});
+    for (int i = 0; i < 180 && completed == 0; ++i)
+        e.step();
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(release->spawned.empty());
+}
+
 }  // namespace
