@@ -38,7 +38,7 @@ void buildDragTestbed(engine::Engine& engine) {
     Object& canvas = kit::canvas(engine, "Canvas", 0);
     kit::text(canvas, "Title", "Drag the bar",
               kit::fromCorner({540.0f, 1780.0f}, {1000.0f, 110.0f}), {.size = 80.0f});
-    kit::text(canvas, "Hint", "Hold a finger (or the mouse button) and move it sideways",
+    kit::text(canvas, "Hint", "Hold the mouse button and move it sideways",
               kit::fromCorner({540.0f, 1670.0f}, {1000.0f, 60.0f}),
               {.size = 36.0f, .color = {0.75f, 0.8f, 0.9f, 1.0f}});
 
