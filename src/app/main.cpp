@@ -1,4 +1,5 @@
 #include "app/runner.h"
+#include "scenes/drag_testbed.h"
 #include "scenes/level.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
         for (int scene = melorix::scenes::kFirstLevelScene;
              scene <= melorix::scenes::kLastLevelScene; ++scene)
             app::registerSceneSummary(scene, &melorix::scenes::levelSummary);
+        melorix::scenes::registerDragTestbed(engine);
     });
 }

@@ -19,6 +19,7 @@
 #include "engine/paths.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "scenes/drag_testbed.h"
 #include "scenes/testbed.h"
 
 namespace app {
@@ -62,6 +63,25 @@ CLI::Validator pngFileName() {
             return text + " does not end in .png: the screenshot is saved as a PNG picture";
         },
         "FILE.png");
+}
+
+// The game's scenes 0 to 9, and the drag testbed beside them.
+CLI::Validator sceneIndex() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            std::string_view digits = text;
+            if (digits.starts_with('+'))
+                digits.remove_prefix(1);
+            int index = -1;
+            const char* last = digits.data() + digits.size();
+            const auto [end, error] = std::from_chars(digits.data(), last, index);
+            const bool read = error == std::errc() && end == last;
+            if (read && ((index >= 0 && index <= 9) || index == melorix::scenes::kDragTestbedScene))
+                return std::string();
+            return "Value " + text + " is not a scene: 0 to 9, or " +
+                   std::to_string(melorix::scenes::kDragTestbedScene) + " for the drag testbed";
+        },
+        "SCENE");
 }
 
 }  // namespace
@@ -217,9 +237,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                  "Run without a window or sound and print a JSON summary when done");
     auto* sceneOption =
         cli.add_option("--scene", options.scene,
-                       "Index of the scene to start (0 start-up, 1 menu, 2-9 levels)")
+                       "Index of the scene to start (0 start-up, 1 menu, 2-9 levels, 98 the "
+                       "drag testbed)")
             ->check(wholeNumber<int>())
-            ->check(CLI::Range(0, 9));
+            ->check(sceneIndex());
     cli.add_flag("--testbed", testbed,
                  "Start the engine's testbed: every renderable, an animator, a button, physics");
     auto* frames =

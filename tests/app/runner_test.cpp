@@ -95,7 +95,9 @@ TEST(CommandLine, ANumberOptionSaysWhatIsWrongWithItsValue) {
         {"--frames 12abc", "--frames: 12abc is not a whole number"},
         {"--frames -1", "--frames: Value -1 not in range 0 to 100000000"},
         {"--scene x", "--scene: x is not a whole number"},
-        {"--scene 12", "--scene: Value 12 not in range 0 to 9"},
+        {"--scene 12", "--scene: Value 12 is not a scene: 0 to 9, or 98 for the drag testbed"},
+        {"--scene 97", "--scene: Value 97 is not a scene"},
+        {"--scene 99999999999", "--scene: Value 99999999999 is not a scene"},
         {"--seed -1", "--seed: -1 is not a whole number of 0 or more"},
         {"--seed 99999999999999999999",
          "--seed: 99999999999999999999 is more than "
@@ -116,6 +118,14 @@ TEST(CommandLine, ANumberOptionSaysWhatIsWrongWithItsValue) {
         run("--headless --frames +7 --seed +3 --data-dir " + data.path().string());
     ASSERT_EQ(signedNumber.exitCode, 0);
     EXPECT_EQ(nlohmann::json::parse(signedNumber.out)["frames"], 7);
+}
+
+// The drag testbed sits outside the game's 0 to 9 and still opens by its index.
+TEST(CommandLine, SceneNinetyEightOpensTheDragTestbed) {
+    testsupport::TempDir data;
+    const auto r = run("--headless --scene 98 --frames 5 --data-dir " + data.path().string());
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["scene"], 98);
 }
 
 TEST(CommandLine, AScriptedClickWithNoButtonToClickExitsWithTwo) {
