@@ -60,6 +60,23 @@ void RunRecorder::observe(const engine::Engine& engine) {
             gameOver_ = true;
         }
     }
+    observeMinigame(engine, *controller);
 }
 
+void RunRecorder::observeMinigame(const engine::Engine& engine,
+                                  const melorix::Gm_Maneger& controller) {
+    const engine::Object* root = controller.ActiveMinigame.get();
+    const bool open = !minigames_.empty() && minigames_.back().done < 0;
+    if (root == minigame_.get() && (root != nullptr || !open))
+        return;
+    // The round under way is over: done, or its scene went.
+    if (open)
+        minigames_.back().done = engine.time().frameCount;
+    minigame_ = controller.ActiveMinigame;
+    if (root == nullptr)
+        return;
+    const auto type = controller.GetMinigameType(root);
+    minigames_.push_back({type == melorix::MinigameType::ReleaseNotes ? "ReleaseNotes" : "HitNotes",
+                          engine.time().frameCount});
+}
 }  // namespace app

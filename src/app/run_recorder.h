@@ -1,7 +1,7 @@
 #pragma once
 // Watches a run frame by frame for the QA summary: every dialog trigger the level controllers
-// fire (across scene loads, in order) and one record per finished run, taken when its
-// game-over dialog shows.
+// fire (across scene loads, in order), one record per finished run, taken when its game-over
+// dialog shows, and one per minigame played between runs.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +24,16 @@ struct FinishedRun {
     std::int64_t step = 0;
     std::string outcome;
     friend bool operator==(const FinishedRun&, const FinishedRun&) = default;
+};
+
+// A minigame between two runs: "HitNotes" or "ReleaseNotes", the frame after which the level
+// controller chose it (its root shows from the next frame) and the frame after which it was
+// done (-1 while it is under way).
+struct MinigameRound {
+    std::string game;
+    std::int64_t chosen = 0;
+    std::int64_t done = -1;
+    friend bool operator==(const MinigameRound&, const MinigameRound&) = default;
 };
 
 // The dialog on screen after these dialog triggers: the word after the last "view " ("start",
@@ -57,14 +67,19 @@ class RunRecorder {
     bool sawLevel() const { return sawLevel_; }
     const std::vector<FinishedRun>& runs() const { return runs_; }
     const std::vector<std::string>& triggers() const { return triggers_; }
+    const std::vector<MinigameRound>& minigames() const { return minigames_; }
 
   private:
+    void observeMinigame(const engine::Engine& engine, const melorix::Gm_Maneger& controller);
+
     engine::Ref<melorix::Gm_Maneger> controller_;
     std::size_t read_ = 0;  // triggers of controller_ already taken
     bool sawLevel_ = false;
     bool gameOver_ = false;  // a game-over dialog is up
     std::vector<FinishedRun> runs_;
     std::vector<std::string> triggers_;
+    std::vector<MinigameRound> minigames_;
+    engine::ObjectRef minigame_;  // the root of the round under way
 };
 
 }  // namespace app

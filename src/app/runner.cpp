@@ -101,6 +101,10 @@ std::string RunSummary::toJson() const {
                             {"score", run.score},
                             {"step", run.step},
                             {"outcome", run.outcome}});
+        auto& rounds = j["minigames"] = nlohmann::ordered_json::array();
+        for (const MinigameRound& round : minigames)
+            rounds.push_back(
+                {{"game", round.game}, {"chosen", round.chosen}, {"done", round.done}});
         j["triggers"] = triggers;
     }
     return j.dump();
@@ -185,6 +189,7 @@ RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProv
 void addLevelReport(RunSummary& summary, const RunRecorder& recorder) {
     summary.sawLevel = recorder.sawLevel();
     summary.runs = recorder.runs();
+    summary.minigames = recorder.minigames();
     summary.triggers = recorder.triggers();
 }
 

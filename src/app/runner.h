@@ -49,10 +49,13 @@ struct RunSummary {
     // A scripted click that found no button of its name in its frame; the run stopped there.
     std::optional<ScriptedClick> missedClick;
     // Once a level scene has been seen, after the counters (where the level's own report
-    // stands: state, score, step, wallet, best score): "runs", one entry per finished run, and
-    // "triggers", every dialog trigger the level controllers fired, in order.
+    // stands: state, score, step, wallet, best score): "runs", one entry per finished run,
+    // "minigames", one entry per minigame played between runs ({"game", "chosen", "done"}: the
+    // frames after which it was chosen and done, -1 while under way), and "triggers", every
+    // dialog trigger the level controllers fired, in order.
     bool sawLevel = false;
     std::vector<FinishedRun> runs;
+    std::vector<MinigameRound> minigames;
     std::vector<std::string> triggers;
 
     std::string toJson() const;

@@ -21,14 +21,20 @@
 #include <string>
 
 #include "support/game_process.h"
+#include "support/pictures.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using testsupport::colourCount;
 using testsupport::gameEnvironment;
 using testsupport::haveXvfb;
+using testsupport::loadPicture;
+using testsupport::Picture;
+using testsupport::PictureReader;
+using testsupport::pixelAt;
 using testsupport::run;
 using testsupport::summaryOf;
 
@@ -191,37 +197,6 @@ TEST(DesktopSmoke, MissingDisplayIsExplained) {
 }
 
 // --- pictures of headless runs -----------------------------------------------------------------
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Picture = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-// A saved PNG as RGBA pixels; null when it cannot be read.
-Picture loadPicture(const fs::path& file) {
-    Picture loaded(IMG_Load(file.c_str()));
-    if (!loaded)
-        return nullptr;
-    return Picture(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-}
-
-const Uint8* pixelAt(const SDL_Surface& p, int x, int y) {
-    return static_cast<const Uint8*>(p.pixels) + y * p.pitch + x * 4;
-}
-
-std::size_t colourCount(const SDL_Surface& p) {
-    std::set<Uint32> colours;
-    for (int y = 0; y < p.h; y += 3)
-        for (int x = 0; x < p.w; x += 3)
-            colours.insert(*reinterpret_cast<const Uint32*>(pixelAt(p, x, y)));
-    return colours.size();
-}
-
-// SDL itself for reading the pictures back (SDL_Init(0): no display needed).
-struct PictureReader {
-    PictureReader() { SDL_Init(0); }
-    ~PictureReader() { SDL_Quit(); }
-};
 
 // With no display at all a headless run saves its last frame at the window's size, and the
 // picture changes nothing of the run: the summary is the same bytes with or without it. A
