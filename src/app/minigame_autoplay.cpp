@@ -16,8 +16,10 @@ namespace {
 constexpr int kDragFrames = 5;
 // How far a swipe drags, as a share of the screen's width.
 constexpr float kSwipeShare = 0.3f;
-// A note slower than this (world units a second) rests on the platform.
+// A note slower than this (world units a second), seen for a little while (not just made and
+// not thrown yet), rests on the platform.
 constexpr float kRestingSpeed = 5.0f;
+constexpr double kSettleSeconds = 0.3;
 // Once this long has passed since the notes were first seen, or since the last swipe, the bot
 // swipes whether they rest or not.
 constexpr double kPatienceSeconds = 2.0;
@@ -118,7 +120,8 @@ void MinigameAutoplay::swipe(const engine::Engine& engine, const melorix::Releas
         oldest = std::max(oldest, seen);
         ready = ready && seen >= reaction_;
         const auto* body = note->get<engine::Rigidbody2D>();
-        resting = resting && (body == nullptr || std::abs(body->velocity().y) < kRestingSpeed);
+        resting = resting && seen >= kSettleSeconds &&
+                  (body == nullptr || std::abs(body->velocity().y) < kRestingSpeed);
     }
     const bool settled = resting || oldest >= kPatienceSeconds;
     // After a swipe that left notes behind, the next one waits a while.

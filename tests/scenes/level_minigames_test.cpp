@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
+#include "game/config/savings.h"
 #include "game/config/savings_fixture.h"
 #include "game/gameplay/bg_controler.h"
 #include "game/gameplay/gm_maneger.h"
+#include "game/gameplay/main_ring_controler.h"
 #include "game/minigames/hit_notes.h"
 #include "game/minigames/note_round.h"
 #include "game/minigames/release_notes.h"
@@ -155,6 +159,51 @@ TEST_F(LevelMinigames, NotesArePaintedFromTheLevelsColourSet) {
         ASSERT_NE(at, set->end());
         EXPECT_NE(at + 1, set->end()) << "the last colour is never drawn";
     }
+}
+
+// While a minigame is under way it has the whole input: the arrow keys turn nothing, and the
+// turn, pause, settings and restart buttons under it take no click; its own notes do.
+TEST_F(LevelMinigames, WhileAMinigamePlaysTheLevelsKeysAndButtonsDoNothing) {
+    Engine e(8);
+    build(e, scenes::kFirstLevelScene);
+    auto* gm = e.findObjectOfType<melorix::Gm_Maneger>();
+    ASSERT_TRUE(melorix::Savings::ADSEnabled(false));
+    gm->start_Btn_Clicked();
+    gm->start_step(1);
+    for (int i = 0; i < 60; ++i)
+        e.step();
+    gm->lose();
+    for (int i = 0; i < 60; ++i)
+        e.step();
+    gm->restart_Btn_Clicked();
+    Object* chosen = gm->ActiveMinigame.get();
+    ASSERT_NE(chosen, nullptr);
+    e.step();
+    const auto* turner = e.findObjectOfType<melorix::MainRing_Controler>();
+    ASSERT_NE(turner, nullptr);
+    const auto* turns = turner->object().get<engine::Animator>();
+    const std::size_t turnsBefore = turns->triggerLog().size();
+    const std::size_t dialogBefore = gm->firedTriggers().size();
+
+    engine::FrameInput keys;
+    keys.keysDown = {engine::Key::Left, engine::Key::Right, engine::Key::Escape};
+    e.input().inject(keys);
+    e.step();
+    for (const auto button : {scenes::level_buttons::kTurnLeft, scenes::level_buttons::kPause,
+                              scenes::level_buttons::kSettings, scenes::level_buttons::kRestart}) {
+        Object* target = e.find(button);
+        if (target == nullptr)
+            continue;  // not on screen now
+        const auto* rt = target->rectTransform();
+        e.input().inject({{}, {}, {}, {ui::localToScreen(*rt).apply(rt->localRect().center())}});
+        e.step();
+    }
+    EXPECT_EQ(turns->triggerLog().size(), turnsBefore) << "the ring did not turn";
+    EXPECT_EQ(gm->firedTriggers().size(), dialogBefore) << "no dialog moved";
+    EXPECT_FALSE(gm->ispaused);
+    EXPECT_FALSE(gm->setting_opened);
+    EXPECT_EQ(gm->ActiveMinigame.get(), chosen);
+    EXPECT_TRUE(chosen->activeSelf());
 }
 
 // The thrown notes land on the platform and stay where they landed; once a swipe moves the
