@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/time.h"
-#include "engine/ui.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/kelvo_logger.h"
-#include "game/gameplay/bg_controler.h"
 #include "game/minigames/note_round.h"
 
 namespace melorix {
@@ -16,49 +13,13 @@ void NoteToHit::onStart() {
     const int a = random.range(-100, 100);
     const int b = random.range(-100, 100);
     Direction = {static_cast<float>(a), static_cast<float>(b)};
-    Body = object().get<engine::Rigidbody2D>();
-    speed = random.range(speedMin, speedMax);
-    if (engine::Rigidbody2D* body = Body.get())
-        body->velocity(Direction * (speed * engine::Time::kFixedStepSeconds));
-    else
-        KelvoLogger::ErrorLog("kelvo-script: NoteToHit " + object().name() + " has no body");
+    launch();
 }
 
-void HitNotes::onStart() {
-    if (Bg_Controler* background = bg_controller.get()) {
-        background->set_random_array();
-        background->set();
-    }
-    if (SpawnOnStart)
-        spawnObjects();
-}
-
-void HitNotes::spawnObjects() {
-    engine().timeScale(1.0f);
-    destroyObjects();
-    KelvoLogger::DebugLog("Minigame hitnotes spawnobjects ");
-    spawned.clear();
-    const minigames::NoteRound round{
-        .name = "hitnotes",
-        .numberToSpawn = numberToSpawn,
-        .spawnPool = &spawnPool,
-        .quad = quad.get(),
-        .colours = bg_controller.get(),
-        .place =
-            [](engine::Random& random, engine::Vec2 corner) {
-                const float x = random.range(100.0f, 2.0f * corner.x - 100.0f);
-                const float y = random.range(100.0f, 2.0f * corner.y - 100.0f);
-                return engine::Vec2{x, y};
-            },
-        .wire =
-            [this](engine::ui::Button& button, engine::Object& note) {
-                engine::ui::bindClick(button, engine::Ref<HitNotes>(*this), &HitNotes::NoteClicked,
-                                      engine::Ref<engine::Object>(&note));
-            },
-    };
-    spawned = minigames::spawnNotes(engine(), round);
-    if (spawned.empty())
-        CheckVictory();
+engine::Vec2 HitNotes::notePosition(engine::Random& random, engine::Vec2 corner) const {
+    const float x = random.range(100.0f, 2.0f * corner.x - 100.0f);
+    const float y = random.range(100.0f, 2.0f * corner.y - 100.0f);
+    return {x, y};
 }
 
 void HitNotes::destroyObjects() {

@@ -1,10 +1,7 @@
 #include "game/minigames/release_notes.h"
 
-#include "engine/time.h"
-#include "engine/ui.h"
 #include "game/audio/audio_manager.h"
 #include "game/diagnostics/kelvo_logger.h"
-#include "game/gameplay/bg_controler.h"
 #include "game/minigames/note_round.h"
 
 namespace melorix {
@@ -19,16 +16,9 @@ void playReleased() {
 }  // namespace
 
 void NoteToRelease::onStart() {
-    engine::Random& random = engine().random();
-    Direction = {0.0f, static_cast<float>(random.range(-500, -800))};
-    Body = object().get<engine::Rigidbody2D>();
-    speed = random.range(speedMin, speedMax);
-    if (engine::Rigidbody2D* body = Body.get()) {
-        body->velocity(Direction * (speed * engine::Time::kFixedStepSeconds));
-        body->gravityScale(2.0f);
-    } else {
-        KelvoLogger::ErrorLog("kelvo-script: NoteToRelease " + object().name() + " has no body");
-    }
+    Direction = {0.0f, static_cast<float>(engine().random().range(-500, -800))};
+    if (launch())
+        Body->gravityScale(2.0f);
 }
 
 void ReleaseNotes::onCreate() {
@@ -38,44 +28,15 @@ void ReleaseNotes::onCreate() {
         swipeElementInitialPosition = platform->localPosition();
 }
 
-void ReleaseNotes::onStart() {
-    if (Bg_Controler* background = bg_controller.get()) {
-        background->set_random_array();
-        background->set();
-    }
-    if (SpawnOnStart)
-        spawnObjects();
+engine::Vec2 ReleaseNotes::notePosition(engine::Random& random, engine::Vec2 corner) const {
+    const float x = random.range(100.0f, 2.0f * corner.x - 100.0f);
+    const float y = random.range(1.5f * corner.y + 100.0f, 2.0f * corner.y - 100.0f);
+    return {x, y};
 }
 
-void ReleaseNotes::spawnObjects() {
-    engine().timeScale(1.0f);
-    destroyObjects();
-    KelvoLogger::DebugLog("Minigame releasenotes spawnobjects ");
-    spawned.clear();
-    const minigames::NoteRound round{
-        .name = "releasenotes",
-        .numberToSpawn = numberToSpawn,
-        .spawnPool = &spawnPool,
-        .quad = quad.get(),
-        .colours = bg_controller.get(),
-        .place =
-            [](engine::Random& random, engine::Vec2 corner) {
-                const float x = random.range(100.0f, 2.0f * corner.x - 100.0f);
-                const float y = random.range(1.5f * corner.y + 100.0f, 2.0f * corner.y - 100.0f);
-                return engine::Vec2{x, y};
-            },
-        .wire =
-            [this](engine::ui::Button& button, engine::Object& note) {
-                engine::ui::bindClick(button, engine::Ref<ReleaseNotes>(*this),
-                                      &ReleaseNotes::NoteClicked,
-                                      engine::Ref<engine::Object>(&note));
-            },
-    };
-    spawned = minigames::spawnNotes(engine(), round);
-    if (spawned.empty()) {
-        KelvoLogger::DebugLog("Minigame releasenotescompleted ");
-        Completed.raise();
-    }
+void ReleaseNotes::complete() {
+    KelvoLogger::DebugLog("Minigame releasenotescompleted ");
+    Completed.raise();
 }
 
 void ReleaseNotes::destroyObjects() {
@@ -106,10 +67,8 @@ void ReleaseNotes::onFrame() {
             return object->worldPosition().y < releaseHeight && rising < 1.0f;
         });
     }
-    if (spawned.empty()) {
-        KelvoLogger::DebugLog("Minigame releasenotescompleted ");
-        Completed.raise();
-    }
+    if (spawned.empty())
+        complete();
 }
 
 void SwipeElement::onFrame() {

@@ -7,65 +7,47 @@
 // ReleaseNotes sits on the minigame, NoteToRelease on every note (with a button, an image, a
 // dynamic body and the tag "NoteToRelease"), SwipeElement on the platform.
 //
-// A round starts with spawnObjects: the notes of an earlier round are destroyed and forgotten
-// and the platform goes back to its place. A round whose scene data gives no note completes at
-// once; a note that is gone before it is released is forgotten, as it can never be released.
-
-#include <cstdint>
-#include <vector>
+// A round starts with the platform back at its place. A note that is gone before it is released
+// is forgotten, as it can never be released.
 
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/object.h"
-#include "engine/physics.h"
-#include "game/gameplay/minigame.h"
+#include "game/minigames/note_minigame.h"
 
 namespace melorix {
 
-class Bg_Controler;
-
-class NoteToRelease : public engine::Component {
+class NoteToRelease : public Note {
   public:
-    engine::Vec2 Direction{};
-    engine::Ref<engine::Rigidbody2D> Body;
-    float speedMin = 100.0f;
-    float speedMax = 200.0f;
-    float speed = 20.0f;
+    NoteToRelease() : Note(20.0f) {}
 
   protected:
     // Throws the note downwards, falling at twice the world's gravity.
     void onStart() override;
 };
 
-class ReleaseNotes : public Minigame {
+class ReleaseNotes : public NoteMinigame {
   public:
-    std::int32_t numberToSpawn = 0;
-    std::vector<engine::Template> spawnPool;
-    // The play area: notes are placed from its renderer bounds and become its children.
-    engine::Ref<engine::Object> quad;
     // The platform (it carries the SwipeElement).
     engine::Ref<engine::Object> SwipeElement;
     // Its world height is the release height.
     engine::Ref<engine::Object> EndLine;
-    engine::Ref<Bg_Controler> bg_controller;
-    bool SpawnOnStart = false;
-    // The notes of the round not released yet.
-    std::vector<engine::Ref<engine::Object>> spawned;
     // The platform's local position when the component was made.
     engine::Vec2 swipeElementInitialPosition{};
 
     MinigameType minigameType() const override { return MinigameType::ReleaseNotes; }
-    void spawnObjects() override;
     // Removes every note and puts the platform back.
-    void destroyObjects();
+    void destroyObjects() override;
     // A tap on a note only logs.
-    void NoteClicked(const engine::Ref<engine::Object>& note);
+    void NoteClicked(const engine::Ref<engine::Object>& note) override;
 
     void onFrame() override;
 
   protected:
     void onCreate() override;
-    void onStart() override;
+    std::string_view logName() const override { return "releasenotes"; }
+    engine::Vec2 notePosition(engine::Random& random, engine::Vec2 corner) const override;
+    void complete() override;
 };
 
 // Moves its object sideways by `move` world units at the end of each horizontal swipe, with a
