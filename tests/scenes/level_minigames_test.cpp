@@ -50,6 +50,14 @@ class LevelMinigames : public configtest::SavingsTest {
         }
         throw std::logic_error("no minigame root " + std::string(name));
     }
+    // Rock built, with one of its minigames shown as the level controller shows it.
+    template <class Game>
+    Game& shown(Engine& e, std::string_view name) {
+        build(e, scenes::kFirstLevelScene);
+        Object& game = root(e, name);
+        game.setActive(true);
+        return *game.getInChildren<Game>();
+    }
     // The play area as the player sees it, in canvas pixels.
     static engine::Bounds playArea(const Object& game) {
         return *melorix::minigames::rendererBounds(*game.findChild("PlayArea"));
@@ -115,10 +123,8 @@ TEST_F(LevelMinigames, EveryRoundOfEveryLevelPutsItsNotesInsideThePlayArea) {
 // the fastest note a round can throw (about 565 pixels a second) covers its speed in a second.
 TEST_F(LevelMinigames, HitNotesBounceInsideThePlayAreaWithoutLosingSpeed) {
     Engine e(21);
-    build(e, scenes::kFirstLevelScene);
-    Object& game = root(e, scenes::kHitNotesRoot);
-    game.setActive(true);
-    auto* hit = game.getInChildren<melorix::HitNotes>();
+    auto* hit = &shown<melorix::HitNotes>(e, scenes::kHitNotesRoot);
+    Object& game = hit->object();
     hit->numberToSpawn = 1;
     hit->spawnObjects();
     e.step();
@@ -144,10 +150,7 @@ TEST_F(LevelMinigames, HitNotesBounceInsideThePlayAreaWithoutLosingSpeed) {
 // Notes take the level background's current colours, never its last one.
 TEST_F(LevelMinigames, NotesArePaintedFromTheLevelsColourSet) {
     Engine e(4);
-    build(e, scenes::kFirstLevelScene);
-    Object& game = root(e, scenes::kHitNotesRoot);
-    game.setActive(true);
-    auto* hit = game.getInChildren<melorix::HitNotes>();
+    auto* hit = &shown<melorix::HitNotes>(e, scenes::kHitNotesRoot);
     e.step();  // it starts: a fresh colour set of the level's background
     const melorix::ColorSet set = hit->bg_controller->curent_ring_colors;
     ASSERT_TRUE(set);
@@ -210,10 +213,7 @@ TEST_F(LevelMinigames, WhileAMinigamePlaysTheLevelsKeysAndButtonsDoNothing) {
 // platform aside they fall past the end line and the round completes.
 TEST_F(LevelMinigames, ReleaseNotesRestOnThePlatformUntilItMovesAside) {
     Engine e(4);
-    build(e, scenes::kFirstLevelScene);
-    Object& game = root(e, scenes::kReleaseNotesRoot);
-    game.setActive(true);
-    auto* release = game.getInChildren<melorix::ReleaseNotes>();
+    auto* release = &shown<melorix::ReleaseNotes>(e, scenes::kReleaseNotesRoot);
     int completed = 0;
     release->Completed.subscribe(this, [&] { ++completed; });
     release->spawnObjects();
