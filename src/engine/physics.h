@@ -231,8 +231,9 @@ class Rigidbody2D : public Component {
 // 1 metre a second, which in a world of canvas pixels would make a slow note stick to a wall;
 // a collider of bounciness above 0 therefore bounces at every impact speed (the pair takes the
 // lower threshold of its two sides, so it is enough that one side is bouncy). A bounciness of 1
-// keeps a body's speed through the bounce. A change applies to the fixtures in place, and to
-// the contacts they have at once.
+// keeps a body's speed through the bounce; the price is that a bouncy body resting under
+// gravity keeps hopping by a hair rather than settling. A change applies to the fixtures in
+// place, and to the contacts they have at once.
 class Collider2D : public Component {
   public:
     static constexpr float kDefaultFriction = 0.2f;
