@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,15 +91,16 @@ TEST(DesktopSmoke, TheWindowBuildPlaysItsGeneratedMusic) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::ifstream in(recording, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_GT(bytes.size(), 44100u) << "less than a quarter of a second was recorded";
-    // Signed 16-bit samples: the loudest one tells silence from sound.
-    int loudest = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(
-            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    // The mixer's own format: 32-bit float stereo, 8 bytes a frame.
+    ASSERT_GT(bytes.size(), 88200u) << "less than a quarter of a second was recorded";
+    // The loudest sample tells silence from sound.
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + i, sizeof sample);
+        loudest = std::max(loudest, std::abs(sample));
     }
-    EXPECT_GT(loudest, 1000) << "the recording is silent";
+    EXPECT_GT(loudest, 0.03f) << "the recording is silent";
 }
 
 // A click scripted for a frame lands in that frame, in a window as headless: so one scripted
