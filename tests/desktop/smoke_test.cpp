@@ -129,6 +129,31 @@ TEST(DesktopSmoke, AClickScriptedForTheLastFrameCounts) {
     }
 }
 
+// A window launched without --seed draws with a fresh seed each time (so a level's first track
+// is not the same one at every launch) and logs it to be repeated; a given seed, or a headless
+// run, keeps its own and logs none.
+TEST(DesktopSmoke, EachWindowLaunchWithoutASeedDrawsAFreshOne) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    const auto seedOf = [&](const std::string& flags) {
+        const auto r = run("env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY +
+                           " -v --testbed --frames 2" + flags);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        const std::string tag = "melorix: seed ";
+        const std::size_t at = r.out.find(tag);
+        return at == std::string::npos
+                   ? std::string()
+                   : r.out.substr(at + tag.size(), r.out.find('\n', at) - at - tag.size());
+    };
+    const std::string first = seedOf("");
+    const std::string second = seedOf("");
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(seedOf(" --seed 7"), "");
+    EXPECT_EQ(seedOf(" --headless"), "");
+}
+
 // A click scripted for a button that is not there ends a window run with status 2 as well.
 TEST(DesktopSmoke, AScriptedClickWithNoButtonToClickExitsWithTwo) {
     if (!haveXvfb())
