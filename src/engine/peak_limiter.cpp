@@ -16,9 +16,27 @@ PeakLimiter::PeakLimiter(int channels, int sampleRate, Settings settings)
         std::max(1.0, settings.releaseSeconds * static_cast<double>(sampleRate));
     release_ = static_cast<float>(1.0 - std::exp(-1.0 / releaseFrames));
     delayed_.assign(latencyFrames() * static_cast<std::size_t>(channels_), 0.0f);
-    needed_.assign(lookahead_, 1.0f);
+    queueFrame_.assign(lookahead_, 0);
+    queueGain_.assign(lookahead_, 1.0f);
     held_.assign(lookahead_, 1.0f);
     heldSum_ = static_cast<double>(lookahead_);
+}
+
+float PeakLimiter::windowMinimum(float needed) {
+    // Frames whose gain is no smaller than the new one's can never be the minimum again, and
+    // the front leaves once it is lookahead_ frames old; then the queue has room for the new one.
+    while (queueSize_ > 0 && queueGain_[(queueFront_ + queueSize_ - 1) % lookahead_] >= needed)
+        --queueSize_;
+    if (queueSize_ > 0 && queueFrame_[queueFront_] + lookahead_ <= frame_) {
+        queueFront_ = (queueFront_ + 1) % lookahead_;
+        --queueSize_;
+    }
+    const std::size_t back = (queueFront_ + queueSize_) % lookahead_;
+    queueFrame_[back] = frame_;
+    queueGain_[back] = needed;
+    ++queueSize_;
+    ++frame_;
+    return queueGain_[queueFront_];
 }
 
 void PeakLimiter::process(std::span<float> interleaved) {
@@ -32,8 +50,7 @@ void PeakLimiter::process(std::span<float> interleaved) {
                 frame[c] = 0.0f;
             loudest = std::max(loudest, std::abs(frame[c]));
         }
-        needed_[at_] = loudest > ceiling_ ? ceiling_ / loudest : 1.0f;
-        const float hold = *std::min_element(needed_.begin(), needed_.end());
+        const float hold = windowMinimum(loudest > ceiling_ ? ceiling_ / loudest : 1.0f);
         released_ = std::min(hold, released_ + (1.0f - released_) * release_);
         heldSum_ += static_cast<double>(released_) - static_cast<double>(held_[at_]);
         held_[at_] = released_;

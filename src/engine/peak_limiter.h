@@ -47,10 +47,19 @@ class PeakLimiter {
     std::size_t lookahead_;
     float release_;  // the share of the way back to 1 made each frame
 
+    // The smallest needed gain of the last lookahead_ frames, kept as a queue of the frames
+    // whose needed gain is under every later one's (a ring of lookahead_ entries): its front
+    // is the minimum, and each frame enters and leaves it once.
+    float windowMinimum(float needed);
+
     std::vector<float> delayed_;  // lookahead_ - 1 frames of sound on their way out (a ring)
-    std::vector<float> needed_;   // the needed gains of the last lookahead_ frames (a ring)
-    std::vector<float> held_;     // the released gains of the last lookahead_ frames (a ring)
-    double heldSum_;              // the sum of held_
+    std::vector<std::size_t> queueFrame_;
+    std::vector<float> queueGain_;
+    std::size_t queueFront_ = 0;
+    std::size_t queueSize_ = 0;
+    std::size_t frame_ = 0;    // frames taken in so far
+    std::vector<float> held_;  // the released gains of the last lookahead_ frames (a ring)
+    double heldSum_;           // the sum of held_
     float released_ = 1.0f;
     std::size_t at_ = 0;  // where the next frame goes in the rings of lookahead_ entries
     std::size_t delayAt_ = 0;

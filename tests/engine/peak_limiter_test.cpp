@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -81,12 +82,20 @@ TEST(PeakLimiter, NothingPastTheCeilingComesOut) {
     odd[11] = -std::numeric_limits<float>::max();
     odd[500] = std::numeric_limits<float>::infinity();
     odd[501] = std::numeric_limits<float>::quiet_NaN();
+    // Noise whose level jumps about every few frames: the look-ahead's minimum keeps changing.
+    std::vector<float> jumpy(2 * kRate);
+    std::uint32_t state = 12345;
+    float level = 1.0f;
+    for (std::size_t i = 0; i < jumpy.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        if (state % 7 == 0)
+            level = 0.2f + 2.8f * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+        jumpy[i] = level * (static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.0f);
+    }
     const Case cases[] = {
-        {"a tone at 1.6", sine(0.5, 440.0, 1.6f)},
-        {"a tone at 20", sine(0.5, 50.0, 20.0f)},
-        {"a spike of 4", spike},
-        {"two full-scale tones", twoTones},
-        {"huge and non-finite samples", odd},
+        {"noise jumping between 0.2 and 3", jumpy}, {"a tone at 1.6", sine(0.5, 440.0, 1.6f)},
+        {"a tone at 20", sine(0.5, 50.0, 20.0f)},   {"a spike of 4", spike},
+        {"two full-scale tones", twoTones},         {"huge and non-finite samples", odd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
