@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string_view>
 
 #include "app/data_folder.h"
@@ -254,9 +255,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                "Frames to run, 1/60 s each (default: 600 headless, until closed in a window)")
             ->check(wholeNumber<std::int64_t>())
             ->check(CLI::Range(std::int64_t{0}, std::int64_t{100'000'000}));
-    cli.add_option("--seed", options.seed,
-                   "Seed of the random generator; the same seed gives the same run")
-        ->check(wholeNumber<std::uint64_t>());
+    auto* seedOption =
+        cli.add_option("--seed", options.seed,
+                       "Seed of the random generator; the same seed gives the same run (default: "
+                       "1 headless, a fresh one at every launch in a window)")
+            ->check(wholeNumber<std::uint64_t>());
     cli.add_option("--data-dir", dataDir,
                    "Folder for saved progress (default: $MELORIX_DATA_DIR, else "
                    "$XDG_DATA_HOME/melorix, else ~/.local/share/melorix)");
@@ -317,6 +320,13 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     sendLogLinesToStandardError(verbose);
     if (const auto code = maintenance.run(verbose))
         return *code;
+    // A player's game draws differently at every launch (which of a level's two tracks plays,
+    // say); the seed is logged so the run can be repeated with --seed.
+    if (!options.headless && seedOption->count() == 0) {
+        std::random_device entropy;
+        options.seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+        engine::console::plain("melorix: seed " + std::to_string(options.seed));
+    }
     // Checked and held before any service opens a file in it; released when the run ends.
     const auto folder = DataFolder::open(givenDataDir(cli, dataDir), DataFolder::Use::Play);
     if (!folder)

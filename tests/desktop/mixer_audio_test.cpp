@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/engine.h"
@@ -23,8 +29,8 @@ using engine::sdl::MixerAudio;
 
 constexpr int kRate = 22050;
 
-// A 16-bit mono PCM WAV file of a quiet square wave, seconds long.
-std::string wavOf(double seconds) {
+// A 16-bit mono PCM WAV file of a square wave (quiet unless `high` is given), seconds long.
+std::string wavOf(double seconds, std::uint16_t high = 0x0400) {
     const auto frames = static_cast<std::uint32_t>(seconds * kRate);
     const std::uint32_t dataBytes = frames * 2;
     std::string out;
@@ -49,7 +55,7 @@ std::string wavOf(double seconds) {
     out += "data";
     u32(dataBytes);
     for (std::uint32_t i = 0; i < frames; ++i)
-        u16((i / 50) % 2 == 0 ? 0x0400 : 0xfc00);
+        u16((i / 50) % 2 == 0 ? high : static_cast<std::uint16_t>(0x10000 - high));
     return out;
 }
 
@@ -138,6 +144,59 @@ TEST_F(MixerAudioTest, ClipLengthsComeFromStreamedAndDecodedClipsAlike) {
     EXPECT_NEAR(*streamed, longSeconds, 0.01);
     EXPECT_NEAR(*decoded, 0.25, 0.01);
     EXPECT_FALSE(audio->clip("musics/none").duration.has_value());
+}
+
+// What the mixer hands the device, recorded by SDL's file-writing driver: the music and two
+// effects at -1.2 dBFS each add up to almost three times full scale, and the limiter holds the
+// sum under its ceiling instead of letting it clip.
+TEST(MixerAudioRecording, LoudSoundsPlayingTogetherStayUnderMinusOneDecibel) {
+    testsupport::TempDir dir;
+    const std::filesystem::path recording = dir.path() / "mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.string().c_str(), 1);
+    std::filesystem::create_directories(dir.path() / "musics");
+    std::filesystem::create_directories(dir.path() / "sounds");
+    const std::uint16_t loud = 0x7200;  // 0.89 of full scale
+    const double longSeconds = 1.0 + static_cast<double>(MixerAudio::kStreamedBytes) / (2 * kRate);
+    testsupport::writeBytes(dir.path() / "musics/loud.wav", wavOf(longSeconds, loud));
+    testsupport::writeBytes(dir.path() / "sounds/one.wav", wavOf(0.5, loud));
+    testsupport::writeBytes(dir.path() / "sounds/two.wav", wavOf(0.3, loud));
+    engine::Engine e;
+    {
+        auto audio = std::make_shared<MixerAudio>(std::make_shared<engine::Resources>(dir.path()));
+        e.audioBackend(audio);
+        std::vector<AudioPlayer*> players;
+        for (const char* clip : {"musics/loud", "sounds/one", "sounds/two"}) {
+            auto& p = e.create("player").add<AudioPlayer>();
+            p.clip(clip);
+            p.loop(true);
+            p.play();
+            players.push_back(&p);
+        }
+        // Half a second of the mix (float stereo, 8 bytes a frame at the device's 44.1 kHz);
+        // the limit only catches a hang.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        std::error_code ec;
+        while (std::filesystem::file_size(recording, ec) < 44100u * 8u / 2u &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (AudioPlayer* p : players)
+            p->stop();
+        e.audioBackend(nullptr);
+    }  // the device is closed and the file complete
+    const std::string bytes = testsupport::readBytes(recording);
+    ASSERT_GE(bytes.size(), 44100u * 8u / 2u) << "half a second was not recorded";
+    float peak = 0.0f;
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + i, sizeof sample);
+        peak = std::max(peak, std::abs(sample));
+        sum += static_cast<double>(sample) * sample;
+    }
+    EXPECT_LE(peak, std::pow(10.0f, -1.0f / 20.0f)) << "the mix went past -1 dBFS";
+    // Turned down, not silenced: the three squares in step still come out loud.
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(bytes.size() / 4)), 0.25);
 }
 
 }  // namespace

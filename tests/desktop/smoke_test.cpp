@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,15 +91,16 @@ TEST(DesktopSmoke, TheWindowBuildPlaysItsGeneratedMusic) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::ifstream in(recording, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_GT(bytes.size(), 44100u) << "less than a quarter of a second was recorded";
-    // Signed 16-bit samples: the loudest one tells silence from sound.
-    int loudest = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(
-            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    // The mixer's own format: 32-bit float stereo, 8 bytes a frame.
+    ASSERT_GT(bytes.size(), 88200u) << "less than a quarter of a second was recorded";
+    // The loudest sample tells silence from sound.
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + i, sizeof sample);
+        loudest = std::max(loudest, std::abs(sample));
     }
-    EXPECT_GT(loudest, 1000) << "the recording is silent";
+    EXPECT_GT(loudest, 0.03f) << "the recording is silent";
 }
 
 // A click scripted for a frame lands in that frame, in a window as headless: so one scripted
@@ -124,6 +127,31 @@ TEST(DesktopSmoke, AClickScriptedForTheLastFrameCounts) {
         EXPECT_EQ(summary["frames"], 100);
         EXPECT_EQ(summary["clicks"], 1) << r.out;
     }
+}
+
+// A window launched without --seed draws with a fresh seed each time (so a level's first track
+// is not the same one at every launch) and logs it to be repeated; a given seed, or a headless
+// run, keeps its own and logs none.
+TEST(DesktopSmoke, EachWindowLaunchWithoutASeedDrawsAFreshOne) {
+    if (!haveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir;
+    const auto seedOf = [&](const std::string& flags) {
+        const auto r = run("env " + gameEnvironment(dir.path()) + " " + MELORIX_BINARY +
+                           " -v --testbed --frames 2" + flags);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        const std::string tag = "melorix: seed ";
+        const std::size_t at = r.out.find(tag);
+        return at == std::string::npos
+                   ? std::string()
+                   : r.out.substr(at + tag.size(), r.out.find('\n', at) - at - tag.size());
+    };
+    const std::string first = seedOf("");
+    const std::string second = seedOf("");
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(seedOf(" --seed 7"), "");
+    EXPECT_EQ(seedOf(" --headless"), "");
 }
 
 // A click scripted for a button that is not there ends a window run with status 2 as well.

@@ -7,17 +7,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue.h"
 #include "generate_audio.h"
+#include "seam.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -323,6 +327,70 @@ TEST_F(AudiogenTest, LoopsJoinTheirStartWithoutAJump) {
         }
         const double end = db(1e-4 + rmsOf(w.samples, w.samples.size() - window, w.samples.size()));
         EXPECT_GE(end, quietest - 6.0) << e.path;
+    }
+}
+
+// Where a loop comes round it must not be heard starting again: its last 500 ms sit within
+// 6 dB of its first 500 ms, and its last 50 ms within 6 dB of its first 50 ms (no drop into the
+// downbeat). The table is printed for the record.
+TEST_F(AudiogenTest, EveryLoopsEndFlowsIntoItsStart) {
+    std::ostringstream table;
+    table << "track                    head500  tail500   head50   tail50  (dB)\n";
+    for (const ClipEntry& e : audiogen::clipCatalogue()) {
+        if (!isMusic(e)) {
+            continue;
+        }
+        const Wav& w = wav(e.path);
+        const std::size_t n = w.samples.size();
+        const std::size_t half = static_cast<std::size_t>(w.rate) / 2;
+        const std::size_t twentieth = static_cast<std::size_t>(w.rate) / 20;
+        ASSERT_GT(n, 2 * half) << e.path;
+        const double head = db(1e-5 + rmsOf(w.samples, 0, half));
+        const double tail = db(1e-5 + rmsOf(w.samples, n - half, n));
+        const double first = db(1e-5 + rmsOf(w.samples, 0, twentieth));
+        const double last = db(1e-5 + rmsOf(w.samples, n - twentieth, n));
+        EXPECT_NEAR(tail, head, 6.0) << e.path << ": last and first 500 ms";
+        EXPECT_NEAR(last, first, 6.0) << e.path << ": last and first 50 ms";
+        char row[128];
+        std::snprintf(row, sizeof row, "%-24s %7.1f  %7.1f  %7.1f  %7.1f\n",
+                      std::string(e.path).c_str(), head, tail, first, last);
+        table << row;
+    }
+    std::cout << table.str();
+}
+
+// The swell on plain loops: one whose end is as loud as its start is left alone; one that
+// ends in silence, or only thins out in its last 50 ms, gets an end within 3 dB of its start.
+TEST(AudiogenSeam, TheSwellFillsAQuietEndAndLeavesAFullOneAlone) {
+    const std::size_t n = 4 * static_cast<std::size_t>(audiogen::kSampleRate);
+    const auto tone = [&](std::size_t quietFrom) {
+        std::vector<float> loop(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float v = 0.3f * std::sin(0.05f * static_cast<float>(i));
+            loop[i] = i < quietFrom ? v : 0.0f;
+        }
+        return loop;
+    };
+    struct Case {
+        const char* name;
+        std::vector<float> loop;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"full to the end", tone(n), false},
+        {"silent last second", tone(n - static_cast<std::size_t>(audiogen::kSampleRate)), true},
+        {"silent last 30 ms", tone(n - static_cast<std::size_t>(audiogen::kSampleRate) / 33), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> loop = c.loop;
+        audiogen::Rng rng("seam");
+        audiogen::flowIntoHead(loop, 0.5f, rng);
+        EXPECT_EQ(loop != c.loop, c.changed);
+        for (const float window : {0.5f, 0.05f}) {
+            const audiogen::SeamLevels levels = audiogen::seamLevels(loop, window);
+            EXPECT_GE(10.0 * std::log10(levels.tail / levels.head), -3.1) << window;
+        }
     }
 }
 

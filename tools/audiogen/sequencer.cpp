@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "seam.h"
+
 namespace audiogen {
 namespace {
 
@@ -194,6 +196,7 @@ std::vector<float> renderSong(const Song& song, Rng& rng) {
             }
         }
     }
+    flowIntoHead(dry, static_cast<float>(60.0 / song.bpm), rng);
     return dry;
 }
 

@@ -14,7 +14,8 @@
 //        Chord:     every hit plays the bar's whole chord
 //        Root:      every hit plays the bar's chord root
 // The loop's notes that ring past its end are added under its start, and the reverb runs
-// round the loop twice, so the last sample leads into the first.
+// round the loop twice, so the last sample leads into the first; an end quieter than the start
+// gets a swell into the downbeat (seam.h).
 
 #include <string_view>
 #include <vector>

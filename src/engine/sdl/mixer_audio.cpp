@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 
 #include "engine/console.h"
@@ -24,15 +25,34 @@ MixerAudio::MixerAudio(std::shared_ptr<const Resources> resources)
     : resources_(std::move(resources)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(SDL_GetError());
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
+    // Floats: SDL adds float samples up without cutting them off at full scale, so the limiter
+    // sees the whole sum. SDL converts the limited floats to whatever the device takes.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, 2, kBufferSamples) != 0) {
         const std::string error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw std::runtime_error(error);
     }
     channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), nullptr);
+    int frequency = 0;
+    Uint16 format = 0;
+    int outputChannels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &outputChannels) != 0 && format == AUDIO_F32SYS) {
+        limiter_ = std::make_unique<PeakLimiter>(outputChannels, frequency);
+        Mix_SetPostMix(&MixerAudio::limitMix, limiter_.get());
+    } else {
+        console::warning("sdl: the mixer does not mix in floats; its sum is not limited");
+    }
+}
+
+void MixerAudio::limitMix(void* limiter, Uint8* stream, int bytes) {
+    if (limiter == nullptr || stream == nullptr || bytes <= 0)
+        return;
+    static_cast<PeakLimiter*>(limiter)->process(std::span<float>(
+        reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)));
 }
 
 MixerAudio::~MixerAudio() {
+    Mix_SetPostMix(nullptr, nullptr);  // before the limiter goes
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     streams_.clear();

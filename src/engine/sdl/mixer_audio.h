@@ -3,6 +3,11 @@
 // player, clips loaded once by resource path (WAV or Ogg). SDL2_mixer cannot change pitch, so
 // a player's pitch is not heard; a change of loop takes effect at the next play.
 //
+// The mix is made in 32-bit floats, so the sum of the music and the effects playing at once is
+// not cut off at full scale while it is added up; a peak limiter (engine/peak_limiter.h) on
+// SDL2_mixer's post-mix hook then holds it under -1.2 dBFS before SDL converts it for the
+// device. What is under that ceiling passes unchanged, so the loudness is what it was.
+//
 // Long clips (files of kStreamedBytes or more: the music) are streamed from their file through
 // SDL2_mixer's one music stream instead of being decoded whole into memory: a decoded track at
 // the device's rate is many megabytes and takes a while to convert, which the first frame of a
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/peak_limiter.h"
 
 namespace engine {
 class Resources;
@@ -65,7 +71,11 @@ class MixerAudio : public AudioBackend {
     void stopStream(const AudioPlayer& player);
     void stopChannel(const AudioPlayer& player);
 
+    // The post-mix hook: limits the mixed floats in place (on SDL's audio thread).
+    static void limitMix(void* limiter, Uint8* stream, int bytes);
+
     std::shared_ptr<const Resources> resources_;
+    std::unique_ptr<PeakLimiter> limiter_;      // only the audio thread uses it once installed
     std::vector<const AudioPlayer*> channels_;  // the player each mixer channel belongs to
     mutable std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>, std::less<>> chunks_;
     mutable std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>, std::less<>> streams_;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/console.h"
 #include "game/audio/sound_names.h"
 #include "game/config/savings.h"
+#include "game/diagnostics/kelvo_logger.h"
 
 namespace melorix {
 
@@ -28,8 +28,10 @@ T* live(const engine::Ref<T>& ref) {
     return target != nullptr && !target->object().destroyRequested() ? target : nullptr;
 }
 
+// Through the game's logger like every other game line: on the error channel and in the
+// records that may be shipped.
 void missing(std::string_view soundName) {
-    engine::console::error("Sound with name " + std::string(soundName) + " doesn't exist!");
+    KelvoLogger::ErrorLog("Sound with name " + std::string(soundName) + " doesn't exist!");
 }
 
 bool audible(const Sound& entry, bool soundMute, bool musicMute) {

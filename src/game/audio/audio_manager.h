@@ -10,9 +10,9 @@
 // The first one created stays for the whole run; a copy met when a scene loads again removes
 // itself at the end of that frame.
 //
-// Unknown names are never fatal: "Sound with name <name> doesn't exist!" goes to the error
-// channel and nothing plays or stops. The mute flags are set by the level controller from the
-// preferences; these components only read them.
+// Unknown names are never fatal: "Sound with name <name> doesn't exist!" is written through the
+// game's logger at error level and nothing plays or stops. The mute flags are set by the level
+// controller from the preferences; these components only read them.
 //
 // Set-up again (caricaSuoni) reuses each entry's player rather than adding a second one: there
 // is one player per entry at any time, so stop(name) always stops what play(name) started,

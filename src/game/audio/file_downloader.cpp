@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -114,9 +115,12 @@ void FileDownloader::ConvertAndWrite(std::fstream& file, const SampleClip& clip)
         throw std::invalid_argument("the clip holds fewer samples than it says");
     std::vector<char> bytes(samples.size() * 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        // Truncated toward zero, low 16 bits kept: -1..1 gives -32767..32767.
-        const auto value = static_cast<std::uint16_t>(
-            static_cast<std::int32_t>(static_cast<double>(samples[i]) * 32767.0));
+        // Truncated toward zero, low 16 bits kept: -1..1 gives -32767..32767. A value past full
+        // scale is held at it first (wrapping would flip its sign, and a huge one would not fit
+        // the integer); a NaN is written as silence.
+        const double v = samples[i];
+        const double held = std::isnan(v) ? 0.0 : std::clamp(v, -1.0, 1.0);
+        const auto value = static_cast<std::uint16_t>(static_cast<std::int32_t>(held * 32767.0));
         bytes[2 * i] = static_cast<char>(value & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(value >> 8);
     }

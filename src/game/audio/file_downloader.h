@@ -39,7 +39,7 @@ class FileDownloader {
     // file's place is moved aside first (one error line), its target untouched.
     static std::fstream CreateEmpty(const std::filesystem::path& filepath);
     // Appends the samples as signed 16-bit little-endian values (v × 32767, truncated), in one
-    // write.
+    // write. Values outside -1..1 are held at -1 or 1 first; a NaN is written as 0.
     static void ConvertAndWrite(std::fstream& file, const SampleClip& clip);
     // Writes the 44 header bytes at the start, the RIFF size from the file's current length.
     static void WriteHeader(std::fstream& file, const SampleClip& clip);

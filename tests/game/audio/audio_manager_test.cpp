@@ -42,6 +42,11 @@ Sound entry(std::string name, AudioType type, std::string clip, bool playOnStart
     return s;
 }
 
+// The line the game's logger writes for an unknown name: tagged like every other game line.
+std::string unknownLine(const std::string& name) {
+    return "kelvo-script:  Sound with name " + name + " doesn't exist!";
+}
+
 std::size_t playersOn(const Object& object) {
     std::size_t n = 0;
     for (const auto& c : object.components())
@@ -175,17 +180,14 @@ TEST_F(AudioTest, NamesAreExactAndUnknownOnesOnlyLogAnError) {
     Sound second = entry("scaling", AudioType::Sound, "sounds/second");
     AudioManeger& m = manager({first, second});
     ConsoleCapture console;
+    std::vector<std::string> expected;
     for (const char* name : {"Scaling", "scaling ", "", "nope"}) {
         m.play(name);
         m.stop(name);
+        expected.insert(expected.end(), 2, unknownLine(name));
     }
     EXPECT_TRUE(recorder->entries().empty());
-    const std::vector<std::string> expected = {
-        "Sound with name Scaling doesn't exist!",  "Sound with name Scaling doesn't exist!",
-        "Sound with name scaling  doesn't exist!", "Sound with name scaling  doesn't exist!",
-        "Sound with name  doesn't exist!",         "Sound with name  doesn't exist!",
-        "Sound with name nope doesn't exist!",     "Sound with name nope doesn't exist!",
-    };
+    // Written through the game's logger: on the error channel with the game's tag.
     EXPECT_EQ(console.texts(Channel::Error), expected);
 
     m.play("scaling");  // the first entry of that name
@@ -449,9 +451,8 @@ TEST_F(MenuSongTest, WithoutASongEveryCallLogsTheNameItWasGiven) {
     BackgroundMusic& music = *BackgroundMusic::instance();
     music.play("game_song");
     music.stop("other");
-    EXPECT_EQ(console.texts(Channel::Error),
-              (std::vector<std::string>{"Sound with name game_song doesn't exist!",
-                                        "Sound with name other doesn't exist!"}));
+    const std::vector<std::string> expected = {unknownLine("game_song"), unknownLine("other")};
+    EXPECT_EQ(console.texts(Channel::Error), expected);
     EXPECT_TRUE(recorder->entries().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,35 @@ TEST_F(FileDownloaderTest, WritesTheExactBytesOfEachClip) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(FileDownloader::Save("/clip.wav", c.clip));
         EXPECT_EQ(written("/clip.wav"), c.expected);
+    }
+}
+
+// Values past full scale are written as full scale of their own sign, never wrapped round to
+// the other sign; huge and infinite values too (their cast would not fit an integer), and a
+// NaN, which has no sign to keep, as silence.
+TEST_F(FileDownloaderTest, SamplesOutsideFullScaleAreClampedToIt) {
+    struct Case {
+        const char* name;
+        float value;
+        std::string bytes;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"1.5 is the largest sample", 1.5f, bytesOf({0xFF, 0x7F})},
+        {"-1.5 is the smallest sample", -1.5f, bytesOf({0x01, 0x80})},
+        {"just over 1", 1.0001f, bytesOf({0xFF, 0x7F})},
+        {"1e10", 1e10f, bytesOf({0xFF, 0x7F})},
+        {"-1e10", -1e10f, bytesOf({0x01, 0x80})},
+        {"+infinity", inf, bytesOf({0xFF, 0x7F})},
+        {"-infinity", -inf, bytesOf({0x01, 0x80})},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), bytesOf({0x00, 0x00})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(FileDownloader::Save("/loud.wav", clipOf(1, 1, 44100, {c.value})));
+        const std::string file = written("/loud.wav");
+        ASSERT_EQ(file.size(), 46u);
+        EXPECT_EQ(file.substr(44), c.bytes);
     }
 }
 
