@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::quietProcess();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto config = platform::local::parseHouseAdConfig(text, "fuzz");
+    check(config.minSecondsBetween >= 0.0 && config.minSecondsBetween <= 86'400.0,
+          "the frequency cap stays within a day");
     checkUnit(config.defaults);
     for (const auto& [name, unit] : config.units) {
         checkUnit(unit);

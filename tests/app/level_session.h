@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,16 +34,24 @@ struct Session {
     app::Autoplay bot;
     app::RunRecorder recorder;
 
-    static app::ServiceOptions optionsFor(const testsupport::TempDir& dir, std::uint64_t seed) {
+    // adsConfig: the house-ad settings as text, or empty for the bundled file.
+    static app::ServiceOptions optionsFor(const testsupport::TempDir& dir, std::uint64_t seed,
+                                          const std::string& adsConfig) {
         app::ServiceOptions options;
         options.dataDir = dir.path();
         options.deterministic = true;
         options.seed = seed;
+        if (!adsConfig.empty()) {
+            const auto file = dir.path() / "ads.json";
+            std::ofstream(file) << adsConfig;
+            options.adsConfig = file.string();
+        }
         return options;
     }
 
-    Session(int scene, std::uint64_t seed, app::AutoplaySettings settings = {})
-        : services(optionsFor(dir, seed)), engine(seed), bot(std::move(settings)) {
+    Session(int scene, std::uint64_t seed, app::AutoplaySettings settings = {},
+            const std::string& adsConfig = {})
+        : services(optionsFor(dir, seed, adsConfig)), engine(seed), bot(std::move(settings)) {
         app::GameServices::installStartupHooks(engine);
         services.installAds(engine);
         app::GameServices::fetchRemoteConfigOnStartup(engine);
@@ -71,6 +80,10 @@ struct Session {
 };
 
 inline constexpr std::int64_t kMinute = 60 * 60;
+
+// House-ad settings as bundled but without the frequency cap: every interstitial a road asks
+// for is shown.
+inline constexpr const char* kUncappedAds = R"({"minSecondsBetween": 0})";
 
 inline bool fired(const std::vector<std::string>& triggers, const std::string& name) {
     return std::find(triggers.begin(), triggers.end(), name) != triggers.end();

@@ -54,7 +54,8 @@ class MinigameRoad : public ::testing::TestWithParam<RoadCase> {
 
 TEST_P(MinigameRoad, ALostRunGoesThroughTheDrawnMinigameBackToStepOne) {
     const RoadCase& c = GetParam();
-    Session s(2, c.seed);
+    // Both interstitials of the road are shown: no frequency cap between them.
+    Session s(2, c.seed, {}, kUncappedAds);
     if (!c.ads) {
         ASSERT_TRUE(melorix::Savings::ADSEnabled(false));
     }

@@ -37,6 +37,27 @@ TEST(HouseAdConfigFile, UnitsTakeWhatTheyLeaveOutFromTheDefaultEntry) {
     EXPECT_DOUBLE_EQ(c.unit("unknown unit").fill, 0.8);
 }
 
+TEST(HouseAdConfigFile, TheFrequencyCapStandsBesideTheEntriesAndDefaultsToTwoMinutes) {
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {R"({"default": {"fill": 1.0}})", 120.0},
+        {R"({"minSecondsBetween": 0})", 0.0},
+        {R"({"minSecondsBetween": 45.5, "default": {"fill": 0.5}})", 45.5},
+        {R"({"a": {"fill": 1.0}, "minSecondsBetween": 86400})", 86400.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::ConsoleCapture console;
+        const HouseAdConfig config = parseHouseAdConfig(c.text, "ads.json");
+        EXPECT_DOUBLE_EQ(config.minSecondsBetween, c.expected);
+        EXPECT_FALSE(config.units.contains("minSecondsBetween")) << "it is no ad unit";
+        EXPECT_TRUE(console.lines().empty());
+    }
+}
+
 TEST(HouseAdConfigFile, BadTextGivesTheBuiltInSettingsWithOneErrorLine) {
     struct Case {
         const char* name;
@@ -52,6 +73,10 @@ TEST(HouseAdConfigFile, BadTextGivesTheBuiltInSettingsWithOneErrorLine) {
         {"latency as text", R"({"a": {"latencyMs": "100"}})"},
         {"message as number", R"({"a": {"failureMessage": 4}})"},
         {"an unknown field", R"({"a": {"fil": 0.5}})"},
+        {"a negative interval", R"({"minSecondsBetween": -1})"},
+        {"an interval past a day", R"({"minSecondsBetween": 86401})"},
+        {"an interval as text", R"({"minSecondsBetween": "120"})"},
+        {"an interval inside an entry", R"({"default": {"minSecondsBetween": 30}})"},
         {"oversize", "{\"a\": {\"failureMessage\": \"" +
                          std::string(platform::local::kMaxHouseAdConfigBytes, 'x') + "\"}}"},
     };
@@ -61,6 +86,7 @@ TEST(HouseAdConfigFile, BadTextGivesTheBuiltInSettingsWithOneErrorLine) {
         const HouseAdConfig config = parseHouseAdConfig(c.text, "ads.json");
         EXPECT_EQ(config.defaults, HouseAdUnit{});
         EXPECT_TRUE(config.units.empty());
+        EXPECT_DOUBLE_EQ(config.minSecondsBetween, platform::local::kDefaultMinSecondsBetween);
         const auto lines = console.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].channel, engine::Channel::Error);
@@ -76,8 +102,9 @@ TEST(HouseAdConfigFile, AMissingFileGivesTheBuiltInsAndTheBundledFileIsSound) {
         EXPECT_EQ(console.lines().size(), 1u);
     }
     engine::ConsoleCapture console;
-    platform::local::loadHouseAdConfig(engine::assetsDirectory() / "ads.json");
+    const auto bundled = platform::local::loadHouseAdConfig(engine::assetsDirectory() / "ads.json");
     EXPECT_TRUE(console.lines().empty()) << "the bundled settings are refused";
+    EXPECT_DOUBLE_EQ(bundled.minSecondsBetween, 120.0);
 }
 
 TEST(HouseAdConfigFile, TheOptionComesBeforeTheEnvironmentBeforeTheBundledFile) {

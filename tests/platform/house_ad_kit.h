@@ -102,12 +102,13 @@ inline HouseAdUnit unit(double fill, int latencyMs, double showSeconds = 5.0,
 
 // A headless engine running an empty scene with the network attached on the frame clock.
 struct FrameClockRig {
-    explicit FrameClockRig(HouseAdConfig config, bool closeBySelf = true, std::uint64_t seed = 7)
+    explicit FrameClockRig(HouseAdConfig config, bool closeBySelf = true, std::uint64_t seed = 7,
+                           std::string sceneName = "empty")
         : network(std::make_unique<HouseAdNetwork>(HouseAdOptions{.config = std::move(config),
                                                                   .seed = seed,
                                                                   .deterministic = true,
                                                                   .closeBySelf = closeBySelf})) {
-        engine.registerScene(0, "empty", [](engine::Engine&) {});
+        engine.registerScene(0, std::move(sceneName), [](engine::Engine&) {});
         engine.start(0);
         network->attach(engine);
     }

@@ -87,6 +87,7 @@ struct WindowScreens : ::testing::Test {
     static HouseAdConfig config() {
         HouseAdConfig c;
         c.defaults = unit(1.0, 0, 5.0);
+        c.minSecondsBetween = 0.0;  // one screen after another: no frequency cap
         return c;
     }
     void press(std::vector<Key> keys, std::vector<Vec2> clicks = {}) {

@@ -192,7 +192,9 @@ TEST(HouseAdFlows, AnAdReleasedWhileOnScreenClosesSilently) {
 }
 
 TEST(HouseAdFlows, AnInterstitialLoadedAgainWhileOnScreenWaitsForThatScreenToClose) {
-    FrameClockRig rig(mixedUnits(), false);
+    HouseAdConfig c = mixedUnits();
+    c.minSecondsBetween = 0.0;  // the same ad twice in a row: no frequency cap here
+    FrameClockRig rig(std::move(c), false);
     auto ad =
         rig.network->createInterstitial("never configured", interstitialHandlers(rig.journal, "i"));
     ad->load();

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -73,13 +74,26 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
   public:
     explicit Lists(std::shared_ptr<ADSEvents> events) : events_(std::move(events)) {}
 
+    // A banner view is made once per placement. Asked again once its ad has loaded, the view
+    // fetches a fresh ad, whose "loaded" lets the caller show it again; asked while its
+    // request is still out, nothing more is asked.
     bool LoadBanner(const std::string& placement, const std::string& size, int position) {
         std::uint64_t ticket = 0;
+        std::shared_ptr<platform::BannerView> reload;
         {
             std::lock_guard lock(lock_);
-            if (bannerList.contains(placement))
-                return true;
-            ticket = ++lastTicket_;
+            if (const auto it = bannerList.find(placement); it != bannerList.end()) {
+                if (!bannersLoaded_.erase(it->second.ticket))
+                    return true;
+                reload = it->second.ad;
+                ticket = it->second.ticket;
+            } else {
+                ticket = ++lastTicket_;
+            }
+        }
+        if (reload) {
+            request(bannerList, placement, ticket, *reload);
+            return true;
         }
         BoundSdk bound;
         auto banner = bound.sdk().createBanner(placement, bannerSize(size), position,
@@ -201,6 +215,7 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
         rewarded.swap(rewardedAdList);
         paid.swap(paidRewarded_);
         dailyRewardList.clear();
+        bannersLoaded_.clear();
     }  // the lock is released before the ads (declared first, destroyed last)
 
   private:
@@ -229,7 +244,11 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
 
     platform::BannerHandlers bannerHandlers(const std::string& placement, std::uint64_t ticket) {
         platform::BannerHandlers h;
-        h.loaded = handler<>("HandleAdLoaded", [](Lists& l) {
+        h.loaded = handler<>("HandleAdLoaded", [ticket](Lists& l) {
+            {
+                std::lock_guard lock(l.lock_);
+                l.bannersLoaded_.insert(ticket);
+            }
             l.events_->BannerLoaded.raise();
             KelvoLogger::DebugADSLog("HandleAdLoaded event received");
         });
@@ -245,6 +264,10 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
         });
         h.closed = handler<>("HandleAdClosed", [placement, ticket](Lists& l) {
             KelvoLogger::DebugADSLog("HandleAdClosed event received");
+            {
+                std::lock_guard lock(l.lock_);
+                l.bannersLoaded_.erase(ticket);
+            }
             l.drop(l.bannerList, placement, ticket);
         });
         h.leavingApplication = handler<>("HandleAdLeavingApplication", [](Lists&) {
@@ -431,6 +454,8 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
     std::map<std::string, RewardPayload> dailyRewardList;
     std::map<std::string, Entry<platform::InterstitialAd>> interstitialList;
     std::map<std::string, Entry<platform::BannerView>> bannerList;
+    // Tickets of banners whose ad has loaded and that no request has been sent for since.
+    std::set<std::uint64_t> bannersLoaded_;
     // Rewarded ads that paid their reward and wait for their close, by ticket.
     std::map<std::uint64_t, Paid> paidRewarded_;
     std::uint64_t lastTicket_ = 0;

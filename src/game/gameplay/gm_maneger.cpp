@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/audio.h"
 #include "engine/device_info.h"
@@ -395,6 +396,10 @@ void Gm_Maneger::set_gm_Running(bool running) {
     gm_runing = running;
     if (BallCreter* spawner = need(ball_Creater_Script, "ball_Creater_Script"))
         spawner->setGmRunning(running);
+    if (running && std::exchange(bannerWaiting_, false)) {
+        if (ADSManager* manager = ads())
+            manager->ShowBanner();
+    }
 }
 
 void Gm_Maneger::setIsPaused(bool paused) {

@@ -257,6 +257,9 @@ class Gm_Maneger : public engine::Component {
     engine::Ref<Gm_Maneger> self_;                 // made on the main thread at start
     engine::Ref<ADSManager> adsManager_;           // the manager subscribed to
     bool focusSubscribed_ = false;
+    // A level's banner that loaded while the run was stopped with no dialog up (the countdown
+    // after a pause): shown once the run goes again.
+    bool bannerWaiting_ = false;
     // Keeps the catalogue that nextLevel points into alive.
     std::shared_ptr<SceneManager> catalogue_;
 };

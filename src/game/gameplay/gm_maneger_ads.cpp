@@ -145,6 +145,7 @@ void Gm_Maneger::showbanner() {
     const SceneConfiguration* active = activeScene();
     const bool level =
         active != nullptr && active->Scene_Type == SceneConfiguration::SceneType::Level;
+    bannerWaiting_ = level && !gm_runing && !isDialogViewed;
     if (!level || gm_runing) {
         if (ADSManager* manager = ads())
             manager->ShowBanner();

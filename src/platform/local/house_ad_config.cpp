@@ -18,6 +18,10 @@ namespace {
 // An object of units holding objects of fields: nothing deeper is a settings file.
 constexpr int kMaxDepth = 2;
 
+// The network-wide field beside the unit entries.
+constexpr const char* kMinSecondsBetween = "minSecondsBetween";
+constexpr double kMaxMinSecondsBetween = 86'400.0;
+
 void failed(const std::string& where, const std::string& why) {
     engine::console::error("house-ads: " + where + " " + why + "; using the built-in settings");
 }
@@ -82,6 +86,15 @@ HouseAdConfig parseHouseAdConfig(std::string_view text, const std::string& where
         return {};
     }
     HouseAdConfig config;
+    if (const auto found = document.find(kMinSecondsBetween); found != document.end()) {
+        const json& value = *found;
+        if (!value.is_number() || value.get<double>() < 0.0 ||
+            value.get<double>() > kMaxMinSecondsBetween) {
+            failed(where, std::string("has ") + kMinSecondsBetween + " outside 0-86400");
+            return {};
+        }
+        config.minSecondsBetween = value.get<double>();
+    }
     if (const auto found = document.find("default"); found != document.end()) {
         if (const auto why = readUnit(*found, config.defaults)) {
             failed(where, "entry \"default\" " + *why);
@@ -89,7 +102,7 @@ HouseAdConfig parseHouseAdConfig(std::string_view text, const std::string& where
         }
     }
     for (const auto& [name, entry] : document.items()) {
-        if (name == "default")
+        if (name == "default" || name == kMinSecondsBetween)
             continue;
         HouseAdUnit unit = config.defaults;
         if (const auto why = readUnit(entry, unit)) {

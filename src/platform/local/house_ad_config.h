@@ -1,11 +1,18 @@
 #pragma once
 // Settings of the desktop house-ad network: how each ad unit behaves. One JSON object maps ad
 // unit names to entries; the entry named "default" serves every unit without one of its own,
-// and fields an entry leaves out come from the default entry:
+// and fields an entry leaves out come from the default entry. One field of the network as a
+// whole stands beside the entries:
 //
-//   { "default": { "fill": 1.0, "latencyMs": 800, "failureMessage": "No fill",
+//   { "minSecondsBetween": 120,
+//     "default": { "fill": 1.0, "latencyMs": 800, "failureMessage": "No fill",
 //                  "showSeconds": 5, "rewardType": "coins", "rewardAmount": 1 },
 //     "Rewarded_Level": { "fill": 0.5, "latencyMs": 1500 } }
+//
+// minSecondsBetween: the frequency cap, the least time (0–86400 s of unscaled game time) from
+// one interstitial shown to the next, whichever units they belong to; an interstitial load
+// inside it fails with "frequency capped", and a loaded one cannot be shown until it is over.
+// Rewarded ads, which the player asks for, are never capped and do not count.
 //
 // fill: the chance (0–1) that a request is filled; latencyMs: how long a request takes before
 // it answers (0–600000); failureMessage: what an unfilled request reports; showSeconds: how
@@ -35,7 +42,10 @@ struct HouseAdUnit {
     friend bool operator==(const HouseAdUnit&, const HouseAdUnit&) = default;
 };
 
+inline constexpr double kDefaultMinSecondsBetween = 120.0;
+
 struct HouseAdConfig {
+    double minSecondsBetween = kDefaultMinSecondsBetween;
     HouseAdUnit defaults;
     std::map<std::string, HouseAdUnit, std::less<>> units;
 

@@ -1,6 +1,7 @@
 #include "platform/local/house_ad_screens.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -136,6 +137,17 @@ ui::Rect bannerRect(AdSize size, int position) {
 
 std::string advertisedGenre(int level) {
     return kGenres[((level % kAdvertisedLevels) + kAdvertisedLevels) % kAdvertisedLevels];
+}
+
+int advertisedLevelOf(std::string_view sceneName) {
+    std::string lower(sceneName);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int level = 0; level < kAdvertisedLevels; ++level) {
+        if (lower.starts_with(kGenres[level]))
+            return level;
+    }
+    return -1;
 }
 
 OverlayPanel openBanner(engine::Engine& engine, ui::Rect placement, int level) {

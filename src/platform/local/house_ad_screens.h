@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -28,6 +29,9 @@ engine::ui::Rect bannerRect(AdSize size, int position);
 inline constexpr int kAdvertisedLevels = 8;
 // "rock", "pop", …: the genre's art is "backgrounds/<genre>_sfondo" and "titles/<genre>_level".
 std::string advertisedGenre(int level);
+// The level a scene plays, by its name ("Rock", "Disco80": the genre it begins with, in any
+// case), or -1 for a scene that plays none (the menu).
+int advertisedLevelOf(std::string_view sceneName);
 
 // The banner strip of one banner view.
 OverlayPanel openBanner(engine::Engine& engine, engine::ui::Rect placement, int level);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kStreamSalt = 0x686f7573652d6164ull;
 
 constexpr const char* kNotReady = "The ad is not ready to be shown";
+constexpr const char* kFrequencyCapped = "frequency capped";
 
 std::int64_t framesFor(int latencyMs) {
     return (static_cast<std::int64_t>(latencyMs) * 60 + 999) / 1000;
@@ -69,12 +71,36 @@ class HouseAdNetwork::Core : public std::enable_shared_from_this<HouseAdNetwork:
             mainWork_.push_back(std::move(work));
     }
 
-    // A fill draw and the level the ad advertises.
-    std::pair<bool, int> draw(double fill) {
+    // A fill draw and the level the ad advertises: never the level being played, and never
+    // the one the unit's previous request advertised, so each load shows another.
+    std::pair<bool, int> draw(double fill, const std::string& adUnit) {
         const std::lock_guard lock(mutex_);
         const float roll = random_.value();
-        const int level = random_.range(0, kAdvertisedLevels);
+        const auto last = lastLevel_.find(adUnit);
+        const int previous = last != lastLevel_.end() ? last->second : -1;
+        std::vector<int> choices;
+        for (int level = 0; level < kAdvertisedLevels; ++level) {
+            if (level != playing_ && level != previous)
+                choices.push_back(level);
+        }
+        const int level =
+            choices[static_cast<std::size_t>(random_.range(0, static_cast<int>(choices.size())))];
+        lastLevel_.insert_or_assign(adUnit, level);
         return {fill >= 1.0 || roll < fill, level};
+    }
+
+    // The frequency cap: whether an interstitial shown now would come too soon after the last.
+    bool interstitialCapped() {
+        const std::lock_guard lock(mutex_);
+        return cappedLocked();
+    }
+    // Takes the turn of an interstitial about to be shown; false while capped.
+    bool takeInterstitialTurn() {
+        const std::lock_guard lock(mutex_);
+        if (cappedLocked())
+            return false;
+        lastInterstitial_ = now_;
+        return true;
     }
 
     std::uint64_t newId() { return ids_.fetch_add(1) + 1; }
@@ -85,6 +111,11 @@ class HouseAdNetwork::Core : public std::enable_shared_from_this<HouseAdNetwork:
         {
             const std::lock_guard lock(mutex_);
             ++frame_;
+            now_ = engine.time().unscaledTime;
+            if (const int scene = engine.activeSceneIndex(); scene != scene_) {
+                scene_ = scene;
+                playing_ = advertisedLevelOf(engine.sceneName(scene));
+            }
             work.swap(mainWork_);
         }
         for (auto& w : work)
@@ -157,6 +188,10 @@ class HouseAdNetwork::Core : public std::enable_shared_from_this<HouseAdNetwork:
     }
 
   private:
+    bool cappedLocked() const {
+        return lastInterstitial_ && now_ - *lastInterstitial_ < options_.config.minSecondsBetween;
+    }
+
     // Hands what is due to the worker and waits until it has all been raised.
     void deliverBatch() {
         std::unique_lock lock(mutex_);
@@ -196,6 +231,13 @@ class HouseAdNetwork::Core : public std::enable_shared_from_this<HouseAdNetwork:
     bool batchRunning_ = false;
     std::vector<std::function<void(engine::Engine&)>> mainWork_;
     std::atomic<std::uint64_t> ids_{0};
+    // Unscaled game time of the last frame(), and when the last interstitial was shown on it.
+    double now_ = 0.0;
+    std::optional<double> lastInterstitial_;
+    // The active scene as of the last frame() and the level it plays (-1: none).
+    int scene_ = -1;
+    int playing_ = -1;
+    std::map<std::string, int, std::less<>> lastLevel_;  // by ad unit
 
     std::map<std::uint64_t, OverlayPanel> panels_;  // main thread only
 };
@@ -211,7 +253,8 @@ class HouseAd : public std::enable_shared_from_this<Self> {
     HouseAd(std::shared_ptr<Core> core, std::string adUnit)
         : core_(std::move(core)),
           id_(core_->newId()),
-          unit_(core_->options().config.unit(adUnit)) {}
+          adUnit_(std::move(adUnit)),
+          unit_(core_->options().config.unit(adUnit_)) {}
     ~HouseAd() {
         // Released: its overlay goes at the next frame; nothing more is raised for it.
         core_->onMainThread(
@@ -221,35 +264,40 @@ class HouseAd : public std::enable_shared_from_this<Self> {
     HouseAd& operator=(const HouseAd&) = delete;
 
   protected:
-    // Asks for an ad; `answered` runs on the worker with whether it was filled.
+    // Asks for an ad; `answered` runs on the worker with whether it was filled and, if not,
+    // why. A capped request is answered, after the unit's latency, as not filled.
     template <class Answered>
-    void request(Answered answered) {
+    void request(Answered answered, bool capped) {
         if (loading_.exchange(true))
             return;
-        const auto [filled, level] = core_->draw(unit_.fill);
+        const auto [drawn, level] = core_->draw(unit_.fill, adUnit_);
+        const bool filled = drawn && !capped;
+        std::string why = capped ? kFrequencyCapped : unit_.failureMessage;
         core_->notify(this->shared_from_this(), unit_.latencyMs,
-                      [filled = filled, level = level, answered](Self& self) {
+                      [filled, level = level, why = std::move(why), answered](Self& self) {
                           self.level_ = level;
                           self.loaded_ = filled;
                           self.loading_ = false;
-                          answered(self, filled);
+                          answered(self, filled, why);
                       });
     }
 
     // Asks for an ad; on the answer runs `first`, then the kind's loaded or failedToLoad.
     template <class Handlers, class First = void (*)(Self&)>
     void answerLoad(
-        const Handlers Self::*handlers, First first = [](Self&) {}) {
-        request([handlers, first](Self& self, bool filled) {
-            first(self);
-            const Handlers& h = self.*handlers;
-            if (filled) {
-                if (h.loaded)
-                    h.loaded();
-            } else if (h.failedToLoad) {
-                h.failedToLoad(self.unit_.failureMessage);
-            }
-        });
+        const Handlers Self::*handlers, bool capped = false, First first = [](Self&) {}) {
+        request(
+            [handlers, first](Self& self, bool filled, const std::string& why) {
+                first(self);
+                const Handlers& h = self.*handlers;
+                if (filled) {
+                    if (h.loaded)
+                        h.loaded();
+                } else if (h.failedToLoad) {
+                    h.failedToLoad(why);
+                }
+            },
+            capped);
     }
 
     // Opens a full-window screen at the next frame; `closed(earned)` runs on the main thread.
@@ -286,6 +334,7 @@ class HouseAd : public std::enable_shared_from_this<Self> {
 
     std::shared_ptr<Core> core_;
     const std::uint64_t id_;
+    const std::string adUnit_;
     const HouseAdUnit unit_;
     std::atomic<bool> loaded_{false};
     std::atomic<bool> loading_{false};
@@ -301,7 +350,7 @@ class HouseBanner final : public BannerView, public HouseAd<HouseBanner> {
           handlers_(std::move(handlers)) {}
 
     void load() override {
-        answerLoad(&HouseBanner::handlers_, [](HouseBanner& self) { self.refresh(); });
+        answerLoad(&HouseBanner::handlers_, false, [](HouseBanner& self) { self.refresh(); });
     }
     void show() override {
         visible_ = true;
@@ -313,7 +362,8 @@ class HouseBanner final : public BannerView, public HouseAd<HouseBanner> {
     }
 
   private:
-    // Puts the strip up or takes it down at the next frame, as the banner's state asks.
+    // Puts the strip up or takes it down at the next frame, as the banner's state asks; a
+    // strip up when a new ad has loaded is replaced by that ad.
     void refresh() {
         const std::weak_ptr<HouseBanner> weak = shared_from_this();
         core_->onMainThread([core = core_.get(), weak, id = id_](engine::Engine& e) {
@@ -321,15 +371,18 @@ class HouseBanner final : public BannerView, public HouseAd<HouseBanner> {
             if (!self)
                 return;
             const bool wanted = self->visible_ && self->loaded_;
-            const bool up = core->panels().contains(id);
+            bool up = core->panels().contains(id);
+            if (up && (!wanted || self->shownLevel_ != self->level_)) {
+                core->panels().erase(id);
+                up = false;
+            }
             if (wanted && !up) {
-                core->panels().emplace(id, openBanner(e, self->rect_, self->level_));
+                self->shownLevel_ = self->level_;
+                core->panels().emplace(id, openBanner(e, self->rect_, self->shownLevel_));
                 core->notify(self, 0, [](HouseBanner& s) {
                     if (s.handlers_.opening)
                         s.handlers_.opening();
                 });
-            } else if (!wanted && up) {
-                core->panels().erase(id);
             }
         });
     }
@@ -337,6 +390,7 @@ class HouseBanner final : public BannerView, public HouseAd<HouseBanner> {
     const engine::ui::Rect rect_;
     const BannerHandlers handlers_;
     std::atomic<bool> visible_{false};
+    int shownLevel_ = -1;  // main thread only
 };
 
 class HouseInterstitial final : public InterstitialAd, public HouseAd<HouseInterstitial> {
@@ -345,11 +399,16 @@ class HouseInterstitial final : public InterstitialAd, public HouseAd<HouseInter
                       InterstitialHandlers handlers)
         : HouseAd(std::move(core), adUnit), handlers_(std::move(handlers)) {}
 
-    void load() override { answerLoad(&HouseInterstitial::handlers_); }
-    bool isLoaded() const override { return loaded_; }
+    void load() override { answerLoad(&HouseInterstitial::handlers_, core_->interstitialCapped()); }
+    // A loaded interstitial waits while the cap lasts.
+    bool isLoaded() const override { return loaded_ && !core_->interstitialCapped(); }
     void show() override {
         if (!loaded_.exchange(false))
             return;
+        if (!core_->takeInterstitialTurn()) {
+            loaded_ = true;
+            return;
+        }
         openScreen(
             AdScreenSettings::Kind::Interstitial,
             [](HouseInterstitial& s) {

@@ -23,7 +23,9 @@
 //     thread therefore post it at the same point of the same frame every run. A handler must
 //     not wait for the main thread.
 // Fill draws come from the network's own generator, seeded from the run's seed, so they never
-// shift the game's draws; with the frame clock a seed repeats every answer.
+// shift the game's draws; with the frame clock a seed repeats every answer. The same draws pick
+// the level each ad advertises: never the one the active scene plays, and for each ad unit
+// another one than its previous request's.
 //
 // Behaviour per kind:
 //   banner: load() answers loaded / failedToLoad; it is hidden until show(); while shown and
@@ -33,6 +35,9 @@
 //     false from then on until it is loaded again); "opening" when shown, "closed" when closed.
 //     An ad loaded again while its screen is still up stays loaded until that screen closes
 //     (so every "opening" gets its "closed").
+//     Frequency cap: for minSecondsBetween of unscaled game time (as of the last frame())
+//     after an interstitial of any unit was shown, a load fails with "frequency capped" and a
+//     loaded ad reads as not loaded and does not show.
 //   rewarded: show() of an ad that is not loaded raises failedToShow; a loaded one opens with a
 //     countdown, raises "opening", then "earnedReward" when the countdown ends and "closed";
 //     closed before the countdown ends: "closed" only.

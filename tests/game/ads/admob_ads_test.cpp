@@ -100,6 +100,23 @@ TEST_F(AdMobTest, LoadBannerTwiceRequestsOnceAndAFailureLetsTheNextLoadStartAfre
     EXPECT_EQ(sdk_.latest(Kind::Banner, "b")->size, AdSize::Leaderboard);
 }
 
+TEST_F(AdMobTest, ABannerLoadedAgainAfterItsAdCameFetchesAFreshAdInTheSameView) {
+    record();
+    EXPECT_TRUE(admob_->LoadBanner("b", "BANNER", 1));
+    const auto banner = sdk_.latest(Kind::Banner, "b");
+    banner->fireLoaded();
+    // A pause hid it; the resume loads it again: the view asks for a new ad, whose arrival is
+    // the caller's cue to show it again.
+    EXPECT_TRUE(admob_->LoadBanner("b", "BANNER", 1));
+    EXPECT_TRUE(admob_->LoadBanner("b", "BANNER", 1));  // that request is still out
+    ASSERT_EQ(sdk_.ads(Kind::Banner, "b").size(), 1u);
+    EXPECT_EQ(banner->loads, 2);
+    banner->fireLoaded();
+    EXPECT_EQ(events(), (std::vector<std::string>{"banner loaded", "banner loaded"}));
+    EXPECT_TRUE(admob_->LoadBanner("b", "BANNER", 1));
+    EXPECT_EQ(banner->loads, 3);
+}
+
 TEST_F(AdMobTest, ABannerIsShownAndHiddenOnlyWhenItExistsAndIsForgottenWhenClosed) {
     admob_->ShowBanner("b");  // nothing yet
     admob_->LoadBanner("b", "BANNER", 1);
