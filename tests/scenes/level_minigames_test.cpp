@@ -193,7 +193,8 @@ TEST_F(LevelMinigames, WhileAMinigamePlaysTheLevelsKeysAndButtonsDoNothing) {
     e.input().inject(keys);
     e.step();
     for (const auto button : {scenes::level_buttons::kTurnLeft, scenes::level_buttons::kPause,
-                              scenes::level_buttons::kSettings, scenes::level_buttons::kRestart}) {
+                              scenes::level_buttons::kLoseSettings,
+                              scenes::level_buttons::kRestart}) {
         Object* target = e.find(button);
         if (target == nullptr)
             continue;  // not on screen now
