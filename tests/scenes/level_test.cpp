@@ -512,7 +512,7 @@ TEST_F(LevelScene, SettingsOpensFromTheDialogsOnlyAndCoversThem) {
     }
     ASSERT_TRUE(covered) << "the panel covers part of the resume button";
     click(*covered);
-    EXPECT_TRUE(gm->ispaused) << "the covered resume button took the click";
+    ASSERT_TRUE(gm->ispaused) << "the covered resume button took the click";
     EXPECT_TRUE(gm->setting_opened);
     EXPECT_EQ(dialogAnimator().triggerLog().back(), "click setting btn");
 
