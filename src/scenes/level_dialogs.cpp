@@ -358,6 +358,8 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     // Settings, opened from the dialogs above, so it is drawn over all of them: the three
     // toggles show their state by their image's alpha.
     Object& settings = dialogPanel(layer, "SettingsPanel", "Settings", {860, 860});
+    if (auto* panel = settings.get<ui::Image>())
+        panel->color.a = 1.0f;  // opaque: the dialog beneath does not show through
     auto& toggles = buttonColumn(settings, -60, 600);
     ui::Button& music = dialogButton(toggles.object(), names::kMusic, "Music", wide, accent);
     ui::Button& sound = dialogButton(toggles.object(), names::kSound, "Sound", wide, accent);
