@@ -73,10 +73,11 @@ bool invertible(const Affine2& m) {
     return m.a * m.d - m.b * m.c != 0.0f;
 }
 
-// A button met in a depth-first walk, in drawing order.
+// A button or a drawn image met in a depth-first walk, in drawing order.
 struct Hit {
-    Button* button;
-    int modeRank;  // render modes in drawing order
+    const Object* object;
+    Button* button;  // none for an image without a button on its object
+    int modeRank;    // render modes in drawing order
     int sortingOrder;
     std::size_t drawIndex;
 };
@@ -103,10 +104,16 @@ void collectButtons(const Object& object, int modeRank, int sortingOrder, std::v
         if (modeRank < 0)
             modeRank = rankOf(canvas->renderMode);  // the outermost canvas decides
     }
-    if (Button* button = object.get<Button>();
-        button != nullptr && button->enabled() && object.rectTransform() != nullptr) {
-        hits.push_back({button, modeRank < 0 ? rankOf(RenderMode::ScreenOverlay) : modeRank,
-                        sortingOrder, hits.size()});
+    Button* button = object.get<Button>();
+    if (button != nullptr && !button->enabled())
+        button = nullptr;
+    const Image* image = object.get<Image>();
+    // An image that is drawn covers what lies beneath it, as a panel does its dialog's buttons.
+    const bool covers = image != nullptr && image->enabled() && image->color.a > 0.0f;
+    if ((button != nullptr || covers) && object.rectTransform() != nullptr) {
+        hits.push_back({&object, button,
+                        modeRank < 0 ? rankOf(RenderMode::ScreenOverlay) : modeRank, sortingOrder,
+                        hits.size()});
     }
     for (const auto& child : object.children())
         collectButtons(*child, modeRank, sortingOrder, hits);
@@ -481,9 +488,9 @@ Button* buttonAt(Engine& engine, Vec2 screenPoint, const Object* within) {
         collectButtons(*root, -1, 0, hits);
     const Hit* top = nullptr;
     for (const Hit& hit : hits) {
-        if (within != nullptr && !isUnder(hit.button->object(), *within))
+        if (within != nullptr && !isUnder(*hit.object, *within))
             continue;
-        const auto* rt = hit.button->object().rectTransform();
+        const auto* rt = hit.object->rectTransform();
         const Affine2 toScreen = localToScreen(*rt);
         if (!invertible(toScreen) ||
             !rt->localRect().contains(toScreen.inverse().apply(screenPoint)))
@@ -491,9 +498,21 @@ Button* buttonAt(Engine& engine, Vec2 screenPoint, const Object* within) {
         if (top == nullptr || above(hit, *top))
             top = &hit;
     }
-    if (top == nullptr || !top->button->interactable)
+    if (top == nullptr)
         return nullptr;
-    return top->button;
+    // An image takes the click for the button it belongs to (a button's icon, say), the
+    // nearest one on its object or above it; a bare panel keeps the click to itself.
+    Button* button = top->button;
+    for (const Object* o = top->object->parent(); button == nullptr && o != nullptr;
+         o = o->parent()) {
+        if (within != nullptr && !isUnder(*o, *within))
+            break;
+        if (Button* above = o->get<Button>(); above != nullptr && above->enabled())
+            button = above;
+    }
+    if (button == nullptr || !button->interactable)
+        return nullptr;
+    return button;
 }
 
 void routeClicks(Engine& engine) {

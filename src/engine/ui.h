@@ -264,8 +264,11 @@ struct LayoutGroup : Component {
 // button is hit inside its turned and scaled rectangle only. An element belongs to its nearest
 // Canvas ancestor (none: sorting order 0). When the top-most button is not interactable it swallows
 // the click and the result is nullptr: a greyed-out button never lets a click through to what lies
-// beneath it. Images and texts do not take clicks. With `within`, only buttons on that object or
-// under it take part (the holder of an input capture).
+// beneath it. A drawn image (active, enabled, alpha above 0) covers what lies beneath it in the
+// same way: the click goes to the nearest enabled button on the image's object or above it (an
+// icon on a button), and to none for a bare image (a panel over another dialog's buttons).
+// Texts do not take clicks. With `within`, only elements on that object or under it take part
+// (the holder of an input capture).
 Button* buttonAt(Engine& engine, Vec2 screenPoint, const Object* within = nullptr);
 
 // How the canvas sits on the screen: reference pixels times scale, plus offset, give screen

@@ -216,9 +216,6 @@ Hud buildHud(Engine& e, const LevelSettings& row, Gm_Maneger& gm) {
     ui::bindClick(kit::button(canvas, std::string(names::kPause), "II",
                               kit::fromCorner({1000, 1700}, {110, 110}), round),
                   engine::Ref<Gm_Maneger>(gm), &Gm_Maneger::pause_button);
-    ui::bindClick(kit::button(canvas, std::string(names::kSettings), "\u2699",
-                              kit::fromCorner({80, 1700}, {110, 110}), round),
-                  engine::Ref<Gm_Maneger>(gm), &Gm_Maneger::settingBtnClick);
 
     kit::ButtonStyle turn{.color = row.accent, .label = {.size = 90.0f}};
     turn.color.a = 0.85f;
@@ -247,31 +244,22 @@ void setSpawner(BallCreter& spawner, const LevelSettings& row) {
     spawner.numDupClrBall = row.numDupClrBall;
 }
 
-void setThresholds(Gm_Maneger& gm, const LevelSettings& row, int carried) {
+void setThresholds(Gm_Maneger& gm, const LevelSettings& row) {
     std::int32_t* steps[] = {&gm.num_for_step_2, &gm.num_for_step_3, &gm.num_for_step_4,
                              &gm.num_for_step_5, &gm.num_for_step_6};
     for (std::size_t i = 0; i < 5; ++i)
-        *steps[i] = saturatingAdd<std::int32_t>(row.num_for_step[i], carried);
+        *steps[i] = row.num_for_step[i];
     gm.delta_number_for_random = row.delta;
+    gm.thresholdsFollowStartScore = true;
 }
 
 }  // namespace
-
-int carriedScore() {
-    try {
-        const std::int64_t stored = Savings::BestscoreWin();
-        return stored >= 1 ? saturatingCast<int>(stored) : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
 
 void buildLevel(Engine& e, const LevelSettings& row) {
     e.camera().position = {0.0f, kCameraY};
     e.camera().orthographicSize = 5.0f;
     e.camera().background = {0.04f, 0.04f, 0.08f, 1.0f};
     const Layers layers = collisionLayers(e);
-    const int carried = carriedScore();
 
     Object& sound = e.create("sound_manager");
     sound.add<AudioManeger>().sounds = standardSounds();
@@ -337,7 +325,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     Object& gmObject = e.create("gm_maneger");
     gmObject.tag("gm_maneger");
     auto& gm = gmObject.add<Gm_Maneger>();
-    setThresholds(gm, row, carried);
+    setThresholds(gm, row);
 
     Hud hud = buildHud(e, row, gm);
     ui::bindClick(hud.left, engine::Ref<MainRing_Controler>(turning), &MainRing_Controler::rotate,

@@ -23,8 +23,12 @@
 // Carried score: a level entered through "next level" starts from the score stored in
 // Savings::BestscoreWin. The level controller moves to a step only when the score equals its
 // threshold exactly, so a carried score above the nominal thresholds would keep the run in
-// step 1. The builder therefore adds the carried score it finds stored when the scene is built
-// (before the controller's start reads and clears it) to every nominal threshold.
+// step 1. The builder therefore has the controller move its thresholds by the score each run
+// starts with (Gm_Maneger::thresholdsFollowStartScore): the carried score for the first run,
+// 0 for a restart.
+//
+// Settings: the settings button sits on the start, pause and game-over dialogs, where no run is
+// going; the settings panel opens over them.
 
 #include <cstdint>
 #include <string>
@@ -45,7 +49,12 @@ namespace level_buttons {
 inline constexpr std::string_view kTurnLeft = "btn_L";
 inline constexpr std::string_view kTurnRight = "btn_R";
 inline constexpr std::string_view kPause = "pause btn";
-inline constexpr std::string_view kSettings = "setting btn";
+// One settings button on each dialog where no run is going.
+inline constexpr std::string_view kStartSettings = "start setting btn";
+inline constexpr std::string_view kPauseSettings = "pause setting btn";
+inline constexpr std::string_view kLoseSettings = "lose setting btn";
+inline constexpr std::string_view kWinSettings = "win setting btn";
+inline constexpr std::string_view kNextSettings = "next setting btn";
 inline constexpr std::string_view kStart = "start btn";
 inline constexpr std::string_view kGuide = "guide btn";
 inline constexpr std::string_view kCloseGuide = "close guide btn";
@@ -75,10 +84,6 @@ inline constexpr std::string_view kNextShare = "next share btn";
 void registerLevels(engine::Engine& engine);
 // Builds the level of a row into the engine (the scene builder of that level).
 void buildLevel(engine::Engine& engine, const LevelSettings& row);
-
-// The carried score the builder applies: Savings::BestscoreWin when it is 1 or more, else 0
-// (also when the store cannot be read).
-int carriedScore();
 
 // What a level run reports when it ends (the headless summary): "state" (0 start dialog,
 // 1 running, 2 paused, 3 a game-over dialog, 4 none of those: a guide over a stopped run, or

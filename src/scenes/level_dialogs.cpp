@@ -109,22 +109,33 @@ void addLayer(engine::ControllerBuilder& c, const std::string& name,
         c.state(s.trigger, s.clip).onAny(s.trigger, s.trigger);
 }
 
-// The pause dialog's closing: the panel leaves, the ring comes back, a large 3, 2, 1 (one a
-// second), then the run resumes.
-ClipBuilder pauseClosing() {
-    auto c = hideClip("hiden pause", "PausePanel", kHideSeconds + 3.0f)
-                 .event(kHideSeconds, "viewd_Rings_and_Paths", 1)
-                 .active("CountDown", 0.0f, false)
-                 .active("CountDown", kHideSeconds, true)
-                 .active("CountDown", kHideSeconds + 3.0f, false);
+// A large 3, 2, 1 (one a second) from `from` on, then the run resumes.
+ClipBuilder countDownThenResume(ClipBuilder c, float from) {
+    c.active("CountDown", 0.0f, false)
+        .active("CountDown", from, true)
+        .active("CountDown", from + 3.0f, false);
     for (int i = 0; i < 3; ++i) {
-        const float at = kHideSeconds + static_cast<float>(i);
+        const float at = from + static_cast<float>(i);
         c.event(at, "setCountDownLableNumber", 3 - i)
             .ease(Ease::Out)
             .scale("CountDown", 1.6f, 1.0f, Span{at, at + 0.35f})
             .fade("CountDown", 1.0f, 0.2f, Span{at + 0.5f, at + 1.0f});
     }
-    return c.event(kHideSeconds + 3.0f, "resumeGame");
+    return c.event(from + 3.0f, "resumeGame");
+}
+
+// The pause dialog's closing: the panel leaves, the ring comes back, the countdown, then the
+// run resumes.
+ClipBuilder pauseClosing() {
+    return countDownThenResume(hideClip("hiden pause", "PausePanel", kHideSeconds + 3.0f)
+                                   .event(kHideSeconds, "viewd_Rings_and_Paths", 1),
+                               kHideSeconds);
+}
+
+// A continued run: the lose dialog's own closing hides it and brings the ring back; the same
+// countdown follows once it is gone.
+ClipBuilder continueCountDown() {
+    return countDownThenResume(clip(kResumeCountDown, kHideSeconds + 3.0f), kHideSeconds);
 }
 
 ui::Button& dialogButton(Object& parent, std::string_view name, std::string label, Vec2 size,
@@ -153,6 +164,16 @@ void bind(ui::Button& button, Gm_Maneger& gm, Method method, Args... args) {
     ui::bindClick(button, engine::Ref<Gm_Maneger>(gm), method, args...);
 }
 
+// The settings button in a dialog's upper right corner, in its title row.
+void settingsButton(Object& panel, std::string_view name, Vec2 panelSize, Gm_Maneger& gm) {
+    constexpr float kSide = 110.0f;
+    const Vec2 corner{0.5f * panelSize.x - 20.0f - 0.5f * kSide,
+                      0.5f * panelSize.y - 20.0f - 0.5f * kSide};
+    bind(kit::button(panel, std::string(name), "\u2699", kit::centred(corner, {kSide, kSide}),
+                     {.color = {0.2f, 0.22f, 0.34f, 0.9f}, .label = {.size = 56.0f}}),
+         gm, &Gm_Maneger::settingBtnClick);
+}
+
 }  // namespace
 
 std::shared_ptr<const engine::AnimatorController> dialogController() {
@@ -174,6 +195,7 @@ std::shared_ptr<const engine::AnimatorController> dialogController() {
         {{"view pause", showClip("view pause", "PausePanel", kShowSeconds)
                             .event(0.0f, "viewd_Rings_and_Paths", 0)},
          {"hiden pause", pauseClosing()},
+         {kResumeCountDown, continueCountDown()},
          {"hiden pause and restart", hideClip("hiden pause and restart", "PausePanel", kHideSeconds)
                                          .event(kHideSeconds, "viewd_Rings_and_Paths", 1)},
          {"hiden pause and quit", hideClip("hiden pause and quit", "PausePanel", kHideSeconds)}});
@@ -224,6 +246,7 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
 
     // Start.
     Object& start = dialogPanel(layer, "StartPanel", std::string(row.name), {860, 900});
+    settingsButton(start, names::kStartSettings, {860, 900}, gm);
     kit::text(start, "Hint", "Turn the ring so every ball meets its colour",
               kit::centred({0, 200}, {780, 60}), {.size = 36.0f, .color = kQuiet});
     auto& startButtons = buttonColumn(start, -120, 480);
@@ -247,21 +270,9 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     closeGuide.object().localPosition({0, -330});
     bind(closeGuide, gm, &Gm_Maneger::closeHelpBtnClick);
 
-    // Settings: the three toggles show their state by their image's alpha.
-    Object& settings = dialogPanel(layer, "SettingsPanel", "Settings", {860, 860});
-    auto& toggles = buttonColumn(settings, -60, 600);
-    ui::Button& music = dialogButton(toggles.object(), names::kMusic, "Music", wide, accent);
-    ui::Button& sound = dialogButton(toggles.object(), names::kSound, "Sound", wide, accent);
-    ui::Button& vibrate =
-        dialogButton(toggles.object(), names::kVibrate, "Vibration", wide, accent);
-    bind(music, gm, &Gm_Maneger::musicMuteBtnClick);
-    bind(sound, gm, &Gm_Maneger::soundMuteBtnClick);
-    bind(vibrate, gm, &Gm_Maneger::vibratorBtnClick);
-    bind(dialogButton(toggles.object(), names::kCloseSettings, "Back", wide, plain), gm,
-         &Gm_Maneger::settingBtnClick);
-
     // Pause.
     Object& pause = dialogPanel(layer, "PausePanel", "Paused", {860, 860});
+    settingsButton(pause, names::kPauseSettings, {860, 860}, gm);
     auto& pauseButtons = buttonColumn(pause, -60, 600);
     bind(dialogButton(pauseButtons.object(), names::kResume, "Resume", {620, 160}, accent), gm,
          &Gm_Maneger::resume_Btn_Clicked);
@@ -290,6 +301,7 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     Object& lose = dialogPanel(layer, kParkedPanel, "Missed!", {860, 980});
     lose.setActive(true);
     lose.localPosition(kParked);
+    settingsButton(lose, names::kLoseSettings, {860, 980}, gm);
     // The continue button sits on the panel itself: dialog_blur/LoseButtons/continue btn.
     // Its image is white: the level controller dims it to grey (all four channels) when the
     // continue video is capped, so the label carries the colour.
@@ -305,6 +317,7 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     shareAndBoard(lose, names::kLoseShare, names::kLoseLeaderboard);
 
     Object& win = dialogPanel(layer, "WinPanel", "Great run!", {860, 980});
+    settingsButton(win, names::kWinSettings, {860, 980}, gm);
     auto& winButtons = buttonColumn(win, -20, 360);
     bind(dialogButton(winButtons.object(), names::kWinRestart, "Play again", wide, accent), gm,
          &Gm_Maneger::restart_Btn_Clicked);
@@ -313,6 +326,7 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     shareAndBoard(win, names::kWinShare, names::kWinLeaderboard);
 
     Object& next = dialogPanel(layer, "NextPanel", "Level complete!", {860, 980});
+    settingsButton(next, names::kNextSettings, {860, 980}, gm);
     auto& nextButtons = buttonColumn(next, -20, 500);
     // The next button plays the next dialog's closing, which ends with nextLevel.
     ui::bindClick(
@@ -340,6 +354,22 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
               {.size = 140.0f, .color = kCrownGold})
         .object()
         .setActive(false);
+
+    // Settings, opened from the dialogs above, so it is drawn over all of them: the three
+    // toggles show their state by their image's alpha.
+    Object& settings = dialogPanel(layer, "SettingsPanel", "Settings", {860, 860});
+    if (auto* panel = settings.get<ui::Image>())
+        panel->color.a = 1.0f;  // opaque: the dialog beneath does not show through
+    auto& toggles = buttonColumn(settings, -60, 600);
+    ui::Button& music = dialogButton(toggles.object(), names::kMusic, "Music", wide, accent);
+    ui::Button& sound = dialogButton(toggles.object(), names::kSound, "Sound", wide, accent);
+    ui::Button& vibrate =
+        dialogButton(toggles.object(), names::kVibrate, "Vibration", wide, accent);
+    bind(music, gm, &Gm_Maneger::musicMuteBtnClick);
+    bind(sound, gm, &Gm_Maneger::soundMuteBtnClick);
+    bind(vibrate, gm, &Gm_Maneger::vibratorBtnClick);
+    bind(dialogButton(toggles.object(), names::kCloseSettings, "Back", wide, plain), gm,
+         &Gm_Maneger::settingBtnClick);
 
     return {layer,          countDown.object(), score.object(),   coins.object(), lastBest.object(),
             music.object(), sound.object(),     vibrate.object(), results};

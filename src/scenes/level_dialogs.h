@@ -9,6 +9,8 @@
 //   settings "click setting btn" / "back click setting btn"
 //   pause  "view pause" / "hiden pause"      (the closing counts 3-2-1 through
 //                                              setCountDownLableNumber and ends with resumeGame)
+//          "resume countdown"               (the same 3-2-1 and resumeGame, for a continued run,
+//                                              after the lose dialog's own closing)
 //          "hiden pause and restart", "hiden pause and quit" (no resumeGame: the level
 //                                              controller restarts or leaves itself)
 //   lose, win, next: "view X" / "hiden X" and the same with " best record" (the crown drops
@@ -37,6 +39,8 @@ struct LevelSettings;
 
 // Trigger of the next dialog's own button (see above).
 inline constexpr const char* kLeaveForNextLevel = "hiden next level";
+// Trigger the level controller fires to resume a continued run after a countdown.
+inline constexpr const char* kResumeCountDown = "resume countdown";
 
 std::shared_ptr<const engine::AnimatorController> dialogController();
 

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace ui_test;
+using engine::ui::Image;
 
 // A 400 × 40 bar turned a quarter about its centre (540, 960) stands 40 wide and 400 tall.
 TEST(RotatedButton, TakesClicksInsideItsTurnedShapeOnly) {
@@ -108,6 +109,41 @@ TEST_F(ClickTest, ReachesTheTopMostButton) {
         e.screenSize(c.screenSize);
         EXPECT_EQ(clickAt(c.click), c.expected);
         EXPECT_EQ(engine::ui::buttonAt(e, c.click) != nullptr, !c.expected.empty());
+    }
+}
+
+// A drawn image covers what lies beneath it: a panel over another dialog's buttons keeps the
+// click, an icon on a button passes it to its button, and an invisible image lets it through.
+TEST_F(ClickTest, ADrawnImageCoversTheButtonsBeneathIt) {
+    Object& low = *e.find("low");
+    const auto imageAt = [&](Object& parent, const std::string& name, const Rect& r, float alpha) {
+        Object& o = e.create(name, &parent);
+        placeAt(o, r);
+        o.add<Image>().color.a = alpha;
+        return &o;
+    };
+    imageAt(low, "panel", {100, 100, 150, 150}, 0.9f);  // over part of "under"
+    imageAt(low, "veil", {400, 400, 150, 150}, 0.0f);   // over part of "over", not drawn
+    Object* icon = e.find("outer");
+    imageAt(*icon, "icon", {0, 0, 80, 80}, 1.0f);  // on "outer", beside "inner"
+    Object* disabled = imageAt(low, "off", {0, 1600, 100, 100}, 1.0f);  // over "back"
+    disabled->get<Image>()->enabled(false);
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Vec2 click;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"a panel keeps the click from the button under it", {150, 150}, {}},
+        {"beside the panel the button still takes it", {350, 150}, {"under"}},
+        {"an invisible image lets it through", {450, 450}, {"over"}},
+        {"an icon passes it to its button", {140, 1040}, {"outer"}},
+        {"a disabled image lets it through", {50, 1650}, {"back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(clickAt(c.click), c.expected);
     }
 }
 

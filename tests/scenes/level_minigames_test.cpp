@@ -192,8 +192,9 @@ TEST_F(LevelMinigames, WhileAMinigamePlaysTheLevelsKeysAndButtonsDoNothing) {
     keys.keysDown = {engine::Key::Left, engine::Key::Right, engine::Key::Escape};
     e.input().inject(keys);
     e.step();
-    for (const auto button : {scenes::level_buttons::kTurnLeft, scenes::level_buttons::kPause,
-                              scenes::level_buttons::kSettings, scenes::level_buttons::kRestart}) {
+    for (const auto button :
+         {scenes::level_buttons::kTurnLeft, scenes::level_buttons::kPause,
+          scenes::level_buttons::kLoseSettings, scenes::level_buttons::kRestart}) {
         Object* target = e.find(button);
         if (target == nullptr)
             continue;  // not on screen now

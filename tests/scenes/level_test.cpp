@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -111,7 +113,9 @@ constexpr float kRingRadiusForTest = scenes::kRingRadius;
 
 const std::vector<std::string_view> kButtons = {
     scenes::level_buttons::kTurnLeft,        scenes::level_buttons::kTurnRight,
-    scenes::level_buttons::kPause,           scenes::level_buttons::kSettings,
+    scenes::level_buttons::kPause,           scenes::level_buttons::kStartSettings,
+    scenes::level_buttons::kPauseSettings,   scenes::level_buttons::kLoseSettings,
+    scenes::level_buttons::kWinSettings,     scenes::level_buttons::kNextSettings,
     scenes::level_buttons::kStart,           scenes::level_buttons::kGuide,
     scenes::level_buttons::kCloseGuide,      scenes::level_buttons::kMusic,
     scenes::level_buttons::kSound,           scenes::level_buttons::kVibrate,
@@ -372,6 +376,12 @@ TEST_F(LevelScene, EveryDialogTriggerPlaysItsClipWhileTheGameIsPaused) {
          "!NextPanel",
          {"viewd_Rings_and_Paths(1)"}},
         {scenes::kLeaveForNextLevel, "view next", "!NextPanel", {"nextLevel"}},
+        // A continued run: the lose dialog's closing brings the ring back, then the countdown.
+        {scenes::kResumeCountDown,
+         "",
+         "!CountDown",
+         {"setCountDownLableNumber(3)", "setCountDownLableNumber(2)", "setCountDownLableNumber(1)",
+          "resumeGame"}},
         {"add score", "", "ScoreGroup", {}},
     };
     for (const Case& c : cases) {
@@ -424,6 +434,94 @@ TEST_F(LevelScene, ThePauseCountdownShowsOneNumberASecondInTheMiddle) {
     EXPECT_FALSE(countDown.activeSelf()) << "gone when the run resumes";
 }
 
+// A continued run (the continue video paid) comes back through the pause's countdown: no
+// ball falls until it has counted down.
+TEST_F(LevelScene, AContinuedRunResumesAfterTheCountdown) {
+    build(2);
+    auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
+    ASSERT_NE(gm, nullptr);
+    melorix::Savings::FirstLogin(false);
+    gm->start_Btn_Clicked();
+    steps(engine_, 30);
+    gm->lose();
+    steps(engine_, 60);
+    gm->resume(true);  // what the continue video's reward does
+    Object& countDown = *at("/Canvas/dialog_blur").findChild("CountDown");
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 5 * 60 && !gm->gm_runing; ++frame) {
+        engine_.step();
+        const std::string number = countDown.get<ui::Text>()->text;
+        if (countDown.activeSelf() && (shown.empty() || shown.back() != number))
+            shown.push_back(number);
+    }
+    EXPECT_TRUE(gm->gm_runing);
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_EQ(engine_.timeScale(), 1.0f);
+}
+
+// Settings is offered on the dialogs where no run is going, and not during play; its panel is
+// drawn over them and takes the clicks that fall on it.
+TEST_F(LevelScene, SettingsOpensFromTheDialogsOnlyAndCoversThem) {
+    build(2);
+    EXPECT_EQ(findAnywhere(engine_, "setting btn"), nullptr) << "no settings button in play";
+    const std::pair<std::string_view, const char*> placed[] = {
+        {scenes::level_buttons::kStartSettings, "StartPanel"},
+        {scenes::level_buttons::kPauseSettings, "PausePanel"},
+        {scenes::level_buttons::kLoseSettings, "LoseButtons"},
+        {scenes::level_buttons::kWinSettings, "WinPanel"},
+        {scenes::level_buttons::kNextSettings, "NextPanel"}};
+    for (const auto& [button, panel] : placed) {
+        const Object* o = findAnywhere(engine_, std::string(button));
+        ASSERT_NE(o, nullptr) << button;
+        EXPECT_EQ(o->parent()->name(), panel) << button;
+    }
+
+    auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
+    melorix::Savings::FirstLogin(false);
+    gm->start_Btn_Clicked();
+    steps(engine_, 30);
+    gm->pause(true);
+    steps(engine_, 60);
+    const auto click = [&](engine::Vec2 at) {
+        engine::FrameInput input;
+        input.clicks = {at};
+        engine_.input().inject(input);
+        steps(engine_, 30);
+    };
+    const auto centre = [&](std::string_view name) {
+        return engine_.find(std::string(name))->get<ui::RectTransform>()->canvasRect().center();
+    };
+    click(centre(scenes::level_buttons::kPauseSettings));
+    ASSERT_TRUE(gm->setting_opened);
+
+    // A point of the resume button under the settings panel where no toggle is.
+    const Object& settings = at("/Canvas/dialog_blur/SettingsPanel");
+    const ui::Rect resume = engine_.find(std::string(scenes::level_buttons::kResume))
+                                ->get<ui::RectTransform>()
+                                ->canvasRect();
+    std::optional<engine::Vec2> covered;
+    for (float y = resume.y + 2.0f; !covered && y < resume.y + resume.height; y += 4.0f) {
+        for (float x = resume.x + 2.0f; !covered && x < resume.x + resume.width; x += 8.0f) {
+            bool onToggle = false;
+            for (const ui::Button* b : settings.getAllInChildren<ui::Button>())
+                onToggle =
+                    onToggle || b->object().get<ui::RectTransform>()->canvasRect().contains({x, y});
+            if (!onToggle && settings.get<ui::RectTransform>()->canvasRect().contains({x, y}))
+                covered = engine::Vec2{x, y};
+        }
+    }
+    ASSERT_TRUE(covered) << "the panel covers part of the resume button";
+    click(*covered);
+    ASSERT_TRUE(gm->ispaused) << "the covered resume button took the click";
+    EXPECT_TRUE(gm->setting_opened);
+    EXPECT_EQ(dialogAnimator().triggerLog().back(), "click setting btn");
+
+    click(centre(scenes::level_buttons::kCloseSettings));
+    EXPECT_FALSE(gm->setting_opened);
+    click(centre(scenes::level_buttons::kResume));
+    EXPECT_FALSE(gm->ispaused) << "uncovered again, the resume button works";
+}
+
 TEST_F(LevelScene, TheNextButtonLeavesThroughTheNextDialogsClosing) {
     build(2);
     Object& layer = at("/Canvas/dialog_blur");
@@ -450,21 +548,44 @@ TEST_F(LevelScene, AStartPressedWhileTheStartDialogSlidesInStillStartsTheRun) {
     EXPECT_EQ(calls.calls, (std::vector<std::string>{"startStep(1)", "viewd_Rings_and_Paths(1)"}));
 }
 
-TEST_F(LevelScene, ACarriedScoreRaisesTheThresholdsByItself) {
-    melorix::Savings::BestscoreWin(40);
-    EXPECT_EQ(scenes::carriedScore(), 40);
-    build(3);
-    const auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
-    ASSERT_NE(gm, nullptr);
+// Both roads into a level: entered through "next level" with a carried score, the first run's
+// thresholds sit that far above the level's own; a restart, and a fresh start, begin at 0 and
+// use the level's own thresholds, so step 2 comes at its usual score.
+TEST_F(LevelScene, TheThresholdsFollowTheScoreEachRunStartsWith) {
     const auto& row = *scenes::levelSettings(3);
-    EXPECT_EQ(gm->num_for_step_2, row.num_for_step[0] + 40);
-    EXPECT_EQ(gm->num_for_step_6, row.num_for_step[4] + 40);
-    // The level controller's start takes the carried score and clears it, after the build.
-    EXPECT_EQ(scenes::carriedScore(), 0);
-    Engine again(5);
-    scenes::registerLevels(again);
-    again.start(3);
-    EXPECT_EQ(again.findObjectOfType<melorix::Gm_Maneger>()->num_for_step_2, row.num_for_step[0]);
+    const auto inSpread = [&](std::int32_t threshold, std::size_t step, std::int32_t offset) {
+        const std::int32_t nominal = row.num_for_step[step] + offset;
+        return threshold >= nominal - row.delta && threshold <= nominal + row.delta;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t carried;
+    };
+    for (const Case& c : {Case{"entered through next level", 40}, Case{"a fresh start", 0}}) {
+        SCOPED_TRACE(c.name);
+        melorix::Savings::BestscoreWin(c.carried);
+        Engine e(5);
+        scenes::registerLevels(e);
+        e.start(3);
+        e.step();
+        auto* gm = e.findObjectOfType<melorix::Gm_Maneger>();
+        ASSERT_NE(gm, nullptr);
+        EXPECT_EQ(gm->score, c.carried);
+        EXPECT_EQ(gm->num_for_step_2, row.num_for_step[0]) << "the scene keeps the level's own";
+        EXPECT_TRUE(inSpread(gm->random_num_for_step_2, 0, c.carried)) << gm->random_num_for_step_2;
+        EXPECT_TRUE(inSpread(gm->random_num_for_step_6, 4, c.carried)) << gm->random_num_for_step_6;
+        const std::int32_t firstRun = gm->random_num_for_step_2;
+
+        gm->start_Btn_Clicked();
+        gm->lose();
+        gm->restart(true);
+        EXPECT_EQ(gm->score, 0);
+        EXPECT_EQ(gm->random_num_for_step_2, firstRun - c.carried);
+        while (gm->score < gm->random_num_for_step_2 && gm->curent_step == 1)
+            gm->add_score(1);
+        EXPECT_EQ(gm->curent_step, 2) << "at " << gm->score;
+        EXPECT_TRUE(inSpread(gm->score, 0, 0)) << gm->score;
+    }
 }
 
 // A carried score past 32 bits (a hand-edited store) is held at the end of the score's range,
@@ -472,13 +593,12 @@ TEST_F(LevelScene, ACarriedScoreRaisesTheThresholdsByItself) {
 TEST_F(LevelScene, ACarriedScorePastThirtyTwoBitsStopsAtTheEnd) {
     constexpr std::int32_t kFull = std::numeric_limits<std::int32_t>::max();
     melorix::Savings::BestscoreWin(std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(scenes::carriedScore(), kFull);
     build(3);
     const auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->score, kFull);
-    EXPECT_EQ(gm->num_for_step_2, kFull);
-    EXPECT_EQ(gm->num_for_step_6, kFull);
+    EXPECT_EQ(gm->random_num_for_step_2, kFull);
+    EXPECT_EQ(gm->random_num_for_step_6, kFull);
 }
 
 // A ball's clips: a caught ball sinks and ends; a pause never stops a ball that is being

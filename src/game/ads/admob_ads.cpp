@@ -166,10 +166,13 @@ class AdMob_ADS::Lists : public std::enable_shared_from_this<Lists> {
         return true;
     }
 
-    void ShowRewardedVideo(const std::string& placement) {
+    // Whether a loaded video was there to show.
+    bool ShowRewardedVideo(const std::string& placement) {
         const auto ad = find(rewardedAdList, placement);
-        if (ad != nullptr && ad->isLoaded())
-            ad->show();
+        if (ad == nullptr || !ad->isLoaded())
+            return false;
+        ad->show();
+        return true;
     }
 
     bool IsRewardVideoAvailable(const std::string& placement) {
@@ -497,8 +500,7 @@ bool AdMob_ADS::LoadRewardedVideo(const RewardPayload& daily_reward,
     return lists_->LoadRewardedVideo(daily_reward, placement_id);
 }
 bool AdMob_ADS::ShowRewardedVideo(const RewardPayload&, const std::string& placement_id) {
-    lists_->ShowRewardedVideo(placement_id);
-    return true;
+    return lists_->ShowRewardedVideo(placement_id);
 }
 bool AdMob_ADS::IsRewardVideoAvailable(const std::string& placement_id) {
     return lists_->IsRewardVideoAvailable(placement_id);

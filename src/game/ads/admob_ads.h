@@ -45,8 +45,9 @@ class AdMob_ADS : public engine::Component, public IADS {
     // Always true; a placement that already has a rewarded ad keeps its first reward.
     bool LoadRewardedVideo(const RewardPayload& daily_reward,
                            const std::string& placement_id) override;
-    // Always true; shows the placement's rewarded ad when it is loaded. The reward paid is the
-    // one stored when the ad was created, not `reward`.
+    // Shows the placement's rewarded ad when it is loaded, and answers whether it did: with
+    // nothing to show the caller goes on at once instead of waiting for a reward that never
+    // comes. The reward paid is the one stored when the ad was created, not `reward`.
     bool ShowRewardedVideo(const RewardPayload& reward, const std::string& placement_id) override;
     bool IsRewardVideoAvailable(const std::string& placement_id) override;
     // False when the placement has no rewarded ad at all.

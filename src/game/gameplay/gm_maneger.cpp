@@ -123,6 +123,16 @@ void Gm_Maneger::removeBalls(bool fade) {
         spawner->remove_Childs(fade);
 }
 
+void Gm_Maneger::removeMissedBalls() {
+    BallCreter* spawner = need(ball_Creater_Script, "ball_Creater_Script");
+    if (spawner == nullptr)
+        return;
+    for (const auto& child : spawner->object().children()) {
+        if (child->compareTag("ball_to_ring_false"))
+            child->destroy();
+    }
+}
+
 void Gm_Maneger::stopRunDirectly() {
     set_gm_Running(false);
     allowTurning(false);
@@ -201,6 +211,7 @@ void Gm_Maneger::onStart() {
         setScoreText(score);
     }
     Savings::BestscoreWin(0);
+    thresholdsForRunFrom(score);
 
     setBestScoreText(Savings::Bestscore());
     setLastBestScoreText(Savings::Bestscore());
@@ -271,9 +282,30 @@ void Gm_Maneger::createRandomNumberByDeltaForStep() {
     random_num_for_step_4 = draw(num_for_step_4);
     random_num_for_step_5 = draw(num_for_step_5);
     random_num_for_step_6 = draw(num_for_step_6);
+    drawnThresholds_[0] = random_num_for_step_2;
+    drawnThresholds_[1] = random_num_for_step_3;
+    drawnThresholds_[2] = random_num_for_step_4;
+    drawnThresholds_[3] = random_num_for_step_5;
+    drawnThresholds_[4] = random_num_for_step_6;
+}
+
+void Gm_Maneger::thresholdsForRunFrom(std::int32_t startScore) {
+    if (!thresholdsFollowStartScore)
+        return;
+    std::int32_t* thresholds[] = {&random_num_for_step_2, &random_num_for_step_3,
+                                  &random_num_for_step_4, &random_num_for_step_5,
+                                  &random_num_for_step_6};
+    for (std::size_t i = 0; i < 5; ++i)
+        *thresholds[i] = saturatingAdd(drawnThresholds_[i], startScore);
 }
 
 void Gm_Maneger::add_score(std::int32_t num_add_score) {
+    if (runEnded_) {
+        // Two balls can meet the ring in one physics step: a catch after the miss that ended
+        // the run would score under the lose dialog, or even turn the loss into a next level.
+        KelvoLogger::DebugLog("kelvo-script: a catch after the end of the run does not count");
+        return;
+    }
     invoke(0.05f, [this] { vibrateTrue(); });
     score = saturatingAdd(score, num_add_score);
     play("ball to ring true");
@@ -328,6 +360,8 @@ void Gm_Maneger::setChenges(std::int32_t step) {
 // The first steps every end of a run shares: banner hidden, the run's coins, and the run frozen
 // through the pause (or stopped directly).
 void Gm_Maneger::endRun(bool usePause, bool won) {
+    runEnded_ = true;
+    removeMissedBalls();
     if (ADSManager* manager = ads())
         manager->HideBanner();
     coins = score / 10;
@@ -389,6 +423,8 @@ void Gm_Maneger::pause(bool showDialog) {
 }
 
 void Gm_Maneger::set_gm_Running(bool running) {
+    if (running)
+        runEnded_ = false;
     if (ADSManager* manager = ads()) {
         manager->LoadInterstitial();
         manager->LoadInterstitial(Savings::InterstitialMinigamePlacement());
@@ -458,6 +494,8 @@ void Gm_Maneger::view_gameover_dialog(bool view, const std::string& baseViewName
             viewName = baseViewName;
             hidenName = baseHidenName;
         }
+        // The dialog's BEST is the best after this run, this run's record included.
+        setLastBestScoreText(Savings::Bestscore());
         fire(viewName);
         setRLbtnsActive(false);
         GPManager::PostToLeader(score);
@@ -482,6 +520,7 @@ void Gm_Maneger::view_gameover_dialog(bool view, const std::string& baseViewName
 void Gm_Maneger::restart(bool restartAfterLoose) {
     SceneConfiguration* lvl = activeScene();
     closePanels();
+    continueVideoShown_ = false;  // a continue video left unpaid does not continue a new run
     if (restartAfterLoose) {
         setIsPaused(false);
         view_lose_dialog(false);
@@ -526,6 +565,7 @@ void Gm_Maneger::reset_After_Pause() {
     start_step(1);
     score = 0;
     coins = 0;
+    thresholdsForRunFrom(score);
 }
 
 void Gm_Maneger::quit_After_Pause() {

@@ -64,7 +64,12 @@ class Gm_Maneger : public engine::Component {
     std::int32_t num_for_step_2 = 0, num_for_step_3 = 0, num_for_step_4 = 0;
     std::int32_t num_for_step_5 = 0, num_for_step_6 = 0;
     std::int32_t delta_number_for_random = 0;
-    // The thresholds drawn for this scene load.
+    // Scene: the thresholds follow the score a run starts with. Steps advance on exact
+    // equality, so a run started from a carried score would otherwise never meet them. With
+    // this set, every run start moves the drawn thresholds up by the run's starting score: the
+    // carried score at the scene's start, 0 at a restart.
+    bool thresholdsFollowStartScore = false;
+    // The thresholds drawn for this scene load (moved by the starting score, see above).
     std::int32_t random_num_for_step_2 = 0, random_num_for_step_3 = 0, random_num_for_step_4 = 0;
     std::int32_t random_num_for_step_5 = 0, random_num_for_step_6 = 0;
     std::int32_t score = 0;
@@ -236,6 +241,14 @@ class Gm_Maneger : public engine::Component {
     // The banner of the active scene and the continue video.
     void loadBannerAndContinueVideo();
     void prepareContinueButton();
+    // The continue button's look and click handling for the continue video's state: capped,
+    // it is dimmed and takes no clicks; not loaded, it is dimmed and a press only plays
+    // "no_money"; loaded, it is lit.
+    void refreshContinueButton(bool available, bool capped);
+    // The thresholds of a run that starts with this score (see thresholdsFollowStartScore).
+    void thresholdsForRunFrom(std::int32_t startScore);
+    // Balls that met a wrong colour: they go when the run ends, so none falls on after it.
+    void removeMissedBalls();
     void startMinigameRound(engine::Object* root);
     void subscribeMinigames();
     void unsubscribeMinigames();
@@ -250,6 +263,14 @@ class Gm_Maneger : public engine::Component {
     // Main thread: what a completed rewarded video pays.
     void payReward(const RewardPayload& reward);
 
+    // The thresholds as drawn for this scene load, before any starting score moves them.
+    std::int32_t drawnThresholds_[5] = {0, 0, 0, 0, 0};
+    // The run has ended (lost, won or moved on): a catch in the same physics step no longer
+    // counts. Cleared when a run starts or resumes.
+    bool runEnded_ = false;
+    // The continue video was shown and its reward is awaited; only then does a completed
+    // rewarded video without a reward continue the run.
+    bool continueVideoShown_ = false;
     std::vector<std::string> firedTriggers_;
     std::uint64_t firedTriggersEpoch_ = nextFiredTriggersEpoch();
     static std::uint64_t nextFiredTriggersEpoch();

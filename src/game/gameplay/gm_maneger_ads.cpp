@@ -40,7 +40,17 @@ void Gm_Maneger::subscribeAds() {
     // The handlers hold the owner handle only: they may run on the SDK's thread.
     manager->RewardVideoCompleted().subscribe(
         self_, [owner = self_](const RewardPayload& r) { rewardVideoCompleted(owner, r); });
-    manager->RewardVideoAvailable().subscribe(self_, [](bool) {});
+    // A continue video that loads (or fails) while the lose dialog is up lights (or dims) the
+    // continue button.
+    manager->RewardVideoAvailable().subscribe(self_, [owner = self_](bool) {
+        Dispatcher::RunOnMainThread(owner, [owner] {
+            if (Gm_Maneger* gm = owner.get(); gm != nullptr && gm->btn_continue) {
+                if (ADSManager* ads = gm->ads())
+                    gm->refreshContinueButton(ads->IsRewardVideoAvailable(),
+                                              ads->IsRewardVideoCapped(Savings::RewardPlacement()));
+            }
+        });
+    });
     manager->InterstitialClosedEvent().subscribe(self_,
                                                  [owner = self_] { interstitialClosed(owner); });
     manager->BannerLoaded().subscribe(self_, [owner = self_] { bannerLoaded(owner); });
@@ -124,7 +134,16 @@ void Gm_Maneger::bannerLoaded(const engine::Ref<Gm_Maneger>& owner) {
 
 void Gm_Maneger::payReward(const RewardPayload& reward) {
     if (!reward) {
-        resume();  // the continue video
+        // Without a reward it is the continue video, but only when one was shown: a video
+        // whose reward went missing also ends here, and it pays nothing.
+        if (!continueVideoShown_) {
+            KelvoLogger::DebugLog(
+                "kelvo-script: rewarded video without a reward and no continue video shown: "
+                "nothing paid");
+            return;
+        }
+        continueVideoShown_ = false;
+        resume();
         return;
     }
     if (reward->Reward_Type == DailyReward::RewardType::ClaimCoins) {
@@ -205,10 +224,21 @@ void Gm_Maneger::restart_Btn_Clicked() {
 }
 
 void Gm_Maneger::continue_Btn_Clicked() {
-    EventTracking::RestartClick();
     ADSManager* manager = ads();
-    if (manager == nullptr || !manager->ShowRewardedVideo(std::nullopt, Savings::RewardPlacement()))
-        resume(true);
+    // With ads off there is no video to wait for: the run continues at once (below).
+    if (manager != nullptr && Savings::ADSEnabled() && !manager->IsRewardVideoAvailable()) {
+        // No continue video is loaded: the dimmed button says no, and the run stays lost.
+        KelvoLogger::DebugLog("kelvo-script: continue: no continue video loaded");
+        play("no_money");
+        return;
+    }
+    EventTracking::RestartClick();
+    if (manager != nullptr &&
+        manager->ShowRewardedVideo(std::nullopt, Savings::RewardPlacement())) {
+        continueVideoShown_ = true;
+        return;  // the run continues when the video's reward arrives
+    }
+    resume(true);
 }
 
 void Gm_Maneger::prepareContinueButton() {
@@ -224,10 +254,17 @@ void Gm_Maneger::prepareContinueButton() {
     const bool capped = manager->IsRewardVideoCapped(placement);
     KelvoLogger::DebugLog(std::string("kelvo-script: loose dialog: reward available = ") +
                           truth(available) + " reward " + placement + " capped = " + truth(capped));
+    refreshContinueButton(available, capped);
+}
+
+void Gm_Maneger::refreshContinueButton(bool available, bool capped) {
+    engine::Object* button = btn_continue.get();
+    if (button == nullptr)
+        return;
     if (auto* click = button->get<engine::ui::Button>())
         click->interactable = !capped;
     if (auto* image = button->get<engine::ui::Image>()) {
-        const float a = capped ? 0.5f : 1.0f;
+        const float a = capped || !available ? 0.5f : 1.0f;
         image->color = engine::Color{a, a, a, a};
     }
 }

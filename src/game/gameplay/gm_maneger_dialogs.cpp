@@ -165,7 +165,9 @@ void Gm_Maneger::resume(bool resumewithoutDialog) {
         isDialogViewed = false;
         stop("meno background");
         removeBalls(false);
-        resumeGame();
+        // The run resumes as after a pause: the dialog's animator counts 3-2-1 and ends with
+        // resumeGame, so the player has the ring in hand before the first ball falls.
+        fire("resume countdown");
     }
     loadBannerAndContinueVideo();
     play("gm background");
@@ -253,7 +255,9 @@ void Gm_Maneger::musicMuteBtnClick() {
             music->musicMute = false;
         if (player != nullptr)
             player->musicMute = false;
-        play("gm background");
+        // The music of what is on screen: the dialog music while a dialog is up (settings
+        // opens from the dialogs), else the game music.
+        play(isDialogViewed ? "meno background" : "gm background");
         toggleAlpha(music_btn, "music_btn", kOn);
         if (inMenus && music != nullptr)
             music->play("game_song");
@@ -265,6 +269,7 @@ void Gm_Maneger::musicMuteBtnClick() {
         if (player != nullptr)
             player->musicMute = true;
         stop("gm background");
+        stop("meno background");
         toggleAlpha(music_btn, "music_btn", kOff);
         if (inMenus && music != nullptr)
             music->stop("game_song");

@@ -176,11 +176,15 @@ TEST_F(AdMobTest, CappedWhileRequestedOrShownAndAvailableWhileLoaded) {
     EXPECT_TRUE(admob_->IsRewardVideoCapped("r"));
 }
 
-TEST_F(AdMobTest, ShowRewardedVideoWithoutALoadedAdAnswersTrueAndShowsNothing) {
-    EXPECT_TRUE(admob_->ShowRewardedVideo(reward(1, 1), "r"));
+// The caller goes on at once on false; true means a video is on and its reward will follow.
+TEST_F(AdMobTest, ShowRewardedVideoAnswersWhetherALoadedAdWasShown) {
+    EXPECT_FALSE(admob_->ShowRewardedVideo(reward(1, 1), "r"));
     admob_->LoadRewardedVideo(reward(1, 1), "r");
-    EXPECT_TRUE(admob_->ShowRewardedVideo(reward(1, 1), "r"));
+    EXPECT_FALSE(admob_->ShowRewardedVideo(reward(1, 1), "r"));
     EXPECT_EQ(sdk_.latest(Kind::Rewarded, "r")->shows, 0);
+    sdk_.latest(Kind::Rewarded, "r")->fireLoaded();
+    EXPECT_TRUE(admob_->ShowRewardedVideo(reward(1, 1), "r"));
+    EXPECT_EQ(sdk_.latest(Kind::Rewarded, "r")->shows, 1);
 }
 
 TEST_F(AdMobTest, TheFirstRewardIsKeptAndTheEarnedRewardIsRequestedAgainAtOnce) {

@@ -107,15 +107,16 @@ TEST_F(GmAdsTest, TheContinueVideoResumesWithScoreAndStepAndRemovesTheBalls) {
     gm.continue_Btn_Clicked();
     EXPECT_FALSE(gm.gm_runing);  // the video is on
     sdk_.onSdkThread([video] { video->fireEarnedReward(); });
-    ASSERT_TRUE(framesUntil([&] { return gm.gm_runing; }));
+    ASSERT_TRUE(framesUntil([&] { return !gm.isDialogViewed; }));
+    EXPECT_EQ(gm.firedTriggers().back(), "resume countdown");
+    frames(1);
+    EXPECT_EQ(engine_->find("left over"), nullptr);
+    gm.resumeGame();  // the countdown's last event
+    EXPECT_TRUE(gm.gm_runing);
     EXPECT_EQ(gm.score, 7);
     EXPECT_EQ(gm.curent_step, 2);
     EXPECT_EQ(engine_->timeScale(), 1.0f);
     EXPECT_TRUE(rotation().can_tuch_to_rotate);
-    EXPECT_FALSE(gm.isDialogViewed);
-    EXPECT_EQ(gm.firedTriggers().back(), "hiden lose best record");
-    frames(1);
-    EXPECT_EQ(engine_->find("left over"), nullptr);
 }
 
 TEST_F(GmAdsTest, ACappedVideoDimsAndDisablesTheContinueButton) {
@@ -134,6 +135,8 @@ TEST_F(GmAdsTest, WithAdsOffTheContinueButtonResumesAtOnce) {
     gm.lose();
     EXPECT_FALSE(continueButton().get<engine::ui::Button>()->interactable);  // capped when off
     gm.continue_Btn_Clicked();
+    EXPECT_EQ(gm.firedTriggers().back(), "resume countdown");
+    gm.resumeGame();  // the countdown's last event
     EXPECT_TRUE(gm.gm_runing);
     EXPECT_EQ(gm.score, 4);
 }

@@ -129,7 +129,7 @@ TEST_F(GmTest, TogglesStoreTheirPreferencesAndTheNextSceneAppliesThem) {
 }
 
 TEST_F(GmTest, TheMusicToggleUnmutesBothPlayersWhenEitherIsMuted) {
-    Gm_Maneger& gm = start(kRock);
+    Gm_Maneger& gm = running();
     auto* sounds = melorix::AudioManeger::instance();
     sounds->musicMute = true;  // only one of the two flags
     recorder_->clear();
@@ -139,6 +139,23 @@ TEST_F(GmTest, TheMusicToggleUnmutesBothPlayersWhenEitherIsMuted) {
     EXPECT_FLOAT_EQ(image("music toggle").color.a, 1.0f);
     const auto played = heard(AudioAction::Play);
     EXPECT_TRUE(contains(played, "musics/Rock1") || contains(played, "musics/Rock2"));
+}
+
+// Settings opens from the dialogs: the music toggle there brings back the dialog music, not
+// the game music under it, and muting silences whichever plays.
+TEST_F(GmTest, TheMusicToggleInADialogPlaysTheDialogMusicOnly) {
+    Gm_Maneger& gm = running();
+    gm.pause(true);
+    gm.settingBtnClick();
+    recorder_->clear();
+    gm.musicMuteBtnClick();  // mute
+    const auto stopped = heard(AudioAction::Stop);
+    EXPECT_TRUE(contains(stopped, "musics/meno_background"));
+    recorder_->clear();
+    gm.musicMuteBtnClick();  // unmute
+    const auto played = heard(AudioAction::Play);
+    EXPECT_TRUE(contains(played, "musics/meno_background"));
+    EXPECT_FALSE(contains(played, "musics/Rock1") || contains(played, "musics/Rock2"));
 }
 
 TEST_F(GmTest, AStoredValueOtherThanZeroOrOneLeavesItsToggleAlone) {
