@@ -123,8 +123,11 @@ TEST(AdsRoad, RestartsInsideTwoMinutesShowOneInterstitialAndTheNextComesAfterThe
         "HandleFailedToReceiveInterstitialAd event received with message: frequency capped"));
 
     // A pause across the end of the interval: the resumed run asks for an interstitial again,
-    // and the next restart shows it.
+    // and the next restart shows it. The pause waits for the lose dialog's backdrop to fade,
+    // which covers the buttons beneath it while it is drawn.
+    idle(s, 60);
     ASSERT_TRUE(press(s, std::string(buttons::kPause)));
+    ASSERT_TRUE(s.gm()->ispaused);
     ASSERT_TRUE(idleUntil(
         s, [&] { return seconds(s) > interstitials[0] + 121.0; }, 3 * kMinute));
     ASSERT_TRUE(press(s, std::string(buttons::kResume)));
