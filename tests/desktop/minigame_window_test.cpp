@@ -49,6 +49,16 @@ int vividPixels(const SDL_Surface& picture) {
     return count;
 }
 
+// What the game did, from a run's summary: a window run's service answers (the remote
+// configuration's frame, say) come on threads, at whatever frame they are ready.
+nlohmann::json play(const nlohmann::json& summary) {
+    nlohmann::json kept;
+    for (const char* field : {"frames", "state", "running", "dialog", "score", "step", "wallet",
+                              "inputCaptured", "runs", "minigames", "triggers"})
+        kept[field] = summary.value(field, nlohmann::json());
+    return kept;
+}
+
 struct Moment {
     const char* game;
     int framesIn;  // after the choice: the notes are out, the bot has not pressed yet
@@ -95,7 +105,7 @@ TEST(MinigameWindow, EachMinigameShowsItsNotesInTheWindow) {
                 false);
         ASSERT_EQ(window.exitCode, 0);
         const nlohmann::json summary = summaryOf(window.out);
-        EXPECT_EQ(summary, summaryOf(headless.out)) << "the window played another game";
+        EXPECT_EQ(play(summary), play(summaryOf(headless.out))) << "the window played another game";
         ASSERT_TRUE(summary["minigames"].is_array()) << window.out;
         const nlohmann::json& last = summary["minigames"].back();
         EXPECT_EQ(last["game"], m.game);
