@@ -27,6 +27,7 @@
 #include "game/gameplay/gm_maneger.h"
 #include "game/gameplay/main_ring.h"
 #include "game/gameplay/main_ring_controler.h"
+#include "game/services/ui_controller.h"
 #include "scenes/level_clips.h"
 #include "scenes/level_dialogs.h"
 #include "scenes/level_settings.h"
@@ -124,6 +125,46 @@ const std::vector<std::string_view> kButtons = {
     scenes::level_buttons::kWinLeaderboard,  scenes::level_buttons::kNext,
     scenes::level_buttons::kNextRestart,     scenes::level_buttons::kNextMenu,
     scenes::level_buttons::kNextShare};
+
+// "Next level" loads the following level: of the level before, only the objects kept across
+// loads remain, and none of them carries the old HUD or its dialogs (the turn buttons of the
+// level before must not show behind the new level's dialogs, nor its score under the new one).
+TEST_F(LevelScene, NothingOfALevelOutlivesTheLoadOfTheNextButWhatIsKept) {
+    for (int scene = scenes::kFirstLevelScene; scene < scenes::kLastLevelScene; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Engine e(3);
+        scenes::registerLevels(e);
+        e.start(scene);
+        steps(e, 3);  // every component has started (some keep their object when they start)
+        std::vector<std::weak_ptr<Object>> before(e.roots().begin(), e.roots().end());
+        e.loadScene(scene + 1);
+        steps(e, 2);
+        for (const std::weak_ptr<Object>& old : before) {
+            const std::shared_ptr<Object> o = old.lock();
+            if (o == nullptr || o->destroyRequested())
+                continue;
+            EXPECT_TRUE(o->keptAcrossLoads()) << o->name() << " outlived the load";
+            EXPECT_EQ(o->get<ui::Canvas>(), nullptr) << o->name() << " kept a canvas";
+        }
+        int canvases = 0;
+        int leftTurns = 0;
+        for (const auto& root : e.roots()) {
+            canvases += root->name() == "Canvas" ? 1 : 0;
+            std::vector<Object*> stack{root.get()};
+            while (!stack.empty()) {
+                Object* o = stack.back();
+                stack.pop_back();
+                leftTurns += o->name() == scenes::level_buttons::kTurnLeft ? 1 : 0;
+                for (const auto& c : o->children())
+                    stack.push_back(c.get());
+            }
+        }
+        EXPECT_EQ(canvases, 1);
+        EXPECT_EQ(leftTurns, 1);
+        // The kept leaderboard controller is the one the new level's ranking buttons use.
+        EXPECT_EQ(e.findObjectOfType<melorix::UIController>(true) != nullptr, true);
+    }
+}
 
 TEST_F(LevelScene, EveryLevelHoldsItsObjectsWiredFromItsRow) {
     for (const scenes::LevelSettings& row : scenes::levelRows()) {
@@ -380,19 +421,24 @@ TEST_F(LevelScene, EveryDialogTriggerPlaysItsClipWhileTheGameIsPaused) {
         e.start(2);
         e.step();
         Object& layer = *e.findPath("/Canvas/dialog_blur");
-        Recorder& calls = record(layer, kDialogOperations);
+        // The calls are kept here: "nextLevel" loads the next level, and the layer goes with it.
+        std::vector<std::string> heard;
+        record(layer, kDialogOperations).onCall = [&heard](const std::string& call) {
+            heard.push_back(call);
+        };
         e.timeScale(0.0f);  // dialogs animate over a paused game
         auto& animator = *layer.get<Animator>();
         if (!c.before.empty()) {
             animator.setTrigger(c.before);
             steps(e, 120);
-            calls.calls.clear();
+            heard.clear();
         }
         animator.setTrigger(c.trigger);
         steps(e, 300);
-        EXPECT_EQ(calls.calls, c.events) << c.trigger;
+        EXPECT_EQ(heard, c.events) << c.trigger;
         const bool hidden = c.panel.starts_with('!');
-        const Object* panel = layer.findChild(hidden ? c.panel.substr(1) : c.panel);
+        const Object* panel =
+            e.findPath("/Canvas/dialog_blur")->findChild(hidden ? c.panel.substr(1) : c.panel);
         ASSERT_NE(panel, nullptr) << c.trigger;
         // Shown: active and on the screen; hidden: inactive, or (the lose dialog) off it.
         const ui::Rect screen{0.0f, 0.0f, 1080.0f, 1920.0f};
@@ -400,7 +446,8 @@ TEST_F(LevelScene, EveryDialogTriggerPlaysItsClipWhileTheGameIsPaused) {
         const bool onScreen =
             panel->activeInHierarchy() && rect.y < screen.height && rect.y + rect.height > 0.0f;
         EXPECT_EQ(onScreen, !hidden) << c.trigger;
-        EXPECT_TRUE(animator.triggerPending(c.trigger) == false) << c.trigger << ": taken";
+        const auto* shownAnimator = e.findPath("/Canvas/dialog_blur")->get<Animator>();
+        EXPECT_TRUE(shownAnimator->triggerPending(c.trigger) == false) << c.trigger << ": taken";
     }
 }
 
@@ -427,17 +474,20 @@ TEST_F(LevelScene, ThePauseCountdownShowsOneNumberASecondInTheMiddle) {
 TEST_F(LevelScene, TheNextButtonLeavesThroughTheNextDialogsClosing) {
     build(2);
     Object& layer = at("/Canvas/dialog_blur");
-    Recorder& calls = record(layer, kDialogOperations);
+    std::vector<std::string> heard;  // kept here: the layer goes with the level it leaves
+    record(layer, kDialogOperations).onCall = [&heard](const std::string& call) {
+        heard.push_back(call);
+    };
     dialogAnimator().setTrigger("view next");
     steps(engine_, 60);
-    calls.calls.clear();
+    heard.clear();
     const Object* next = engine_.find(std::string(scenes::level_buttons::kNext));
     ASSERT_NE(next, nullptr);
     engine::FrameInput input;
     input.clicks = {next->get<ui::RectTransform>()->canvasRect().center()};
     engine_.input().inject(input);
     steps(engine_, 60);
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"nextLevel"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"nextLevel"}));
 }
 
 TEST_F(LevelScene, AStartPressedWhileTheStartDialogSlidesInStillStartsTheRun) {
