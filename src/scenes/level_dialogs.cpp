@@ -137,10 +137,14 @@ ClipBuilder pauseClosing() {
                  .active("CountDown", end, false);
     for (int i = 0; i < 3; ++i) {
         const float at = kHideSeconds + static_cast<float>(i);
+        // Each number pops in, then holds still and solid until the next one (the tracks
+        // would otherwise tween on towards the next number's start).
         c.event(at, "setCountDownLableNumber", 3 - i)
             .ease(Ease::Out)
             .scale("CountDown", 1.5f, 1.0f, Span{at, at + 0.3f})
-            .fade("CountDown", 0.4f, 1.0f, Span{at, at + 0.15f});
+            .scale("CountDown", 1.0f, 1.0f, Span{at + 0.3f, at + 0.99f})
+            .fade("CountDown", 0.4f, 1.0f, Span{at, at + 0.15f})
+            .fade("CountDown", 1.0f, 1.0f, Span{at + 0.15f, at + 0.99f});
     }
     return c.event(end, "resumeGame");
 }

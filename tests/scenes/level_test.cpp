@@ -471,6 +471,76 @@ TEST_F(LevelScene, ThePauseCountdownShowsOneNumberASecondInTheMiddle) {
     EXPECT_FALSE(countDown.activeSelf()) << "gone when the run resumes";
 }
 
+// Each number of the countdown is solid white at its full size from shortly after it pops in
+// until the next one, over a backdrop that stays dimmed until just before the run resumes.
+TEST_F(LevelScene, ThePauseCountdownIsSolidAndLargeOnADimmedBackdrop) {
+    build(2);
+    Object& layer = at("/Canvas/dialog_blur");
+    record(layer, kDialogOperations);
+    engine_.timeScale(0.0f);
+    dialogAnimator().setTrigger("view pause");
+    steps(engine_, 60);
+    Object& countDown = *layer.findChild("CountDown");
+    const auto* number = countDown.get<ui::Text>();
+    dialogAnimator().setTrigger("hiden pause");
+    std::string shown;
+    int sinceChange = 0;
+    int numbers = 0;
+    for (int frame = 0; frame < 240 && !(numbers > 0 && !countDown.activeSelf()); ++frame) {
+        engine_.step();
+        if (!countDown.activeSelf())
+            continue;
+        if (number->text != shown) {
+            shown = number->text;
+            sinceChange = 0;
+            ++numbers;
+            continue;
+        }
+        if (++sinceChange < 20)
+            continue;
+        SCOPED_TRACE("\"" + shown + "\", frame " + std::to_string(sinceChange));
+        EXPECT_GE(number->color.a, 0.95f);
+        EXPECT_GE(std::min(number->color.r, std::min(number->color.g, number->color.b)), 0.9f);
+        EXPECT_NEAR(countDown.localScale().x, 1.0f, 0.05f);
+        if (sinceChange <= 45) {  // it clears in the last moments before the run resumes
+            EXPECT_GE(layer.get<ui::Image>()->color.a, 0.4f) << "the backdrop stays dimmed";
+        }
+    }
+    EXPECT_EQ(numbers, 3);
+}
+
+// The settings toggles say whether their feature is on, not only by their dimming: a press
+// switches the label with the state, and the state read at the start shows at once.
+TEST_F(LevelScene, EachSettingsToggleSaysOnOrOff) {
+    build(2);
+    auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
+    ASSERT_NE(gm, nullptr);
+    dialogAnimator().setTrigger("click setting btn");
+    steps(engine_, 30);
+    const std::string panel = "/Canvas/dialog_blur/SettingsPanel/Buttons/";
+    struct Case {
+        const char* button;
+        const char* name;
+        void (melorix::Gm_Maneger::*press)();
+    };
+    const Case cases[] = {
+        {"music btn", "Music", &melorix::Gm_Maneger::musicMuteBtnClick},
+        {"sound btn", "Sound", &melorix::Gm_Maneger::soundMuteBtnClick},
+        {"vibrator btn", "Vibration", &melorix::Gm_Maneger::vibratorBtnClick},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto* label = at(panel + c.button + "/Label").get<ui::Text>();
+        EXPECT_EQ(label->text, std::string(c.name) + ": On");
+        (gm->*c.press)();
+        engine_.step();
+        EXPECT_EQ(label->text, std::string(c.name) + ": Off");
+        (gm->*c.press)();
+        engine_.step();
+        EXPECT_EQ(label->text, std::string(c.name) + ": On");
+    }
+}
+
 TEST_F(LevelScene, TheNextButtonLeavesThroughTheNextDialogsClosing) {
     build(2);
     Object& layer = at("/Canvas/dialog_blur");
