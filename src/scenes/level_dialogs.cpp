@@ -33,7 +33,7 @@ constexpr Vec2 kSlide{0.0f, -420.0f};
 constexpr Color kText{0.95f, 0.96f, 1.0f, 1.0f};
 constexpr Color kQuiet{0.72f, 0.76f, 0.88f, 1.0f};
 constexpr Color kCrownGold{1.0f, 0.82f, 0.25f, 1.0f};
-constexpr Color kPanel{0.10f, 0.11f, 0.20f, 0.97f};
+constexpr Color kPanel{0.10f, 0.11f, 0.20f, 1.0f};  // opaque: a panel over another hides it
 // The secondary buttons: light enough to stand out on the panel, dark enough for white labels.
 constexpr Color kPlain{0.38f, 0.43f, 0.62f, 1.0f};
 // The backdrop while the pause countdown runs: the ring shows through, the numbers stand out.
@@ -297,21 +297,6 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     closeGuide.object().localPosition({0, -330});
     bind(closeGuide, gm, &Gm_Maneger::closeHelpBtnClick);
 
-    // Settings: the three toggles show their state by their image's alpha.
-    Object& settings = dialogPanel(layer, "SettingsPanel", "Settings", {860, 860});
-    auto& toggles = buttonColumn(settings, -60, 600);
-    ui::Button& music =
-        toggle(dialogButton(toggles.object(), names::kMusic, "Music", wide, accent), "Music");
-    ui::Button& sound =
-        toggle(dialogButton(toggles.object(), names::kSound, "Sound", wide, accent), "Sound");
-    ui::Button& vibrate = toggle(
-        dialogButton(toggles.object(), names::kVibrate, "Vibration", wide, accent), "Vibration");
-    bind(music, gm, &Gm_Maneger::musicMuteBtnClick);
-    bind(sound, gm, &Gm_Maneger::soundMuteBtnClick);
-    bind(vibrate, gm, &Gm_Maneger::vibratorBtnClick);
-    bind(dialogButton(toggles.object(), names::kCloseSettings, "Back", wide, plain), gm,
-         &Gm_Maneger::settingBtnClick);
-
     // Pause.
     Object& pause = dialogPanel(layer, "PausePanel", "Paused", {860, 860});
     auto& pauseButtons = buttonColumn(pause, -60, 600);
@@ -391,6 +376,22 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
               {.size = 120.0f, .color = kCrownGold})
         .object()
         .setActive(false);
+
+    // Settings, built last so that it lies over the dialog it is opened from. The three
+    // toggles show their state by their image's alpha and say it in their labels.
+    Object& settings = dialogPanel(layer, "SettingsPanel", "Settings", {860, 860});
+    auto& toggles = buttonColumn(settings, -60, 600);
+    ui::Button& music =
+        toggle(dialogButton(toggles.object(), names::kMusic, "Music", wide, accent), "Music");
+    ui::Button& sound =
+        toggle(dialogButton(toggles.object(), names::kSound, "Sound", wide, accent), "Sound");
+    ui::Button& vibrate = toggle(
+        dialogButton(toggles.object(), names::kVibrate, "Vibration", wide, accent), "Vibration");
+    bind(music, gm, &Gm_Maneger::musicMuteBtnClick);
+    bind(sound, gm, &Gm_Maneger::soundMuteBtnClick);
+    bind(vibrate, gm, &Gm_Maneger::vibratorBtnClick);
+    bind(dialogButton(toggles.object(), names::kCloseSettings, "Back", wide, plain), gm,
+         &Gm_Maneger::settingBtnClick);
 
     return {layer,          countDown.object(), score.object(),   coins.object(), lastBest.object(),
             music.object(), sound.object(),     vibrate.object(), results};

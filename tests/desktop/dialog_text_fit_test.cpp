@@ -17,6 +17,8 @@
 #include "engine/sdl/text_renderer.h"
 #include "engine/ui.h"
 #include "game/config/savings_fixture.h"
+#include "platform/local/house_ad_screens.h"
+#include "platform/local/overlay.h"
 #include "scenes/level.h"
 #include "scenes/level_settings.h"
 
@@ -120,6 +122,42 @@ class DialogTextFit : public configtest::SavingsTest {
     engine::ConsoleCapture console_;  // the level controller's lines about missing ad services
     std::optional<engine::sdl::TextRenderer> fonts_;
 };
+
+// The house ads' screens: their labels ("Skip", the countdown, the call) fit as well.
+TEST_F(DialogTextFit, TheHouseAdScreensTextsFitTheirBoxes) {
+    using platform::local::AdScreenSettings;
+    for (auto kind : {AdScreenSettings::Kind::Rewarded, AdScreenSettings::Kind::Interstitial}) {
+        for (Vec2 screen : {Vec2{540.0f, 960.0f}, Vec2{1080.0f, 1920.0f}}) {
+            Engine e{5};
+            e.screenSize(screen);
+            e.step();
+            AdScreenSettings settings;
+            settings.kind = kind;
+            settings.showSeconds = 30.0;
+            settings.level = 9;
+            platform::local::OverlayPanel panel =
+                platform::local::openAdScreen(e, std::move(settings));
+            e.step();
+            std::vector<Object*> all;
+            collect(*panel.root(), all);
+            int texts = 0;
+            for (Object* o : all) {
+                const auto* text = o->get<ui::Text>();
+                const auto* rt = o->get<ui::RectTransform>();
+                if (text == nullptr || rt == nullptr || text->text.empty())
+                    continue;
+                ++texts;
+                const Box box = screenBox(*rt);
+                const float scale = (box.top - box.bottom) / rt->localRect().height;
+                const auto size = fonts_->measure(
+                    text->text, static_cast<int>(std::lround(text->fontSize * scale)));
+                EXPECT_LE(size.width, std::floor(box.right - box.left))
+                    << o->name() << " \"" << text->text << "\" is wider than its box";
+            }
+            EXPECT_GE(texts, 3);
+        }
+    }
+}
 
 TEST_F(DialogTextFit, EveryTextFitsItsBoxOnOneLineAtTheOpeningSizeAndTwice) {
     for (const melorix::scenes::LevelSettings& row : melorix::scenes::levelRows()) {

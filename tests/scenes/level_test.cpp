@@ -541,6 +541,17 @@ TEST_F(LevelScene, EachSettingsToggleSaysOnOrOff) {
     }
 }
 
+// Settings opens from the start, pause and game-over dialogs: it is drawn over all of them
+// and over the results row (a canvas draws its children in order).
+TEST_F(LevelScene, TheSettingsPanelLiesOverTheDialogsItOpensFrom) {
+    build(2);
+    Object& layer = at("/Canvas/dialog_blur");
+    const std::size_t settings = layer.findChild("SettingsPanel")->siblingIndex();
+    for (const char* under : {"StartPanel", "GuidePanel", "PausePanel", "LoseButtons", "WinPanel",
+                              "NextPanel", "Results"})
+        EXPECT_LT(layer.findChild(under)->siblingIndex(), settings) << under;
+}
+
 TEST_F(LevelScene, TheNextButtonLeavesThroughTheNextDialogsClosing) {
     build(2);
     Object& layer = at("/Canvas/dialog_blur");
