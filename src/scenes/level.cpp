@@ -22,6 +22,7 @@
 #include "game/services/share_on_social_media.h"
 #include "game/services/ui_controller.h"
 #include "game/util/saturating.h"
+#include "scenes/kit/contrast.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/world.h"
 #include "scenes/level_clips.h"
@@ -188,6 +189,22 @@ Bg_Controler& buildBackdrop(Engine& e, const LevelSettings& row) {
     return bg;
 }
 
+// The HUD's buttons lie over the level's busy picture: each is a dark plate with its face inset,
+// so the face always stands out against the plate, and its label is white or ink, whichever
+// reads better on the face.
+constexpr Color kPlate{0.02f, 0.02f, 0.05f, 1.0f};
+constexpr float kPlateRim = 8.0f;
+constexpr Color kHudFace{0.38f, 0.43f, 0.62f, 1.0f};
+
+ui::Button& platedButton(Object& canvas, std::string_view name, std::string glyph,
+                         const kit::Box& box, Color face, float labelSize) {
+    ui::Button& plate = kit::button(canvas, std::string(name), "", box, {.color = kPlate});
+    kit::image(plate.object(), "Face", "", kit::fill(kPlateRim), face);
+    kit::text(plate.object(), "Label", std::move(glyph), kit::fill(),
+              {.size = labelSize, .color = kit::inkOn(face)});
+    return plate;
+}
+
 struct Hud {
     Object& canvas;
     ui::Button& left;
@@ -199,7 +216,6 @@ struct Hud {
 Hud buildHud(Engine& e, const LevelSettings& row, Gm_Maneger& gm) {
     Object& canvas = kit::canvas(e, "Canvas", 10);
     canvas.add<ShareOnSocialMedia>();
-    canvas.add<UIController>();
     const Color dim{0.72f, 0.76f, 0.88f, 1.0f};
 
     kit::image(canvas, "CoinIcon", "rewards/moneta", kit::fromCorner({70, 1850}, {70, 70}));
@@ -212,17 +228,16 @@ Hud buildHud(Engine& e, const LevelSettings& row, Gm_Maneger& gm) {
     ui::Text& best = kit::text(canvas, "bestScoreText", "0",
                                kit::fromCorner({900, 1815}, {200, 60}), {.size = 48.0f});
 
-    const kit::ButtonStyle round{.color = {0.2f, 0.22f, 0.34f, 0.9f}, .label = {.size = 56.0f}};
-    ui::bindClick(kit::button(canvas, std::string(names::kPause), "II",
-                              kit::fromCorner({1000, 1700}, {110, 110}), round),
+    ui::bindClick(platedButton(canvas, names::kPause, "II",
+                               kit::fromCorner({1000, 1700}, {110, 110}), kHudFace, 56.0f),
                   engine::Ref<Gm_Maneger>(gm), &Gm_Maneger::pause_button);
 
-    kit::ButtonStyle turn{.color = row.accent, .label = {.size = 90.0f}};
-    turn.color.a = 0.85f;
-    ui::Button& left = kit::button(canvas, std::string(names::kTurnLeft), "\u21BA",
-                                   kit::fromCorner({280, 310}, {380, 190}), turn);
-    ui::Button& right = kit::button(canvas, std::string(names::kTurnRight), "\u21BB",
-                                    kit::fromCorner({800, 310}, {380, 190}), turn);
+    Color turn = row.accent;
+    turn.a = 1.0f;
+    ui::Button& left = platedButton(canvas, names::kTurnLeft, "\u21BA",
+                                    kit::fromCorner({280, 310}, {380, 190}), turn, 90.0f);
+    ui::Button& right = platedButton(canvas, names::kTurnRight, "\u21BB",
+                                     kit::fromCorner({800, 310}, {380, 190}), turn, 90.0f);
     return {canvas, left, right, wallet.object(), best.object()};
 }
 
@@ -254,6 +269,15 @@ void setThresholds(Gm_Maneger& gm, const LevelSettings& row) {
 }
 
 }  // namespace
+
+// The leaderboard buttons' controller keeps its object across scene loads, so it gets an object
+// of its own (on the canvas it would keep the whole HUD and its dialogs into the next scene); a
+// level loaded after another finds the one the first level made.
+UIController& leaderboardController(Engine& e) {
+    if (UIController* kept = e.findObjectOfType<UIController>(true))
+        return *kept;
+    return e.create("ui_controller").add<UIController>();
+}
 
 void buildLevel(Engine& e, const LevelSettings& row) {
     e.camera().position = {0.0f, kCameraY};
@@ -332,7 +356,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
                   -1);
     ui::bindClick(hud.right, engine::Ref<MainRing_Controler>(turning), &MainRing_Controler::rotate,
                   1);
-    const DialogLayer dialogs = buildDialogLayer(hud.canvas, gm, row);
+    const DialogLayer dialogs = buildDialogLayer(hud.canvas, gm, row, leaderboardController(e));
     buildMinigames(e, row, bg, gm);
 
     gm.mainRing = engine::ObjectRef(&ringObject);

@@ -6,6 +6,7 @@
 #include "game/gameplay/gm_maneger.h"
 #include "game/services/share_on_social_media.h"
 #include "game/services/ui_controller.h"
+#include "scenes/kit/contrast.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/world.h"
 #include "scenes/level.h"
@@ -32,6 +33,13 @@ constexpr Vec2 kSlide{0.0f, -420.0f};
 constexpr Color kText{0.95f, 0.96f, 1.0f, 1.0f};
 constexpr Color kQuiet{0.72f, 0.76f, 0.88f, 1.0f};
 constexpr Color kCrownGold{1.0f, 0.82f, 0.25f, 1.0f};
+constexpr Color kPanel{0.10f, 0.11f, 0.20f, 1.0f};  // opaque: a panel over another hides it
+// The secondary buttons: light enough to stand out on the panel, dark enough for white labels.
+constexpr Color kPlain{0.38f, 0.43f, 0.62f, 1.0f};
+// The backdrop while the pause countdown runs: the ring shows through, the numbers stand out.
+constexpr float kCountDownBackdrop = 0.5f;
+// The game-over dialogs' results row, over their panels under the title; it slides with them.
+constexpr Vec2 kResultsPlace = kPanelPlace + Vec2{0.0f, 250.0f};
 
 // A dialog's slide in: the backdrop dims, the panel comes up from below and settles.
 // The lose dialog stays active while hidden, parked below the screen: the level controller
@@ -70,6 +78,7 @@ ClipBuilder hideClip(const std::string& name, const std::string& panel, float le
 ClipBuilder gameOverShow(const std::string& trigger, const std::string& panel, bool record,
                          bool winEffect) {
     auto c = showClip(trigger, panel, record ? 1.4f : 0.8f)
+                 .move("Results", kResultsPlace + kSlide, kResultsPlace, Span{0.0f, kShowSeconds})
                  .active("Results", 0.0f, true)
                  .event(0.5f, "viewd_Rings_and_Paths", 0)
                  .event(0.45f, "gain_sound");
@@ -80,7 +89,7 @@ ClipBuilder gameOverShow(const std::string& trigger, const std::string& panel, b
             .active("Results/Crown", 0.5f, true)
             .event(0.5f, "playCrownRotate_sound")
             .ease(Ease::In)
-            .move("Results/Crown", {0.0f, 420.0f}, {0.0f, 0.0f}, Span{0.5f, 0.9f})
+            .move("Results/Crown", {0.0f, 260.0f}, {0.0f, 0.0f}, Span{0.5f, 0.9f})
             .rotate("Results/Crown", 0.0f, 720.0f, Span{0.5f, 0.9f})
             .event(0.9f, "playCrownCollision_sound")
             .ease(Ease::OutCubic)
@@ -93,6 +102,7 @@ ClipBuilder gameOverShow(const std::string& trigger, const std::string& panel, b
 }
 ClipBuilder gameOverHide(const std::string& trigger, const std::string& panel) {
     return hideClip(trigger, panel, kHideSeconds)
+        .move("Results", kResultsPlace, kResultsPlace + kSlide, Span{0.0f, kHideSeconds})
         .active("Results", kHideSeconds, false)
         .event(kHideSeconds, "viewd_Rings_and_Paths", 1);
 }
@@ -109,44 +119,85 @@ void addLayer(engine::ControllerBuilder& c, const std::string& name,
         c.state(s.trigger, s.clip).onAny(s.trigger, s.trigger);
 }
 
-// A large 3, 2, 1 (one a second) from `from` on, then the run resumes.
+// A large white 3, 2, 1 (one a second, each popping in) from `from` on over a lighter
+// backdrop, which clears as the run resumes.
 ClipBuilder countDownThenResume(ClipBuilder c, float from) {
-    c.active("CountDown", 0.0f, false)
+    const float end = from + 3.0f;
+    c.ease(Ease::Out)
+        .fade("", kCountDownBackdrop, 0.0f, Span{end - 0.2f, end})
+        .active("CountDown", 0.0f, false)
         .active("CountDown", from, true)
-        .active("CountDown", from + 3.0f, false);
+        .active("CountDown", end, false);
     for (int i = 0; i < 3; ++i) {
         const float at = from + static_cast<float>(i);
+        // Each number pops in, then holds still and solid until the next one (the tracks
+        // would otherwise tween on towards the next number's start).
         c.event(at, "setCountDownLableNumber", 3 - i)
             .ease(Ease::Out)
-            .scale("CountDown", 1.6f, 1.0f, Span{at, at + 0.35f})
-            .fade("CountDown", 1.0f, 0.2f, Span{at + 0.5f, at + 1.0f});
+            .scale("CountDown", 1.5f, 1.0f, Span{at, at + 0.3f})
+            .scale("CountDown", 1.0f, 1.0f, Span{at + 0.3f, at + 0.99f})
+            .fade("CountDown", 0.4f, 1.0f, Span{at, at + 0.15f})
+            .fade("CountDown", 1.0f, 1.0f, Span{at + 0.15f, at + 0.99f});
     }
-    return c.event(from + 3.0f, "resumeGame");
+    return c.event(end, "resumeGame");
 }
 
-// The pause dialog's closing: the panel leaves, the ring comes back, the countdown, then the
-// run resumes.
+// The pause dialog's closing: the panel leaves, the ring comes back under a lighter backdrop,
+// the countdown, then the run resumes.
 ClipBuilder pauseClosing() {
-    return countDownThenResume(hideClip("hiden pause", "PausePanel", kHideSeconds + 3.0f)
-                                   .event(kHideSeconds, "viewd_Rings_and_Paths", 1),
-                               kHideSeconds);
+    ClipBuilder c = clip("hiden pause", kHideSeconds + 3.0f);
+    c.ease(Ease::In)
+        .fade("", kBackdropAlpha, kCountDownBackdrop, Span{0.0f, kHideSeconds})
+        .move("PausePanel", kPanelPlace, kPanelPlace + kSlide, Span{0.0f, kHideSeconds})
+        .active("PausePanel", kHideSeconds, false)
+        .event(kHideSeconds, "viewd_Rings_and_Paths", 1);
+    return countDownThenResume(std::move(c), kHideSeconds);
 }
 
 // A continued run: the lose dialog's own closing hides it and brings the ring back; the same
-// countdown follows once it is gone.
+// countdown follows once it is gone, its backdrop lightening as the dialog's goes.
 ClipBuilder continueCountDown() {
-    return countDownThenResume(clip(kResumeCountDown, kHideSeconds + 3.0f), kHideSeconds);
+    ClipBuilder c = clip(kResumeCountDown, kHideSeconds + 3.0f);
+    c.ease(Ease::In).fade("", kBackdropAlpha, kCountDownBackdrop, Span{0.0f, kHideSeconds});
+    return countDownThenResume(std::move(c), kHideSeconds);
+}
+
+// A settings toggle's label: its name and "On" or "Off", following the alpha the level
+// controller gives the toggle's image (full when on, dimmed when off).
+class ToggleLabel : public engine::Component {
+  public:
+    std::string name;
+
+  protected:
+    void onStart() override { refresh(); }
+    void onLateFrame() override { refresh(); }
+
+  private:
+    void refresh() {
+        const auto* image = object().get<ui::Image>();
+        ui::Text* label = kit::labelOf(*object().get<ui::Button>());
+        if (image == nullptr || label == nullptr)
+            return;
+        const std::string wanted = name + (image->color.a >= 0.75f ? ": On" : ": Off");
+        if (label->text != wanted)
+            label->text = wanted;
+    }
+};
+
+ui::Button& toggle(ui::Button& button, std::string name) {
+    button.object().add<ToggleLabel>().name = std::move(name);
+    return button;
 }
 
 ui::Button& dialogButton(Object& parent, std::string_view name, std::string label, Vec2 size,
                          Color color) {
     return kit::button(parent, std::string(name), std::move(label), kit::sized(size),
-                       {.color = color, .label = {.size = 50.0f}});
+                       {.color = color, .label = {.size = 50.0f, .color = kit::inkOn(color)}});
 }
 
 Object& dialogPanel(Object& layer, const std::string& name, const std::string& title, Vec2 size) {
     const kit::Panel p = kit::panel(layer, name, kit::centred(kPanelPlace + kSlide, size),
-                                    {.color = {0.10f, 0.11f, 0.20f, 0.97f},
+                                    {.color = kPanel,
                                      .title = title,
                                      .titleStyle = {.size = 72.0f, .color = kText},
                                      .titleHeight = 150.0f});
@@ -169,8 +220,9 @@ void settingsButton(Object& panel, std::string_view name, Vec2 panelSize, Gm_Man
     constexpr float kSide = 110.0f;
     const Vec2 corner{0.5f * panelSize.x - 20.0f - 0.5f * kSide,
                       0.5f * panelSize.y - 20.0f - 0.5f * kSide};
+    // The secondary buttons' face, which stands out on the panel; its ink reads on it.
     bind(kit::button(panel, std::string(name), "\u2699", kit::centred(corner, {kSide, kSide}),
-                     {.color = {0.2f, 0.22f, 0.34f, 0.9f}, .label = {.size = 56.0f}}),
+                     {.color = kPlain, .label = {.size = 56.0f, .color = kit::inkOn(kPlain)}}),
          gm, &Gm_Maneger::settingBtnClick);
 }
 
@@ -229,13 +281,14 @@ std::shared_ptr<const engine::AnimatorController> dialogController() {
     return c;
 }
 
-DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings& row) {
+DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings& row,
+                             UIController& leaderboard) {
     Object& layer =
         kit::image(canvas, "dialog_blur", "", kit::fill(), {0.02f, 0.02f, 0.07f, 0.0f}).object();
     engine::Animator& animator =
         kit::animator(layer, dialogController(), engine::Animator::UpdateMode::Unscaled);
     const Color accent = row.accent;
-    const Color plain{0.25f, 0.30f, 0.46f, 1.0f};
+    const Color plain = kPlain;
     const Vec2 wide{620.0f, 130.0f};
 
     // The run's score sits on the layer, over the dim backdrop, so it stays readable behind
@@ -281,7 +334,7 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     bind(dialogButton(pauseButtons.object(), names::kPauseMenu, "Menu", wide, plain), gm,
          &Gm_Maneger::goToMenu);
     ui::Text& countDown =
-        kit::text(layer, "CountDown", "3", kit::centred({0, 0}, {500, 400}), {.size = 300.0f});
+        kit::text(layer, "CountDown", "3", kit::centred({0, 0}, {600, 520}), {.size = 400.0f});
     countDown.object().setActive(false);
 
     // Game over: lose (with the continue offer), win, next.
@@ -293,9 +346,8 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
                           &ShareOnSocialMedia::ShareScore);
         if (!board.empty()) {
             ui::Button& b = dialogButton(r.object(), board, "Ranking", {300, 110}, plain);
-            if (auto* boardScreen = canvas.get<UIController>())
-                ui::bindClick(b, engine::Ref<UIController>(*boardScreen),
-                              &UIController::OnButtonShowLeaderboard);
+            ui::bindClick(b, engine::Ref<UIController>(leaderboard),
+                          &UIController::OnButtonShowLeaderboard);
         }
     };
     Object& lose = dialogPanel(layer, kParkedPanel, "Missed!", {860, 980});
@@ -327,7 +379,7 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
 
     Object& next = dialogPanel(layer, "NextPanel", "Level complete!", {860, 980});
     settingsButton(next, names::kNextSettings, {860, 980}, gm);
-    auto& nextButtons = buttonColumn(next, -20, 500);
+    auto& nextButtons = buttonColumn(next, -80, 480);
     // The next button plays the next dialog's closing, which ends with nextLevel.
     ui::bindClick(
         dialogButton(nextButtons.object(), names::kNext, "Next level", {620, 160}, accent),
@@ -341,30 +393,33 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
 
     // Results shared by the game-over dialogs, over their panels under the title: the run's
     // coins, the best score and, between them, the crown of a new record.
-    Object& results = kit::element(
-        layer, "Results", kit::centred(kPanelPlace + Vec2{0.0f, 250.0f}, {860.0f, 120.0f}));
+    // The coins on the left, the best on the right, the crown in the gap between them.
+    Object& results = kit::element(layer, "Results", kit::centred(kResultsPlace, {860.0f, 120.0f}));
     results.setActive(false);
-    ui::Text& coins = kit::text(results, "coins_txt", "+ 0", kit::centred({-200, 0}, {360, 90}),
+    ui::Text& coins = kit::text(results, "coins_txt", "+ 0", kit::centred({-235, 0}, {310, 90}),
                                 {.size = 64.0f, .color = kCrownGold});
-    kit::text(results, "BestLabel", "BEST", kit::centred({200, 40}, {360, 50}),
+    kit::text(results, "BestLabel", "BEST", kit::centred({235, 40}, {310, 50}),
               {.size = 34.0f, .color = kQuiet});
     ui::Text& lastBest = kit::text(results, "lastBestScoreText", "0",
-                                   kit::centred({200, -20}, {360, 80}), {.size = 60.0f});
-    kit::text(results, "Crown", "\u265B", kit::centred({0, 0}, {160, 160}),
-              {.size = 140.0f, .color = kCrownGold})
+                                   kit::centred({235, -20}, {310, 80}), {.size = 60.0f});
+    kit::text(results, "Crown", "\u265B", kit::centred({0, 0}, {150, 150}),
+              {.size = 120.0f, .color = kCrownGold})
         .object()
         .setActive(false);
 
-    // Settings, opened from the dialogs above, so it is drawn over all of them: the three
-    // toggles show their state by their image's alpha.
+    // Settings, opened from the dialogs, built last so that it lies over the dialog it is
+    // opened from, and opaque so that nothing of it shows through. The three toggles show
+    // their state by their image's alpha and say it in their labels.
     Object& settings = dialogPanel(layer, "SettingsPanel", "Settings", {860, 860});
     if (auto* panel = settings.get<ui::Image>())
-        panel->color.a = 1.0f;  // opaque: the dialog beneath does not show through
+        panel->color.a = 1.0f;
     auto& toggles = buttonColumn(settings, -60, 600);
-    ui::Button& music = dialogButton(toggles.object(), names::kMusic, "Music", wide, accent);
-    ui::Button& sound = dialogButton(toggles.object(), names::kSound, "Sound", wide, accent);
-    ui::Button& vibrate =
-        dialogButton(toggles.object(), names::kVibrate, "Vibration", wide, accent);
+    ui::Button& music =
+        toggle(dialogButton(toggles.object(), names::kMusic, "Music", wide, accent), "Music");
+    ui::Button& sound =
+        toggle(dialogButton(toggles.object(), names::kSound, "Sound", wide, accent), "Sound");
+    ui::Button& vibrate = toggle(
+        dialogButton(toggles.object(), names::kVibrate, "Vibration", wide, accent), "Vibration");
     bind(music, gm, &Gm_Maneger::musicMuteBtnClick);
     bind(sound, gm, &Gm_Maneger::soundMuteBtnClick);
     bind(vibrate, gm, &Gm_Maneger::vibratorBtnClick);

@@ -31,7 +31,8 @@
 
 namespace melorix {
 class Gm_Maneger;
-}
+class UIController;
+}  // namespace melorix
 
 namespace melorix::scenes {
 
@@ -57,7 +58,9 @@ struct DialogLayer {
     engine::Object& results;  // the game-over dialogs' shared score panel
 };
 
-// Builds the layer under `canvas` with its buttons bound to the level controller.
-DialogLayer buildDialogLayer(engine::Object& canvas, Gm_Maneger& gm, const LevelSettings& row);
+// Builds the layer under `canvas` with its buttons bound to the level controller; the ranking
+// buttons open the leaderboard through `leaderboard`.
+DialogLayer buildDialogLayer(engine::Object& canvas, Gm_Maneger& gm, const LevelSettings& row,
+                             UIController& leaderboard);
 
 }  // namespace melorix::scenes

@@ -29,6 +29,7 @@
 #include "game/gameplay/gm_maneger.h"
 #include "game/gameplay/main_ring.h"
 #include "game/gameplay/main_ring_controler.h"
+#include "game/services/ui_controller.h"
 #include "scenes/level_clips.h"
 #include "scenes/level_dialogs.h"
 #include "scenes/level_settings.h"
@@ -128,6 +129,46 @@ const std::vector<std::string_view> kButtons = {
     scenes::level_buttons::kWinLeaderboard,  scenes::level_buttons::kNext,
     scenes::level_buttons::kNextRestart,     scenes::level_buttons::kNextMenu,
     scenes::level_buttons::kNextShare};
+
+// "Next level" loads the following level: of the level before, only the objects kept across
+// loads remain, and none of them carries the old HUD or its dialogs (the turn buttons of the
+// level before must not show behind the new level's dialogs, nor its score under the new one).
+TEST_F(LevelScene, NothingOfALevelOutlivesTheLoadOfTheNextButWhatIsKept) {
+    for (int scene = scenes::kFirstLevelScene; scene < scenes::kLastLevelScene; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Engine e(3);
+        scenes::registerLevels(e);
+        e.start(scene);
+        steps(e, 3);  // every component has started (some keep their object when they start)
+        std::vector<std::weak_ptr<Object>> before(e.roots().begin(), e.roots().end());
+        e.loadScene(scene + 1);
+        steps(e, 2);
+        for (const std::weak_ptr<Object>& old : before) {
+            const std::shared_ptr<Object> o = old.lock();
+            if (o == nullptr || o->destroyRequested())
+                continue;
+            EXPECT_TRUE(o->keptAcrossLoads()) << o->name() << " outlived the load";
+            EXPECT_EQ(o->get<ui::Canvas>(), nullptr) << o->name() << " kept a canvas";
+        }
+        int canvases = 0;
+        int leftTurns = 0;
+        for (const auto& root : e.roots()) {
+            canvases += root->name() == "Canvas" ? 1 : 0;
+            std::vector<Object*> stack{root.get()};
+            while (!stack.empty()) {
+                Object* o = stack.back();
+                stack.pop_back();
+                leftTurns += o->name() == scenes::level_buttons::kTurnLeft ? 1 : 0;
+                for (const auto& c : o->children())
+                    stack.push_back(c.get());
+            }
+        }
+        EXPECT_EQ(canvases, 1);
+        EXPECT_EQ(leftTurns, 1);
+        // The kept leaderboard controller is the one the new level's ranking buttons use.
+        EXPECT_EQ(e.findObjectOfType<melorix::UIController>(true) != nullptr, true);
+    }
+}
 
 TEST_F(LevelScene, EveryLevelHoldsItsObjectsWiredFromItsRow) {
     for (const scenes::LevelSettings& row : scenes::levelRows()) {
@@ -390,19 +431,24 @@ TEST_F(LevelScene, EveryDialogTriggerPlaysItsClipWhileTheGameIsPaused) {
         e.start(2);
         e.step();
         Object& layer = *e.findPath("/Canvas/dialog_blur");
-        Recorder& calls = record(layer, kDialogOperations);
+        // The calls are kept here: "nextLevel" loads the next level, and the layer goes with it.
+        std::vector<std::string> heard;
+        record(layer, kDialogOperations).onCall = [&heard](const std::string& call) {
+            heard.push_back(call);
+        };
         e.timeScale(0.0f);  // dialogs animate over a paused game
         auto& animator = *layer.get<Animator>();
         if (!c.before.empty()) {
             animator.setTrigger(c.before);
             steps(e, 120);
-            calls.calls.clear();
+            heard.clear();
         }
         animator.setTrigger(c.trigger);
         steps(e, 300);
-        EXPECT_EQ(calls.calls, c.events) << c.trigger;
+        EXPECT_EQ(heard, c.events) << c.trigger;
         const bool hidden = c.panel.starts_with('!');
-        const Object* panel = layer.findChild(hidden ? c.panel.substr(1) : c.panel);
+        const Object* panel =
+            e.findPath("/Canvas/dialog_blur")->findChild(hidden ? c.panel.substr(1) : c.panel);
         ASSERT_NE(panel, nullptr) << c.trigger;
         // Shown: active and on the screen; hidden: inactive, or (the lose dialog) off it.
         const ui::Rect screen{0.0f, 0.0f, 1080.0f, 1920.0f};
@@ -410,7 +456,8 @@ TEST_F(LevelScene, EveryDialogTriggerPlaysItsClipWhileTheGameIsPaused) {
         const bool onScreen =
             panel->activeInHierarchy() && rect.y < screen.height && rect.y + rect.height > 0.0f;
         EXPECT_EQ(onScreen, !hidden) << c.trigger;
-        EXPECT_TRUE(animator.triggerPending(c.trigger) == false) << c.trigger << ": taken";
+        const auto* shownAnimator = e.findPath("/Canvas/dialog_blur")->get<Animator>();
+        EXPECT_TRUE(shownAnimator->triggerPending(c.trigger) == false) << c.trigger << ": taken";
     }
 }
 
@@ -522,20 +569,104 @@ TEST_F(LevelScene, SettingsOpensFromTheDialogsOnlyAndCoversThem) {
     EXPECT_FALSE(gm->ispaused) << "uncovered again, the resume button works";
 }
 
+// Each number of the countdown is solid white at its full size from shortly after it pops in
+// until the next one, over a backdrop that stays dimmed until just before the run resumes.
+TEST_F(LevelScene, ThePauseCountdownIsSolidAndLargeOnADimmedBackdrop) {
+    build(2);
+    Object& layer = at("/Canvas/dialog_blur");
+    record(layer, kDialogOperations);
+    engine_.timeScale(0.0f);
+    dialogAnimator().setTrigger("view pause");
+    steps(engine_, 60);
+    Object& countDown = *layer.findChild("CountDown");
+    const auto* number = countDown.get<ui::Text>();
+    dialogAnimator().setTrigger("hiden pause");
+    std::string shown;
+    int sinceChange = 0;
+    int numbers = 0;
+    for (int frame = 0; frame < 240 && !(numbers > 0 && !countDown.activeSelf()); ++frame) {
+        engine_.step();
+        if (!countDown.activeSelf())
+            continue;
+        if (number->text != shown) {
+            shown = number->text;
+            sinceChange = 0;
+            ++numbers;
+            continue;
+        }
+        if (++sinceChange < 20)
+            continue;
+        SCOPED_TRACE("\"" + shown + "\", frame " + std::to_string(sinceChange));
+        EXPECT_GE(number->color.a, 0.95f);
+        EXPECT_GE(std::min(number->color.r, std::min(number->color.g, number->color.b)), 0.9f);
+        EXPECT_NEAR(countDown.localScale().x, 1.0f, 0.05f);
+        if (sinceChange <= 45) {  // it clears in the last moments before the run resumes
+            EXPECT_GE(layer.get<ui::Image>()->color.a, 0.4f) << "the backdrop stays dimmed";
+        }
+    }
+    EXPECT_EQ(numbers, 3);
+}
+
+// The settings toggles say whether their feature is on, not only by their dimming: a press
+// switches the label with the state, and the state read at the start shows at once.
+TEST_F(LevelScene, EachSettingsToggleSaysOnOrOff) {
+    build(2);
+    auto* gm = engine_.findObjectOfType<melorix::Gm_Maneger>();
+    ASSERT_NE(gm, nullptr);
+    dialogAnimator().setTrigger("click setting btn");
+    steps(engine_, 30);
+    const std::string panel = "/Canvas/dialog_blur/SettingsPanel/Buttons/";
+    struct Case {
+        const char* button;
+        const char* name;
+        void (melorix::Gm_Maneger::*press)();
+    };
+    const Case cases[] = {
+        {"music btn", "Music", &melorix::Gm_Maneger::musicMuteBtnClick},
+        {"sound btn", "Sound", &melorix::Gm_Maneger::soundMuteBtnClick},
+        {"vibrator btn", "Vibration", &melorix::Gm_Maneger::vibratorBtnClick},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto* label = at(panel + c.button + "/Label").get<ui::Text>();
+        EXPECT_EQ(label->text, std::string(c.name) + ": On");
+        (gm->*c.press)();
+        engine_.step();
+        EXPECT_EQ(label->text, std::string(c.name) + ": Off");
+        (gm->*c.press)();
+        engine_.step();
+        EXPECT_EQ(label->text, std::string(c.name) + ": On");
+    }
+}
+
+// Settings opens from the start, pause and game-over dialogs: it is drawn over all of them
+// and over the results row (a canvas draws its children in order).
+TEST_F(LevelScene, TheSettingsPanelLiesOverTheDialogsItOpensFrom) {
+    build(2);
+    Object& layer = at("/Canvas/dialog_blur");
+    const std::size_t settings = layer.findChild("SettingsPanel")->siblingIndex();
+    for (const char* under : {"StartPanel", "GuidePanel", "PausePanel", "LoseButtons", "WinPanel",
+                              "NextPanel", "Results"})
+        EXPECT_LT(layer.findChild(under)->siblingIndex(), settings) << under;
+}
+
 TEST_F(LevelScene, TheNextButtonLeavesThroughTheNextDialogsClosing) {
     build(2);
     Object& layer = at("/Canvas/dialog_blur");
-    Recorder& calls = record(layer, kDialogOperations);
+    std::vector<std::string> heard;  // kept here: the layer goes with the level it leaves
+    record(layer, kDialogOperations).onCall = [&heard](const std::string& call) {
+        heard.push_back(call);
+    };
     dialogAnimator().setTrigger("view next");
     steps(engine_, 60);
-    calls.calls.clear();
+    heard.clear();
     const Object* next = engine_.find(std::string(scenes::level_buttons::kNext));
     ASSERT_NE(next, nullptr);
     engine::FrameInput input;
     input.clicks = {next->get<ui::RectTransform>()->canvasRect().center()};
     engine_.input().inject(input);
     steps(engine_, 60);
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"nextLevel"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"nextLevel"}));
 }
 
 TEST_F(LevelScene, AStartPressedWhileTheStartDialogSlidesInStillStartsTheRun) {

@@ -106,6 +106,16 @@ TextImage TextRenderer::render(const std::string& text, int pixelSize, int wrapW
     return image;
 }
 
+TextRenderer::Extent TextRenderer::measure(const std::string& text, int pixelSize) {
+    if (text.empty())
+        return {};
+    TTF_Font* f = font(std::clamp(pixelSize, 1, 512));
+    Extent extent;
+    if (f == nullptr || TTF_SizeUTF8(f, text.c_str(), &extent.width, &extent.height) != 0)
+        return {};
+    return extent;
+}
+
 void TextRenderer::endFrame() {
     ++frame_;
     std::erase_if(texts_, [this](const auto& kv) {

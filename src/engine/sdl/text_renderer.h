@@ -43,6 +43,13 @@ class TextRenderer {
     // The text at a pixel size, wrapped at wrapWidth pixels (0: no wrapping). Empty when there
     // is no font or no text.
     TextImage render(const std::string& text, int pixelSize, int wrapWidth, ui::TextAlign align);
+    // The size in pixels the text takes on one line at a pixel size (its width, and the font's
+    // line height); {0, 0} when there is no font or no text. Needs no renderer.
+    struct Extent {
+        int width = 0;
+        int height = 0;
+    };
+    Extent measure(const std::string& text, int pixelSize);
     // Drops the texts not drawn for a while; called once per drawn frame.
     void endFrame();
     // Text textures made so far: an address may come back for a new text after an old one went.

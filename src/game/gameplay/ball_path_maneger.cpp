@@ -61,9 +61,12 @@ void BallPathManeger::createPath() {
             break;
         case 4:
         case 5:
-            markers = {{k * kLaneCos30, d - 0.5f * k},
+            // The side lanes' balls fall onto the upper half of the ring and are caught where
+            // they first cross it, at 30 and 150 degrees: the markers sit there, not on the
+            // lower crossings the balls never reach.
+            markers = {{k * kLaneCos30, d + 0.5f * k},
                        {k * kLaneCos90, d + k},
-                       {k * kLaneCos150, d - 0.5f * k}};
+                       {k * kLaneCos150, d + 0.5f * k}};
             break;
         default:
             return;

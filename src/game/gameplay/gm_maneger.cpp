@@ -347,7 +347,7 @@ void Gm_Maneger::setChenges(std::int32_t step) {
     if (MainRing_Controler* rotation = need(mainRing_Controler_script, "mainRing_Controler_script"))
         rotation->curent_step = step;
     if (engine::ui::Text* info = currentStepInfo.get())
-        info->text = "Level " + std::to_string(step) + " of 6";
+        info->text = "Step " + std::to_string(step) + " of 6";
     if (step >= limit) {
         Savings::BestscoreWin(score);
         KelvoLogger::DebugLog("Savings.BestscoreWin " + std::to_string(Savings::BestscoreWin()));

@@ -184,8 +184,11 @@ OverlayPanel openAdScreen(engine::Engine& engine, AdScreenSettings settings) {
                        84.0f);
     OverlayPanel::text(root, "Tag", "Ad", {30, 1830, 90, 60}, 44.0f, {1.0f, 0.9f, 0.3f, 1.0f});
     ui::Text& countdown = OverlayPanel::text(root, kAdCountdown, "", {140, 560, 800, 120}, 72.0f);
-    ui::Button& close = OverlayPanel::button(root, kAdCloseButton, "X", {900, 1740, 150, 150},
-                                             {0.1f, 0.1f, 0.12f, 0.85f});
+    // The rewarded video's close button says "Skip": it is wider, so the word fits on one line.
+    const ui::Rect closeAt =
+        rewarded ? ui::Rect{810, 1740, 240, 150} : ui::Rect{900, 1740, 150, 150};
+    ui::Button& close =
+        OverlayPanel::button(root, kAdCloseButton, "X", closeAt, {0.1f, 0.1f, 0.12f, 0.85f});
     auto& screen = root.add<AdScreen>();
     screen.settings = std::move(settings);
     screen.close = &close;

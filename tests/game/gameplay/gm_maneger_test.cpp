@@ -90,7 +90,7 @@ TEST_F(GmTest, ACatchCountsPlaysAndPulsesAndAnEqualThresholdChangesTheStepEveryw
     EXPECT_EQ(ring().curent_step, 2);
     EXPECT_EQ(spawner().curent_step, 2);
     EXPECT_EQ(rotation().curent_step, 2);
-    EXPECT_EQ(text("StepText"), "Level 2 of 6");
+    EXPECT_EQ(text("StepText"), "Step 2 of 6");
     const auto& ringTriggers = ring().object().get<Animator>()->triggerLog();
     EXPECT_EQ(ringTriggers,
               (std::vector<std::string>{"mainRingTriggerAnim", "mainRingTriggerAnim"}));

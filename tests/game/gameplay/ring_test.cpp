@@ -478,8 +478,8 @@ TEST_F(LaneMarkerTest, EachStepHasAMarkerWhereEachLaneMeetsTheCircle) {
         {1, {{k * melorix::kLaneCos90, d + k}}},
         {2, {{side, d + 0.5f * k}, {-side, d + 0.5f * k}}},
         {3, {{side, d + 0.5f * k}, {-side, d + 0.5f * k}}},
-        {4, {{side, d - 0.5f * k}, {k * melorix::kLaneCos90, d + k}, {-side, d - 0.5f * k}}},
-        {5, {{side, d - 0.5f * k}, {k * melorix::kLaneCos90, d + k}, {-side, d - 0.5f * k}}},
+        {4, {{side, d + 0.5f * k}, {k * melorix::kLaneCos90, d + k}, {-side, d + 0.5f * k}}},
+        {5, {{side, d + 0.5f * k}, {k * melorix::kLaneCos90, d + k}, {-side, d + 0.5f * k}}},
         {6, {{k * melorix::kLaneCos90, d + k}}},
         {0, {}},
         {7, {}},
@@ -520,6 +520,37 @@ TEST_F(LaneMarkerTest, TheTopMarkerFollowsTheRingsScaleAsItIsNow) {
         for (Vec2 at : markerPositions())
             highest = std::max(highest, at.y);
         EXPECT_NEAR(highest, -1.0f + top, 1e-5f);
+    }
+}
+
+// A ball falls straight down its lane from the spawner above the ring, so it meets the ring's
+// circle first at the upper crossing of its lane: every lane of every step has its marker
+// there, and no marker sits where no lane's ball arrives first.
+TEST_F(LaneMarkerTest, EveryLanesMarkerIsWhereItsFallingBallsFirstMeetTheCircle) {
+    makeRing();
+    const Vec2 centre{0.0f, -1.0f};
+    const float k = 1.5f * 2.0f;
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (const auto& marker : path_->object().children())
+            marker->destroy();
+        engine_->step();
+        spawner_->curent_step = step;
+        spawner_->change_step();
+        path_->curent_step = step;
+        path_->createPath();
+        std::vector<Vec2> markers = markerPositions();
+        ASSERT_EQ(markers.size(), spawner_->x_posations.size());
+        for (float lane : spawner_->x_posations) {
+            // The first point of the circle on the line x = lane, coming from above.
+            const Vec2 meets{lane, centre.y + std::sqrt(k * k - lane * lane)};
+            const auto found = std::find_if(markers.begin(), markers.end(), [&](Vec2 m) {
+                return ringtest::distance(m, meets) < 1e-4f;
+            });
+            EXPECT_NE(found, markers.end()) << "no marker where lane " << lane << " meets the ring";
+            if (found != markers.end())
+                markers.erase(found);
+        }
     }
 }
 
