@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@
 #include "game/util/dispatcher.h"
 #include "platform/services.h"
 #include "support/fake_ad_sdk.h"
+#include "support/patience.h"
 
 namespace gmtest {
 
@@ -125,6 +127,18 @@ class GmTest : public configtest::SavingsTest {
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             engine_->step();
+    }
+    // Runs frames until the condition holds; the SDK thread may take its time.
+    template <class Condition>
+    bool framesUntil(Condition done) {
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            sdk_.drainSdkThread();
+            engine_->step();
+        }
+        return true;
     }
     // A key pressed in the next frame.
     void press(engine::Key key) {

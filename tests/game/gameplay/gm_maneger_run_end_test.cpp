@@ -16,18 +16,6 @@ using engine::headless::AudioAction;
 
 class GmRunEndTest : public GmTest {
   protected:
-    // Runs frames until the condition holds; the SDK thread may take its time.
-    template <class Condition>
-    bool framesUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            sdk_.drainSdkThread();
-            engine_->step();
-        }
-        return true;
-    }
     std::shared_ptr<testsupport::FakeAdSdk::Ad> continueVideo() {
         return sdk_.latest(Kind::Rewarded, "continue");
     }
