@@ -53,7 +53,8 @@ std::optional<engine::FrameInput> MinigameAutoplay::decide(const engine::Engine&
     }
     engine::FrameInput input;
     // An interstitial over the minigame: wait for it to go.
-    if (engine.input().captureHolder() != root && engine.input().captured())
+    if (const engine::Object* holder = engine.input().captureHolder();
+        holder != nullptr && holder != root)
         return input;
     std::erase_if(seen_, [](const Seen& s) { return !s.note; });
     if (const auto* hit = root->getInChildren<melorix::HitNotes>())

@@ -102,6 +102,32 @@ class DialogTextFit : public configtest::SavingsTest {
         e.step();
     }
 
+    // Checks that every text under root fits its box on one line, as the window draws it;
+    // returns how many texts it checked.
+    int expectTextsFit(Object& root) {
+        std::vector<Object*> all;
+        collect(root, all);
+        int texts = 0;
+        for (Object* o : all) {
+            const auto* text = o->get<ui::Text>();
+            const auto* rt = o->get<ui::RectTransform>();
+            if (text == nullptr || rt == nullptr || text->text.empty())
+                continue;
+            ++texts;
+            const Box box = screenBox(*rt);
+            const float scale = (box.top - box.bottom) / rt->localRect().height;
+            const int pixels = static_cast<int>(std::lround(text->fontSize * scale));
+            const auto size = fonts_->measure(text->text, pixels);
+            EXPECT_GT(size.width, 0) << "the font measures nothing";
+            // The window wraps a text at its box's width in whole pixels.
+            EXPECT_LE(size.width, std::floor(box.right - box.left))
+                << o->name() << " \"" << text->text << "\" is wider than its box";
+            EXPECT_LE(size.height, std::ceil(box.top - box.bottom))
+                << o->name() << " \"" << text->text << "\" is taller than its box";
+        }
+        return texts;
+    }
+
     // The box the glyphs of a text take on the screen, centred in its element as drawn.
     Box drawnBox(const ui::Text& text) {
         const auto* rt = text.object().get<ui::RectTransform>();
@@ -138,22 +164,7 @@ TEST_F(DialogTextFit, TheHouseAdScreensTextsFitTheirBoxes) {
             platform::local::OverlayPanel panel =
                 platform::local::openAdScreen(e, std::move(settings));
             e.step();
-            std::vector<Object*> all;
-            collect(*panel.root(), all);
-            int texts = 0;
-            for (Object* o : all) {
-                const auto* text = o->get<ui::Text>();
-                const auto* rt = o->get<ui::RectTransform>();
-                if (text == nullptr || rt == nullptr || text->text.empty())
-                    continue;
-                ++texts;
-                const Box box = screenBox(*rt);
-                const float scale = (box.top - box.bottom) / rt->localRect().height;
-                const auto size = fonts_->measure(
-                    text->text, static_cast<int>(std::lround(text->fontSize * scale)));
-                EXPECT_LE(size.width, std::floor(box.right - box.left))
-                    << o->name() << " \"" << text->text << "\" is wider than its box";
-            }
+            const int texts = expectTextsFit(*panel.root());
             EXPECT_GE(texts, 3);
         }
     }
@@ -165,26 +176,7 @@ TEST_F(DialogTextFit, EveryTextFitsItsBoxOnOneLineAtTheOpeningSizeAndTwice) {
             SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(int(screen.x)));
             Engine e{5};
             build(e, row.scene, screen);
-            std::vector<Object*> all;
-            collect(*e.findPath("/Canvas"), all);
-            int texts = 0;
-            for (Object* o : all) {
-                const auto* text = o->get<ui::Text>();
-                const auto* rt = o->get<ui::RectTransform>();
-                if (text == nullptr || rt == nullptr || text->text.empty())
-                    continue;
-                ++texts;
-                const Box box = screenBox(*rt);
-                const float scale = (box.top - box.bottom) / rt->localRect().height;
-                const int pixels = static_cast<int>(std::lround(text->fontSize * scale));
-                const auto size = fonts_->measure(text->text, pixels);
-                ASSERT_GT(size.width, 0) << "the font measures nothing";
-                // The window wraps a text at its box's width in whole pixels.
-                EXPECT_LE(size.width, std::floor(box.right - box.left))
-                    << o->name() << " \"" << text->text << "\" is wider than its box";
-                EXPECT_LE(size.height, std::ceil(box.top - box.bottom))
-                    << o->name() << " \"" << text->text << "\" is taller than its box";
-            }
+            const int texts = expectTextsFit(*e.findPath("/Canvas"));
             EXPECT_GT(texts, 40);
         }
     }

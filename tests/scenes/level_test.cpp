@@ -106,6 +106,8 @@ class LevelScene : public configtest::SavingsTest {
         return *o;
     }
     Animator& dialogAnimator() { return *at("/Canvas/dialog_blur").get<Animator>(); }
+    // Rock with its pause dialog in, the game frozen behind it; the dialog layer.
+    Object& pauseDialogShown();
 
     Engine engine_{5};
 };
@@ -461,13 +463,18 @@ TEST_F(LevelScene, EveryDialogTriggerPlaysItsClipWhileTheGameIsPaused) {
     }
 }
 
-TEST_F(LevelScene, ThePauseCountdownShowsOneNumberASecondInTheMiddle) {
+Object& LevelScene::pauseDialogShown() {
     build(2);
     Object& layer = at("/Canvas/dialog_blur");
     record(layer, kDialogOperations);
     engine_.timeScale(0.0f);
     dialogAnimator().setTrigger("view pause");
     steps(engine_, 60);
+    return layer;
+}
+
+TEST_F(LevelScene, ThePauseCountdownShowsOneNumberASecondInTheMiddle) {
+    Object& layer = pauseDialogShown();
     Object& countDown = *layer.findChild("CountDown");
     EXPECT_FALSE(countDown.activeSelf());
     dialogAnimator().setTrigger("hiden pause");
@@ -572,12 +579,7 @@ TEST_F(LevelScene, SettingsOpensFromTheDialogsOnlyAndCoversThem) {
 // Each number of the countdown is solid white at its full size from shortly after it pops in
 // until the next one, over a backdrop that stays dimmed until just before the run resumes.
 TEST_F(LevelScene, ThePauseCountdownIsSolidAndLargeOnADimmedBackdrop) {
-    build(2);
-    Object& layer = at("/Canvas/dialog_blur");
-    record(layer, kDialogOperations);
-    engine_.timeScale(0.0f);
-    dialogAnimator().setTrigger("view pause");
-    steps(engine_, 60);
+    Object& layer = pauseDialogShown();
     Object& countDown = *layer.findChild("CountDown");
     const auto* number = countDown.get<ui::Text>();
     dialogAnimator().setTrigger("hiden pause");
