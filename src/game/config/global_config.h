@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/config/scene_manager.h"
+#include "game/menus/rewards_configuration.h"
+#include "game/store/products_configuration.h"
 
 namespace melorix {
 
@@ -15,6 +17,14 @@ class GlobalConfig {
     // The shared catalogue, loaded by SceneManager::Load() on the first read.
     static std::shared_ptr<SceneManager> SceneConfig();
     static void SceneConfig(std::shared_ptr<SceneManager> value);
+
+    // The shared daily rewards, loaded by RewardsConfiguration::Load() on the first read (the
+    // start-up scene loads them again once the remote configuration has answered).
+    static std::shared_ptr<RewardsConfiguration> RewardConfig();
+    static void RewardConfig(std::shared_ptr<RewardsConfiguration> value);
+    // The shared product catalogue, loaded by ProductsConfiguration::Load() on the first read.
+    static std::shared_ptr<melorix::ProductsConfiguration> ProductsConfiguration();
+    static void ProductsConfiguration(std::shared_ptr<melorix::ProductsConfiguration> value);
 
     static std::int32_t CurrentSceneID();
     // Appends the old id to ViewedScenesID, stores the new one and sets NextSceneID to -1.
@@ -31,6 +41,8 @@ class GlobalConfig {
 
   private:
     static std::shared_ptr<SceneManager> _sceneConfig;
+    static std::shared_ptr<RewardsConfiguration> _rewardConfig;
+    static std::shared_ptr<melorix::ProductsConfiguration> _productsConfiguration;
     static std::vector<std::int32_t> _viewedScenesID;
     static std::int32_t _nextSceneID;
     static std::int32_t _currentSceneID;
