@@ -14,12 +14,13 @@ using engine::Object;
 using engine::Vec2;
 namespace ui = engine::ui;
 
-// Seven cards in four rows of two, under the panel's title band, above the double button.
-constexpr Vec2 kCardSize{420.0f, 230.0f};
+// Seven cards in four rows of two, under the panel's title band (and its close button), above
+// the double button.
+constexpr Vec2 kCardSize{420.0f, 220.0f};
 constexpr int kColumns = 2;
 constexpr float kCardSpacing = 20.0f;
-constexpr float kTitleBand = 130.0f;
-constexpr float kDoubleBand = 190.0f;
+constexpr float kTitleBand = 165.0f;
+constexpr float kDoubleBand = 180.0f;
 constexpr Vec2 kDoubleSize{660.0f, 130.0f};
 
 // A warm, light card face: dark ink reads on it, and on it half-transparent over the panel.
@@ -42,14 +43,14 @@ void buildCard(Object& root) {
     const kit::Box valueBox{.anchorMin = {0.5f, 0.0f},
                             .anchorMax = {1.0f, 0.0f},
                             .pivot = {0.5f, 0.0f},
-                            .position = {0.0f, 30.0f},
+                            .position = {0.0f, 26.0f},
                             .size = {-20.0f, 110.0f}};
     kit::text(root, "Value", "", valueBox, {.size = 64.0f, .color = ink});
     const kit::Box pictureBox{.anchorMin = {0.25f, 0.0f},
                               .anchorMax = {0.25f, 0.0f},
                               .pivot = {0.5f, 0.0f},
-                              .position = {0.0f, 12.0f},
-                              .size = {125.0f, 150.0f}};
+                              .position = {0.0f, 14.0f},
+                              .size = {110.0f, 132.0f}};
     kit::image(root, "Reward", "", pictureBox).enabled(false);
 }
 

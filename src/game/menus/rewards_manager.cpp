@@ -47,10 +47,10 @@ void playSound(std::string_view name) {
 void RewardsManager::onStart() {
     self_ = *this;
     started_ = true;
-    BuildInterface();
     // A doubling video that finishes loading while the panel is open lights the double button.
     if (Savings::ADSEnabled()) {
         if (ADSManager* ads = ADSManager::Instance()) {
+            adsManager_ = *ads;
             ads->RewardVideoAvailable().subscribe(self_, [owner = self_](bool) {
                 Dispatcher::RunOnMainThread(owner, [owner] {
                     if (RewardsManager* manager = owner.get())
@@ -59,7 +59,7 @@ void RewardsManager::onStart() {
             });
         }
     }
-    refreshDoubleButton();
+    BuildInterface();
 }
 
 void RewardsManager::onEnable() {
@@ -69,9 +69,7 @@ void RewardsManager::onEnable() {
 }
 
 void RewardsManager::onDestroy() {
-    if (!started_)
-        return;
-    if (ADSManager* ads = ADSManager::Instance())
+    if (ADSManager* ads = adsManager_.get())
         ads->RewardVideoAvailable().unsubscribe(this);
 }
 
