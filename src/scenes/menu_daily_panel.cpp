@@ -1,0 +1,85 @@
+#include "scenes/menu_daily_panel.h"
+
+#include "engine/ui.h"
+#include "game/menus/rewards_manager.h"
+#include "scenes/kit/contrast.h"
+#include "scenes/kit/elements.h"
+
+namespace melorix::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+namespace ui = engine::ui;
+
+// Seven cards in four rows of two, under the panel's title band, above the double button.
+constexpr Vec2 kCardSize{420.0f, 230.0f};
+constexpr int kColumns = 2;
+constexpr float kCardSpacing = 20.0f;
+constexpr float kTitleBand = 130.0f;
+constexpr float kDoubleBand = 190.0f;
+constexpr Vec2 kDoubleSize{660.0f, 130.0f};
+
+// A warm, light card face: dark ink reads on it, and on it half-transparent over the panel.
+constexpr Color kCardFace{0.98f, 0.92f, 0.76f, 1.0f};
+constexpr Color kDoubleFace{0.98f, 0.74f, 0.18f, 1.0f};
+
+// One card: a button with an image on its root; child 0 the title, child 1 the value, child 2
+// the reward's picture (the generated art is 250 × 300).
+void buildCard(Object& root) {
+    root.add<ui::RectTransform>().sizeDelta = kCardSize;
+    root.add<ui::Image>().color = kCardFace;
+    root.add<ui::Button>();
+    const Color ink = kit::kInk;
+    const kit::Box titleBand{.anchorMin = {0.0f, 1.0f},
+                             .anchorMax = {1.0f, 1.0f},
+                             .pivot = {0.5f, 1.0f},
+                             .position = {0.0f, -8.0f},
+                             .size = {-20.0f, 56.0f}};
+    kit::text(root, "Title", "Day 1", titleBand, {.size = 34.0f, .color = ink});
+    const kit::Box valueBox{.anchorMin = {0.5f, 0.0f},
+                            .anchorMax = {1.0f, 0.0f},
+                            .pivot = {0.5f, 0.0f},
+                            .position = {0.0f, 30.0f},
+                            .size = {-20.0f, 110.0f}};
+    kit::text(root, "Value", "", valueBox, {.size = 64.0f, .color = ink});
+    const kit::Box pictureBox{.anchorMin = {0.25f, 0.0f},
+                              .anchorMax = {0.25f, 0.0f},
+                              .pivot = {0.5f, 0.0f},
+                              .position = {0.0f, 12.0f},
+                              .size = {125.0f, 150.0f}};
+    kit::image(root, "Reward", "", pictureBox).enabled(false);
+}
+
+}  // namespace
+
+void fillDailyRewardPanel(Object& panel, Object& gmObject) {
+    const kit::Box gridBox{.anchorMin = {0.0f, 0.0f},
+                           .anchorMax = {1.0f, 1.0f},
+                           .pivot = {0.5f, 1.0f},
+                           .position = {0.0f, -kTitleBand},
+                           .size = {-40.0f, -(kTitleBand + kDoubleBand)}};
+    ui::LayoutGroup& grid =
+        kit::grid(panel, "ParentPanel", gridBox, kCardSize, kColumns,
+                  {.spacing = kCardSpacing, .align = ui::ChildAlignment::UpperCenter});
+
+    const kit::Box doubleBox{.anchorMin = {0.5f, 0.0f},
+                             .anchorMax = {0.5f, 0.0f},
+                             .pivot = {0.5f, 0.0f},
+                             .position = {0.0f, 40.0f},
+                             .size = kDoubleSize};
+    ui::Button& doubleButton = kit::button(
+        panel, daily_buttons::kDouble, "Double with a video", doubleBox,
+        {.color = kDoubleFace, .label = {.size = 46.0f, .color = kit::inkOn(kDoubleFace)}});
+
+    auto& manager = panel.add<RewardsManager>();
+    manager.ParentPanel = grid.object();
+    manager.btnTemplate = buildCard;
+    manager.gm_manager = gmObject;
+    manager.btnDoubleReward = doubleButton.object();
+    ui::bindClick(doubleButton, manager, &RewardsManager::btnDoubleReward_Clicked);
+}
+
+}  // namespace melorix::scenes
