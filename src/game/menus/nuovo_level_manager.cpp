@@ -179,8 +179,8 @@ void NuovoLevelManager::BuildInterface() {
         }
         if (engine::Object* price = button.findChild("Price")) {
             price->setActive(!open);
-            if (auto* text = price->get<ui::Text>())
-                text->text = std::to_string(level->Price);
+            if (auto* text = price->getInChildren<ui::Text>(true))
+                text->text = std::to_string(level->Price) + " coins";
         }
         button.localPosition({});
     }

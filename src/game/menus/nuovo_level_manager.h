@@ -40,8 +40,8 @@ class NuovoLevelManager : public engine::Component {
     engine::Ref<engine::Object> NoNetworkPanel;
     engine::Ref<engine::Object> wallet_txt;
     engine::Ref<engine::Object> gm_manager;
-    // One level button: a button with an image. A child text "Price", when the template has
-    // one, shows a locked level's price and is hidden on a purchased level.
+    // One level button: a button with an image. A child "Price", when the template has one,
+    // shows a locked level's price ("300 coins") in its text and is hidden on a purchased level.
     engine::Template buttonTemplate;
     engine::Ref<engine::Object> ParentPanel;
 
