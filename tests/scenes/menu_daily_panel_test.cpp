@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "scenes/kit/contrast.h"
 #include "scenes/kit/elements.h"
+#include "scenes/menu.h"
 #include "scenes/menu_daily_panel.h"
 
 namespace {
@@ -49,26 +50,6 @@ class DayClock : public platform::Clock {
     int day_ = 0;
 };
 
-// What the menu does when a reward is claimed: credits a coin reward and hides the panel.
-class MenuStandIn : public engine::Component {
-  public:
-    engine::Ref<Object> panel;
-    std::vector<std::optional<DailyReward>> heard;
-
-  protected:
-    void onStart() override {
-        RewardsConfiguration::RewardSelected().subscribe(
-            this, [this](const std::optional<DailyReward>& reward) {
-                heard.push_back(reward);
-                if (reward && reward->Reward_Type == Type::Coins)
-                    Savings::Wallet(Savings::Wallet() + reward->Value);
-                if (Object* p = panel.get())
-                    p->setActive(false);
-            });
-    }
-    void onDestroy() override { RewardsConfiguration::RewardSelected().unsubscribe(this); }
-};
-
 class DailyPanelTest : public gmtest::GmTest {
   protected:
     void SetUp() override {
@@ -77,7 +58,8 @@ class DailyPanelTest : public gmtest::GmTest {
         nlohmann::json config = gmtest::gmAdsConfig();
         config["Placement_Name_DoubledDailyReward"] = kDoublePlacement;
         answer(config);
-        engine_->registerScene(gmtest::kMenu, "menu", [this](engine::Engine& e) { buildMenu(e); });
+        engine_->registerScene(gmtest::kMenu, "menu",
+                               [](engine::Engine& e) { melorix::scenes::buildMenu(e, {}); });
     }
     void TearDown() override {
         platform::updateServices([](platform::Services& bound) { bound.clock = nullptr; });
@@ -115,21 +97,27 @@ class DailyPanelTest : public gmtest::GmTest {
     std::shared_ptr<testsupport::FakeAdSdk::Ad> video() const {
         return sdk_.latest(Kind::Rewarded, kDoublePlacement);
     }
-    // The menu with the panel open, past its first frame.
+    // The menu, past the frames in which it starts and opens the panel.
     void openMenu() {
         start(gmtest::kMenu);
-        frames(1);
+        frames(2);
+    }
+    // Opens the panel as the menu does (when it would wait for a video that never loads).
+    void showPanel() {
+        dialog().parent()->setActive(true);
+        frames(2);
     }
 
-    // Found while hidden too: a claim hides it.
-    Object& panel() const { return *menu_->panel; }
-    Object& cards() const { return *panel().findChild("ParentPanel"); }
+    // The panel's dialog, which RewardsManager fills; the menu shows and hides its parent.
+    Object& dialog() const { return engine_->findObjectOfType<RewardsManager>(true)->object(); }
+    bool panelOpen() const { return dialog().parent()->activeSelf(); }
+    Object& cards() const { return *dialog().findChild("ParentPanel"); }
     Object* card(int order) const {
         return cards().findChild(melorix::scenes::daily_buttons::kCardPrefix +
                                  std::to_string(order));
     }
     ui::Button& doubleButton() const {
-        return *panel().findChild(melorix::scenes::daily_buttons::kDouble)->get<ui::Button>();
+        return *dialog().findChild(melorix::scenes::daily_buttons::kDouble)->get<ui::Button>();
     }
     bool doubleShown() const {
         const Object& o = doubleButton().object();
@@ -152,25 +140,6 @@ class DailyPanelTest : public gmtest::GmTest {
     }
 
     DayClock clock_;
-    MenuStandIn* menu_ = nullptr;
-
-  private:
-    void buildMenu(engine::Engine& e) {
-        Object& audio = e.create("AudioManeger");
-        audio.add<melorix::AudioManeger>().sounds = melorix::standardSounds();
-        Object& gm = e.create("gm_maneger");
-        gm.tag("gm_maneger");
-        gm.add<melorix::Gm_Maneger>();
-        Object& canvas = melorix::scenes::kit::canvas(e, "Canvas", 10);
-        Object& dailyPanel = melorix::scenes::kit::panel(
-                                 canvas, "DailyRewardPanel",
-                                 melorix::scenes::kit::centred({0.0f, 0.0f}, {960.0f, 1400.0f}),
-                                 {.title = "Daily rewards"})
-                                 .object;
-        melorix::scenes::fillDailyRewardPanel(dailyPanel, gm);
-        menu_ = &e.create("menu").add<MenuStandIn>();
-        menu_->panel = dailyPanel;
-    }
 };
 
 // --- the cards ------------------------------------------------------------------------------
@@ -203,7 +172,9 @@ TEST_F(DailyPanelTest, OnDayThreeSevenCardsInOrderAndOnlyTodaysTakesAClick) {
         SCOPED_TRACE(c.name);
         calendarOn(3);
         lockOnly(c.lockedLevel);
+        Savings::ADSEnabled(false);  // the menu opens the panel at once
         openMenu();
+        ASSERT_TRUE(panelOpen());
         ASSERT_EQ(cards().childCount(), 7u);
         const std::vector<std::string> values = {"10", "15", "22", "34", "47", "100", ""};
         for (int order = 1; order <= 7; ++order) {
@@ -234,6 +205,7 @@ TEST_F(DailyPanelTest, ARewardForTheDateOfDayFiveTakesThatCardAndItsClaim) {
     dated.RewardSpecificDate = kDayZero.AddDays(5).Ticks;
     calendarOn(5, {dated});
     Savings::Wallet(0);
+    Savings::ADSEnabled(false);
     openMenu();
     ASSERT_EQ(cards().childCount(), 7u);  // the dated reward has no card of its own
     Object& fifth = cards().child(4);
@@ -250,16 +222,17 @@ TEST_F(DailyPanelTest, ARewardForTheDateOfDayFiveTakesThatCardAndItsClaim) {
 TEST_F(DailyPanelTest, AClaimPaysOnceAndAClaimedOrUnknownRewardOnlyLogs) {
     calendarOn(3);
     Savings::Wallet(0);
+    Savings::ADSEnabled(false);
     openMenu();
+    ASSERT_TRUE(panelOpen());
     melorix::KelvoLogger::ClearBuffer();
-    RewardsManager& manager = *panel().get<RewardsManager>();
+    RewardsManager& manager = *dialog().get<RewardsManager>();
     click(*card(3));
     manager.RewardClicked(3);  // claimed already
     manager.RewardClicked(3);
     manager.RewardClicked(77);
     EXPECT_EQ(Savings::Wallet(), 22);
-    EXPECT_EQ(menu_->heard.size(), 1u);
-    EXPECT_FALSE(panel().activeSelf());
+    EXPECT_FALSE(panelOpen());
     EXPECT_EQ(events("Daily Reward").size(), 1u);
     const auto played = heard(engine::headless::AudioAction::Play);
     EXPECT_EQ(std::count(played.begin(), played.end(), "sounds/hide_daily"), 1);
@@ -298,6 +271,8 @@ TEST_F(DailyPanelTest, TheDoubleButtonShowsOnlyForACoinRewardWithAVideoReady) {
             doublingVideoReady();
         Savings::ADSEnabled(c.adsOn);
         openMenu();
+        if (!panelOpen())
+            showPanel();  // the menu waits for a video that never loads
         EXPECT_EQ(doubleShown(), c.shown);
         EXPECT_EQ(doubleButton().object().get<ui::Image>()->enabled(), c.shown);
         // The claim button (today's card) is there whatever the double button does.
@@ -306,12 +281,21 @@ TEST_F(DailyPanelTest, TheDoubleButtonShowsOnlyForACoinRewardWithAVideoReady) {
     }
 }
 
+TEST_F(DailyPanelTest, AVideoLoadedFromTheSdkThreadOpensThePanelWithTheDoubleButton) {
+    calendarOn(3);
+    openMenu();
+    EXPECT_FALSE(panelOpen());  // the menu asked for the video and waits for it
+    auto ad = video();
+    ASSERT_NE(ad, nullptr);
+    sdk_.onSdkThread([ad] { ad->fireLoaded(); });
+    EXPECT_TRUE(framesUntil([&] { return doubleShown(); }));
+}
+
 TEST_F(DailyPanelTest, AVideoLoadedFromTheSdkThreadWhileThePanelIsOpenShowsTheDoubleButton) {
     calendarOn(3);
     openMenu();
+    showPanel();
     EXPECT_FALSE(doubleShown());
-    melorix::ADSManager::Instance()->LoadRewardVideo(
-        *GlobalConfig::RewardConfig()->GetCurrentDailyReward(), kDoublePlacement);
     auto ad = video();
     ASSERT_NE(ad, nullptr);
     sdk_.onSdkThread([ad] { ad->fireLoaded(); });
@@ -319,19 +303,20 @@ TEST_F(DailyPanelTest, AVideoLoadedFromTheSdkThreadWhileThePanelIsOpenShowsTheDo
 }
 
 TEST_F(DailyPanelTest, TheDoubleButtonWithNoRewardOnlySavesAndCloses) {
-    calendarOn(3);
-    GlobalConfig::RewardConfig()->Complete(*GlobalConfig::RewardConfig()->GetRewardByID(3));
-    GlobalConfig::RewardConfig()->LastAccessUTC = kDayZero.AddDays(2).Ticks;
+    RewardsConfiguration& config = calendarOn(3);
+    config.GetStatsByRewardID(3)->LastRewardCompleted(kDayZero.AddDays(3));
+    config.ShowAlways = true;  // the panel opens with nothing to claim
     doublingVideoReady();
     Savings::Wallet(5);
     openMenu();
+    ASSERT_TRUE(panelOpen());
+    ASSERT_TRUE(doubleButton().enabled());
+    const int shown = video()->shows.load();
     doubleButton().click();
     frames(1);
     EXPECT_EQ(Savings::Wallet(), 5);
-    EXPECT_EQ(video()->shows.load(), 0);
-    ASSERT_EQ(menu_->heard.size(), 1u);
-    EXPECT_EQ(menu_->heard[0], std::nullopt);
-    EXPECT_FALSE(panel().activeSelf());
+    EXPECT_EQ(video()->shows.load(), shown);
+    EXPECT_FALSE(panelOpen());
     EXPECT_EQ(GlobalConfig::RewardConfig()->LastAccessUTC, kDayZero.AddDays(3).Ticks);
     EXPECT_TRUE(events("Double Daily Reward").empty());
 }
@@ -363,7 +348,7 @@ TEST_F(DailyPanelTest, TheDoublingVideoFromTheSdkThreadAddsTheSecondHalfOnlyWhen
         doubleButton().click();
         // Claimed at once, paid once, panel closed: the video cannot lose the reward.
         EXPECT_EQ(Savings::Wallet(), 122);
-        EXPECT_FALSE(panel().activeSelf());
+        EXPECT_FALSE(panelOpen());
         EXPECT_TRUE(GlobalConfig::RewardConfig()->GetStatsByRewardID(3)->Rewarded());
         auto ad = video();
         EXPECT_EQ(ad->shows.load(), shown + 1);
@@ -383,7 +368,6 @@ TEST_F(DailyPanelTest, TheDoublingVideoFromTheSdkThreadAddsTheSecondHalfOnlyWhen
         EXPECT_EQ(events("Daily Reward").size(), claims + 1);
         EXPECT_EQ(events("Double Daily Reward").size(),
                   doubles + (c.ending == Ending::Watched ? 1u : 0u));
-        EXPECT_EQ(menu_->heard.size(), 1u);
     }
 }
 
@@ -408,7 +392,7 @@ TEST_F(DailyPanelTest, ACompletionNeverPaysADailyRewardTwice) {
         openMenu();
         const DailyReward today = *GlobalConfig::RewardConfig()->GetCurrentDailyReward();
         if (c.claimedFirst)
-            panel().get<RewardsManager>()->RewardClicked(today.ID);
+            dialog().get<RewardsManager>()->RewardClicked(today.ID);
         auto* manager = melorix::ADSManager::Instance();
         for (int i = 0; i < c.completions; ++i)
             manager->RewardVideoCompleted().raise(melorix::RewardPayload(today));
@@ -423,8 +407,17 @@ TEST_F(DailyPanelTest, ACompletionNeverPaysADailyRewardTwice) {
 
 TEST_F(DailyPanelTest, CardTextsAndTheDoubleLabelStandOutOnTheirFaces) {
     calendarOn(3);
+    Savings::ADSEnabled(false);
     openMenu();
-    const engine::Color under = panel().get<ui::Image>()->color;
+    ASSERT_TRUE(panelOpen());
+    // The darkest corner of the dialog under its gradient.
+    engine::Color under = engine::Color::white();
+    for (const ui::UIVertex& v : dialog().get<ui::Image>()->buildMesh()) {
+        const engine::Color c = ui::fromColor32(v.color);
+        if (melorix::scenes::kit::relativeLuminance(c) <
+            melorix::scenes::kit::relativeLuminance(under))
+            under = c;
+    }
     for (int order : {1, 3}) {
         SCOPED_TRACE(order);
         Object& o = *card(order);
