@@ -2,6 +2,7 @@
 
 #include "engine/ui.h"
 #include "game/menus/rewards_manager.h"
+#include "game/util/ui_gradient.h"
 #include "scenes/kit/contrast.h"
 #include "scenes/kit/elements.h"
 
@@ -24,8 +25,19 @@ constexpr float kDoubleBand = 180.0f;
 constexpr Vec2 kDoubleSize{660.0f, 130.0f};
 
 // A warm, light card face: dark ink reads on it, and on it half-transparent over the panel.
-constexpr Color kCardFace{0.98f, 0.92f, 0.76f, 1.0f};
+constexpr Color kCardFace{1.0f, 0.95f, 0.82f, 1.0f};
 constexpr Color kDoubleFace{0.98f, 0.74f, 0.18f, 1.0f};
+
+// The menu's buttons carry a light top-to-bottom shade; the double button too. The cards stay
+// flat: today's card is half-transparent over the dark panel, and a shade would take its ink
+// below 4.5:1.
+constexpr Color kShade{0.86f, 0.84f, 0.80f, 1.0f};
+
+void shade(Object& o) {
+    auto& gradient = o.add<UIGradient>();
+    gradient.m_color1 = Color::white();
+    gradient.m_color2 = kShade;
+}
 
 // One card: a button with an image on its root; child 0 the title, child 1 the value, child 2
 // the reward's picture (the generated art is 250 × 300).
@@ -74,6 +86,8 @@ void fillDailyRewardPanel(Object& panel, Object& gmObject) {
     ui::Button& doubleButton = kit::button(
         panel, daily_buttons::kDouble, "Double with a video", doubleBox,
         {.color = kDoubleFace, .label = {.size = 46.0f, .color = kit::inkOn(kDoubleFace)}});
+
+    shade(doubleButton.object());
 
     auto& manager = panel.add<RewardsManager>();
     manager.ParentPanel = grid.object();

@@ -183,7 +183,8 @@ TEST_F(DailyPanelTest, OnDayThreeSevenCardsInOrderAndOnlyTodaysTakesAClick) {
             EXPECT_EQ(o.name(), "btnRewardDay_" + std::to_string(order));
             EXPECT_EQ(textOf(o, 0), order == 7 ? c.daySevenTitle : "Day " + std::to_string(order));
             EXPECT_EQ(textOf(o, 1), values[order - 1]);
-            EXPECT_TRUE(o.child(2).get<ui::Image>()->enabled());
+            const ui::Image& picture = *o.child(2).get<ui::Image>();
+            EXPECT_EQ(picture.enabled(), !picture.sprite.empty());
             EXPECT_EQ(o.get<ui::Button>()->enabled(), order == 3);
             EXPECT_FLOAT_EQ(o.get<ui::Image>()->color.a, order == 3 ? 0.5f : 1.0f);
         }
@@ -410,28 +411,28 @@ TEST_F(DailyPanelTest, CardTextsAndTheDoubleLabelStandOutOnTheirFaces) {
     Savings::ADSEnabled(false);
     openMenu();
     ASSERT_TRUE(panelOpen());
-    // The darkest corner of the dialog under its gradient.
-    engine::Color under = engine::Color::white();
-    for (const ui::UIVertex& v : dialog().get<ui::Image>()->buildMesh()) {
-        const engine::Color c = ui::fromColor32(v.color);
-        if (melorix::scenes::kit::relativeLuminance(c) <
-            melorix::scenes::kit::relativeLuminance(under))
-            under = c;
-    }
+    namespace kit = melorix::scenes::kit;
+    // The darkest corner of a graphic under its gradient.
+    auto darkest = [](const ui::Graphic& graphic) {
+        engine::Color dark = engine::Color::white();
+        for (const ui::UIVertex& v : graphic.buildMesh()) {
+            const engine::Color c = ui::fromColor32(v.color);
+            if (kit::relativeLuminance(c) <= kit::relativeLuminance(dark))
+                dark = c;
+        }
+        return dark;
+    };
+    const engine::Color under = darkest(*dialog().get<ui::Image>());
     for (int order : {1, 3}) {
         SCOPED_TRACE(order);
         Object& o = *card(order);
-        const engine::Color face = melorix::scenes::kit::over(o.get<ui::Image>()->color, under);
-        for (std::size_t child : {0u, 1u}) {
-            EXPECT_GE(
-                melorix::scenes::kit::contrastRatio(o.child(child).get<ui::Text>()->color, face),
-                4.5f);
-        }
+        const engine::Color face = kit::over(darkest(*o.get<ui::Image>()), under);
+        for (std::size_t child : {0u, 1u})
+            EXPECT_GE(kit::contrastRatio(o.child(child).get<ui::Text>()->color, face), 4.5f);
     }
-    const engine::Color face = doubleButton().object().get<ui::Image>()->color;
-    EXPECT_GE(melorix::scenes::kit::contrastRatio(
-                  melorix::scenes::kit::labelOf(doubleButton())->color, face),
-              4.5f);
+    Savings::ADSEnabled(true);
+    const engine::Color face = darkest(*doubleButton().object().get<ui::Image>());
+    EXPECT_GE(kit::contrastRatio(kit::labelOf(doubleButton())->color, face), 4.5f);
 }
 
 }  // namespace

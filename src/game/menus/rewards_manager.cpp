@@ -137,8 +137,10 @@ void RewardsManager::BuildInterface() {
             case DailyReward::RewardType::ClaimCoins:
                 break;
         }
+        // A card with no picture to show (nothing to unlock, a coin video) shows none rather
+        // than a blank rectangle.
         if (picture != nullptr)
-            picture->enabled(true);
+            picture->enabled(!picture->sprite.empty());
         if (button != nullptr)
             button->enabled(false);
 
