@@ -367,8 +367,9 @@ TEST_P(MenuUnlockReward, TheNextLockedLevelByIdOpensAndThePanelHides) {
     for (const Object* button : s.levelButtons())
         locked += button->findChild("Price")->activeSelf() ? 1 : 0;
     EXPECT_EQ(locked, lockedBefore - (GetParam().unlocks ? 1 : 0));
-    if (const auto id = GetParam().unlocks)
+    if (const auto id = GetParam().unlocks) {
         EXPECT_EQ(MenuSession::storedStatus(*id), LevelStats::State::Purchased);
+    }
     EXPECT_EQ(s.levelButtons().size(), 8u);
 }
 
