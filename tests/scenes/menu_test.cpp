@@ -180,8 +180,7 @@ TEST(MenuScene, LevelButtonsComeInCatalogueOrderWithTheArtOfTheirState) {
         ASSERT_NE(price, nullptr);
         EXPECT_EQ(price->activeSelf(), locked);
         if (locked) {
-            EXPECT_EQ(price->getInChildren<ui::Text>(true)->text,
-                      std::to_string(level->Price) + " coins");
+            EXPECT_EQ(price->getInChildren<ui::Text>(true)->text, std::to_string(level->Price));
         }
     }
 }
@@ -367,8 +366,9 @@ TEST_P(MenuUnlockReward, TheNextLockedLevelByIdOpensAndThePanelHides) {
     for (const Object* button : s.levelButtons())
         locked += button->findChild("Price")->activeSelf() ? 1 : 0;
     EXPECT_EQ(locked, lockedBefore - (GetParam().unlocks ? 1 : 0));
-    if (const auto id = GetParam().unlocks)
+    if (const auto id = GetParam().unlocks) {
         EXPECT_EQ(MenuSession::storedStatus(*id), LevelStats::State::Purchased);
+    }
     EXPECT_EQ(s.levelButtons().size(), 8u);
 }
 
@@ -494,6 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Flag, MenuDevButtons, ::testing::Bool());
 TEST(MenuScene, TheLoseDialogsMenuButtonReachesTheMenuWithTheWallet) {
     MenuSession s;
     Savings::Wallet(250);
+    Savings::FirstLogin(false);  // no walkthrough before the run
     s.start(2);
     s.steps(60);
     s.click(scenes::level_buttons::kStart, 30);
