@@ -16,7 +16,6 @@
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/gameplay/gm_maneger.h"
 #include "game/menus/rewards_configuration.h"
-#include "game/menus/rewards_manager.h"
 #include "game/services/event_tracking.h"
 #include "game/services/gp_manager.h"
 #include "game/services/network_status.h"
@@ -381,10 +380,8 @@ void NuovoLevelManager::Ads_manager_RewardVideoAvailable(bool available) {
     if (DailyRewardPanel.get() == nullptr)
         return;
     // Capped or not, the day's reward is offered: a video that is not ready only leaves the
-    // panel without its double button, which follows the video's state.
+    // panel without its double button (the panel's content follows the video's state).
     showDailyPanelWithSound();
-    if (auto* content = DailyRewardPanel->getInChildren<RewardsManager>(true))
-        content->refreshDoubleButton();
 }
 
 void NuovoLevelManager::RewardsConfiguration_RewardSelected(
