@@ -32,7 +32,6 @@ namespace names = menu_buttons;
 constexpr Vec2 kLevelCell{480.0f, 120.0f};
 constexpr Color kText{0.96f, 0.96f, 1.0f, 1.0f};
 constexpr Color kQuiet{0.74f, 0.78f, 0.90f, 1.0f};
-constexpr Color kPricePlate{0.04f, 0.04f, 0.08f, 0.85f};
 constexpr Color kTopFace{0.30f, 0.34f, 0.52f, 1.0f};
 
 // Shows the rewarded video the free-coins button loaded, with the claim the ads manager holds
@@ -55,20 +54,22 @@ class ClaimCoinsVideo : public engine::Component {
     }
 };
 
-// A level button: the button's art fills it; a locked level's price sits on a dark plate in its
-// lower left corner, clear of the title and the padlock.
+// A level button: the button's art fills it; a locked level's price hangs on its top edge above
+// the padlock, a gold tag with a coin, clear of the title.
 engine::Template levelButtonTemplate() {
     return [](Object& root) {
         root.add<ui::RectTransform>().sizeDelta = kLevelCell;
         root.add<ui::Image>();
         root.add<ui::Button>();
-        const kit::Box corner{.anchorMin = {0.0f, 0.0f},
-                              .anchorMax = {0.0f, 0.0f},
-                              .pivot = {0.0f, 0.0f},
-                              .position = {18.0f, 12.0f},
-                              .size = {190.0f, 44.0f}};
-        Object& price = kit::image(root, "Price", "", corner, kPricePlate).object();
-        kit::text(price, "Label", "0", kit::fill(4.0f), {.size = 30.0f, .color = kText});
+        const kit::Box tag{.anchorMin = {1.0f, 1.0f},
+                           .anchorMax = {1.0f, 1.0f},
+                           .pivot = {1.0f, 0.5f},
+                           .position = {-14.0f, -4.0f},
+                           .size = {150.0f, 46.0f}};
+        Object& price = kit::image(root, "Price", "", tag, kMenuAccent).object();
+        kit::image(price, "Coin", "rewards/moneta", kit::centred({-50.0f, 0.0f}, {34.0f, 40.0f}));
+        kit::text(price, "Label", "0", kit::centred({18.0f, 0.0f}, {100.0f, 44.0f}),
+                  {.size = 32.0f, .color = kit::inkOn(kMenuAccent)});
         price.setActive(false);
     };
 }
@@ -93,20 +94,20 @@ struct Panels {
 };
 
 Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Object& gmObject) {
-    const Vec2 wide{360.0f, 120.0f};
+    const Vec2 wide{320.0f, 110.0f};
     Panels p{
-        .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, 1340.0f}),
+        .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, 1400.0f}),
         .offer = menuPanel(canvas, "SpecialOfferPanel", "Free coins",
-                           "Watch a short video for free coins", {880.0f, 620.0f}),
-        .shop = menuPanel(canvas, "PurchasePanel", "Shop", "More to come soon", {900.0f, 900.0f}),
+                           "Watch a short video for free coins", {880.0f, 860.0f}),
+        .shop = menuPanel(canvas, "PurchasePanel", "Shop", "More to come soon", {880.0f, 900.0f}),
         .buy = menuPanel(canvas, "AreYouSureYouWantBuyPanel", "Unlock level",
-                         "Buy level for 0 coins", {880.0f, 600.0f}),
+                         "Buy level for 0 coins", {880.0f, 860.0f}),
         .noMoney = menuPanel(canvas, "NoMoneyPanel", "Not enough coins",
-                             "Get more coins in the shop", {880.0f, 600.0f}),
+                             "Get more coins in the shop", {880.0f, 860.0f}),
         .noNetwork = menuPanel(canvas, "NoNetworkPanel", "No connection",
-                               "Connect to the internet to play", {880.0f, 600.0f}),
+                               "Connect to the internet to play", {880.0f, 860.0f}),
         .quit = menuPanel(canvas, "SurePanelQuit", "Leave the game?", "See you soon!",
-                          {880.0f, 600.0f}),
+                          {880.0f, 860.0f}),
     };
 
     // The daily reward: the cards and the double button fill the dialog; a close button in its
@@ -114,7 +115,7 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     fillDailyRewardPanel(p.daily.dialog, gmObject);
     ui::Button& closeDaily =
         menuButton(p.daily.dialog, names::kDailyClose, "\u2715",
-                   kit::centred({400.0f, 600.0f}, {100.0f, 100.0f}), kMenuPlain, 52.0f);
+                   kit::centred({390.0f, 620.0f}, {90.0f, 90.0f}), kMenuPlain, 52.0f);
     hideOnClick(closeDaily, p.daily.root);
 
     auto& video = p.offer.root.add<ClaimCoinsVideo>();
@@ -166,7 +167,7 @@ struct Toggles {
 // The settings toggles, wired to the level controller as in a level's settings panel: each
 // shows its state by its image's alpha and says it in its label.
 Toggles buildToggles(Object& canvas, Gm_Maneger& gm) {
-    auto& row = kit::row(canvas, "Settings", kit::fromCorner({540.0f, 400.0f}, {1000.0f, 100.0f}),
+    auto& row = kit::row(canvas, "Settings", kit::fromCorner({540.0f, 340.0f}, {1000.0f, 100.0f}),
                          {.spacing = 24.0f});
     const auto toggle = [&](std::string_view name, const char* label, auto method) -> Object& {
         ui::Button& button = menuButton(row.object(), name, std::string(label) + ": On",
@@ -183,7 +184,7 @@ Toggles buildToggles(Object& canvas, Gm_Maneger& gm) {
 
 // The maintenance buttons of the developer's menu.
 void buildDevButtons(Object& canvas, NuovoLevelManager& menu) {
-    auto& row = kit::row(canvas, "DevMenu", kit::fromCorner({540.0f, 220.0f}, {1000.0f, 90.0f}),
+    auto& row = kit::row(canvas, "DevMenu", kit::fromCorner({540.0f, 180.0f}, {1000.0f, 90.0f}),
                          {.spacing = 24.0f});
     const Color face{0.62f, 0.20f, 0.22f, 1.0f};
     bind(menuButton(row.object(), names::kLevelLock, "Lock levels", kit::sized({310.0f, 90.0f}),
@@ -248,21 +249,21 @@ void buildMenu(Engine& e, const MenuOptions& options) {
                              kit::fromCorner({975.0f, 1840.0f}, {190.0f, 90.0f}), kTopFace, 38.0f),
                   engine::Ref<UIController>(services), &UIController::OnButtonShowAchievements);
 
-    kit::text(canvas, "Title", "MELORIX", kit::fromCorner({540.0f, 1660.0f}, {900.0f, 150.0f}),
+    kit::text(canvas, "Title", "MELORIX", kit::fromCorner({540.0f, 1620.0f}, {900.0f, 150.0f}),
               {.size = 130.0f, .color = kText});
     kit::text(canvas, "Subtitle", "Choose a level",
-              kit::fromCorner({540.0f, 1550.0f}, {900.0f, 60.0f}),
+              kit::fromCorner({540.0f, 1505.0f}, {900.0f, 60.0f}),
               {.size = 44.0f, .color = kQuiet});
 
     ui::LayoutGroup& grid =
-        kit::grid(canvas, "ParentPanel", kit::fromCorner({540.0f, 1110.0f}, {1000.0f, 620.0f}),
+        kit::grid(canvas, "ParentPanel", kit::fromCorner({540.0f, 1050.0f}, {1000.0f, 620.0f}),
                   kLevelCell, 2, {.spacing = 30.0f, .align = ui::ChildAlignment::MiddleCenter});
 
     bind(menuButton(canvas, names::kShop, "Shop",
-                    kit::fromCorner({290.0f, 620.0f}, {440.0f, 130.0f}), kMenuAccent, 52.0f),
+                    kit::fromCorner({290.0f, 560.0f}, {440.0f, 130.0f}), kMenuAccent, 52.0f),
          menu, &NuovoLevelManager::btnPurchase_Click);
     bind(menuButton(canvas, names::kCoins, "Free coins",
-                    kit::fromCorner({790.0f, 620.0f}, {440.0f, 130.0f}), kMenuAccent, 52.0f),
+                    kit::fromCorner({790.0f, 560.0f}, {440.0f, 130.0f}), kMenuAccent, 52.0f),
          menu, &NuovoLevelManager::btnCoins_Click);
 
     const Toggles toggles = buildToggles(canvas, gm);

@@ -1,5 +1,6 @@
 #include "scenes/menu_panels.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -22,7 +23,10 @@ namespace ui = engine::ui;
 constexpr float kBackdropAlpha = 0.72f;
 constexpr float kAppearSeconds = 0.25f;
 constexpr const char* kAppear = "Appear";
-constexpr float kButtonHeight = 120.0f;
+constexpr float kButtonHeight = 110.0f;
+// Where the panel art's title line and inner frame lie, as fractions of its height.
+constexpr float kTitleBand = 0.11f;
+constexpr float kFrameBottom = 0.075f;
 
 // The panel's appearance: the backdrop darkens while the dialog grows to its size.
 std::shared_ptr<const engine::AnimatorController> appearController() {
@@ -60,24 +64,29 @@ MenuPanel menuPanel(Object& canvas, std::string name, std::string title, std::st
                     Vec2 size) {
     Object& root =
         kit::image(canvas, std::move(name), "", kit::fill(), {0.02f, 0.02f, 0.07f, 0.0f}).object();
-    const kit::Panel panel =
-        kit::panel(root, "Dialog", kit::centred({0.0f, 40.0f}, size),
-                   {.color = kMenuPanelFace,
-                    .title = std::move(title),
-                    .titleStyle = {.size = 68.0f, .color = {0.97f, 0.97f, 1.0f, 1.0f}},
-                    .titleHeight = 150.0f});
+    // The panel art has a title band above a gold line (its top ninth) and an inner frame that
+    // ends a thirteenth above its bottom edge: the title sits in the band, the buttons in the
+    // frame.
+    const float band = std::max(90.0f, size.y * kTitleBand);
+    const kit::Panel panel = kit::panel(root, "Dialog", kit::centred({0.0f, 40.0f}, size),
+                                        {.color = Color::white(),
+                                         .sprite = "panel",
+                                         .title = std::move(title),
+                                         .titleStyle = {.size = std::min(64.0f, band * 0.56f),
+                                                        .color = {0.99f, 0.97f, 0.90f, 1.0f}},
+                                         .titleHeight = band});
     addGradient(panel.object, Color::white(), {0.78f, 0.80f, 0.92f, 1.0f});
     ui::Text* text = nullptr;
     if (!message.empty()) {
         text = &kit::text(panel.object, "Message", std::move(message),
-                          kit::centred({0.0f, 0.0f}, {size.x - 100.0f, 160.0f}),
-                          {.size = 46.0f, .color = {0.90f, 0.92f, 1.0f, 1.0f}});
+                          kit::centred({0.0f, 0.5f * band}, {size.x - 140.0f, 160.0f}),
+                          {.size = 44.0f, .color = {0.92f, 0.93f, 1.0f, 1.0f}});
     }
     const kit::Box row{.anchorMin = {0.5f, 0.0f},
                        .anchorMax = {0.5f, 0.0f},
                        .pivot = {0.5f, 0.0f},
-                       .position = {0.0f, 50.0f},
-                       .size = {size.x - 80.0f, kButtonHeight}};
+                       .position = {0.0f, size.y * kFrameBottom + 30.0f},
+                       .size = {size.x - 160.0f, kButtonHeight}};
     ui::LayoutGroup& buttons = kit::row(panel.object, "Buttons", row);
     kit::animator(root, appearController(), engine::Animator::UpdateMode::Unscaled);
     root.add<PanelAppear>();

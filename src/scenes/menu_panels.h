@@ -10,8 +10,7 @@
 
 namespace melorix::scenes {
 
-// The dialog panels' face, and the accent of their main buttons.
-inline constexpr engine::Color kMenuPanelFace{0.12f, 0.13f, 0.24f, 1.0f};
+// The accent of the dialogs' main buttons, and the face of their other buttons.
 inline constexpr engine::Color kMenuAccent{0.98f, 0.74f, 0.18f, 1.0f};
 inline constexpr engine::Color kMenuPlain{0.38f, 0.43f, 0.62f, 1.0f};
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/game_services.h"
 #include "app/runner.h"
 #include "engine/console.h"
@@ -25,12 +26,17 @@
 #include "engine/paths.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "game/ads/ads_manager.h"
 #include "game/config/global_config.h"
 #include "game/config/savings.h"
 #include "game/gameplay/gm_maneger.h"
 #include "game/menus/nuovo_level_manager.h"
 #include "game/menus/rewards_configuration.h"
+#include "platform/services.h"
 #include "scenes/level.h"
+#include "scenes/menu_daily_panel.h"
+#include "support/fixed_clock.h"
+#include "support/game_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,9 +51,14 @@ using melorix::LevelStats;
 using melorix::NuovoLevelManager;
 using melorix::Savings;
 
+// The local date-time the calendar starts on (ticks): some day at noon.
+constexpr std::int64_t kFirstDay = 638'724'996'000'000'000;
+
 // One run of the game as the command line makes it, headless, with the menu and the levels.
 struct MenuSession {
     testsupport::TempDir dir;
+    // The local date the daily rewards read; bound in place of the services' clock.
+    testsupport::FixedClock clock{melorix::DateTime{kFirstDay}};
     app::GameServices services;
     engine::Engine engine{3};
     app::GameServices::EngineBinding binding{engine};
@@ -63,6 +74,7 @@ struct MenuSession {
 
     explicit MenuSession(scenes::MenuOptions menu = {}) : services(optionsFor(dir)) {
         GlobalConfig::Reset();
+        platform::updateServices([this](platform::Services& bound) { bound.clock = &clock; });
         app::GameServices::installStartupHooks(engine);
         services.installAds(engine);
         scenes::registerMenu(engine, menu);
@@ -71,6 +83,22 @@ struct MenuSession {
         engine.audioBackend(audio);
     }
     ~MenuSession() { GlobalConfig::Reset(); }
+
+    // The calendar begins today (the rewards are read and stored), and the clock moves on by
+    // `days`: the rewards read again see that day.
+    void calendarDay(int days) {
+        GlobalConfig::RewardConfig()->Save();
+        clock.addDays(days);
+        GlobalConfig::RewardConfig(
+            std::make_shared<melorix::RewardsConfiguration>(melorix::RewardsConfiguration::Load()));
+    }
+    // The remote configuration answered and the ads manager chose its connector, as the
+    // start-up scene leaves them.
+    void adsReady() {
+        engine.runStartupHooks();
+        ASSERT_TRUE(services.loadRemoteConfig(engine));
+        melorix::ADSManager::Init();
+    }
 
     void start(int scene = scenes::kMenuScene) {
         engine.start(scene);
@@ -180,8 +208,7 @@ TEST(MenuScene, LevelButtonsComeInCatalogueOrderWithTheArtOfTheirState) {
         ASSERT_NE(price, nullptr);
         EXPECT_EQ(price->activeSelf(), locked);
         if (locked) {
-            EXPECT_EQ(price->getInChildren<ui::Text>(true)->text,
-                      std::to_string(level->Price) + " coins");
+            EXPECT_EQ(price->getInChildren<ui::Text>(true)->text, std::to_string(level->Price));
         }
     }
 }
@@ -402,6 +429,80 @@ TEST(MenuScene, ACoinRewardInASecondMenuIsCreditedOnceThere) {
     EXPECT_FALSE(MenuSession::shown(s.menu().DailyRewardPanel));
 }
 
+// A coin reward is due: the panel opens at once when no video can double it (ads off, or no
+// connector to ask), so a player without ads still gets the day's coins; with a connector it
+// opens once the doubling video's load is reported.
+struct DailyOpening {
+    const char* name;
+    bool adsOn;
+    bool connector;
+    bool atOnce;
+};
+
+class MenuDailyPanel : public ::testing::TestWithParam<DailyOpening> {};
+
+TEST_P(MenuDailyPanel, ACoinRewardIsOfferedWithOrWithoutAVideo) {
+    MenuSession s;
+    s.calendarDay(1);
+    const DailyReward* due = GlobalConfig::RewardConfig()->GetCurrentDailyReward();
+    ASSERT_NE(due, nullptr);
+    ASSERT_EQ(due->Reward_Type, DailyReward::RewardType::Coins);
+    Savings::ADSEnabled(GetParam().adsOn);
+    if (GetParam().connector)
+        s.adsReady();
+    s.start();
+
+    EXPECT_EQ(MenuSession::shown(s.menu().DailyRewardPanel), GetParam().atOnce);
+    for (int i = 0; i < 60 * 60 && !MenuSession::shown(s.menu().DailyRewardPanel); ++i)
+        s.steps(1);
+    ASSERT_TRUE(MenuSession::shown(s.menu().DailyRewardPanel));
+    EXPECT_TRUE(s.played("sounds/show_daily"));
+
+    // The claim pays the day's coins once and closes the panel.
+    const std::string card =
+        std::string(scenes::daily_buttons::kCardPrefix) + std::to_string(due->Order);
+    for (int i = 0; i < 600 && s.engine.find(card) == nullptr; ++i)
+        s.steps(1);
+    s.steps(2);  // laid out
+    const std::int64_t before = Savings::Wallet();
+    s.click(card);
+    EXPECT_EQ(Savings::Wallet(), before + due->Value);
+    EXPECT_EQ(s.walletText(), std::to_string(before + due->Value));
+    EXPECT_FALSE(MenuSession::shown(s.menu().DailyRewardPanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, MenuDailyPanel,
+                         ::testing::Values(DailyOpening{"AdsOff", false, false, true},
+                                           DailyOpening{"NoConnector", true, false, true},
+                                           DailyOpening{"VideoLoads", true, true, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MenuScene, NoPanelOnTheCalendarsFirstDay) {
+    MenuSession s;
+    Savings::ADSEnabled(false);
+    s.start();
+    s.steps(30);
+    EXPECT_FALSE(MenuSession::shown(s.menu().DailyRewardPanel));
+}
+
+// --- the bot ----------------------------------------------------------------------------------
+
+TEST(MenuScene, TheBotClaimsTheDailyRewardAndOpensTheFirstOpenLevel) {
+    MenuSession s;
+    lockAllBut({kPop});
+    s.calendarDay(1);
+    Savings::ADSEnabled(false);
+    const std::int32_t coins = GlobalConfig::RewardConfig()->GetCurrentDailyReward()->Value;
+    s.start();
+    app::Autoplay bot;
+    for (int i = 0; i < 60 * 60 && s.engine.activeSceneIndex() == scenes::kMenuScene; ++i) {
+        s.engine.input().inject(bot.decide(s.engine));
+        s.engine.step();
+    }
+    EXPECT_EQ(s.engine.activeSceneIndex(), 3);  // Pop, the first open level
+    EXPECT_EQ(Savings::Wallet(), coins);
+}
+
 // --- back key -------------------------------------------------------------------------------
 
 TEST(MenuScene, EscapeAsksBeforeLeavingTheGame) {
@@ -488,6 +589,21 @@ TEST_P(MenuDevButtons, MaintenanceButtonsOnlyInTheDevelopersMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Flag, MenuDevButtons, ::testing::Bool());
 
+TEST(MenuRunner, TheDevMenuFlagShowsTheMaintenanceButtons) {
+    testsupport::TempDir dir;
+    const std::string base = "MELORIX_DATA_DIR=" + dir.path().string() +
+                             " " MELORIX_BINARY " --headless --frames 2 --scene 1";
+    for (const bool dev : {false, true}) {
+        SCOPED_TRACE(dev);
+        const auto run = testsupport::run(base + (dev ? " --dev-menu" : ""), false);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const auto summary = testsupport::summaryOf(run.out);
+        EXPECT_EQ(summary["devMenu"], dev ? 1 : 0);
+        EXPECT_EQ(summary["levelButtons"], 8);
+        EXPECT_EQ(summary["lockedLevels"], 0);
+    }
+}
+
 // --- from a level back to the menu ------------------------------------------------------------
 
 // A lost run left through the lose dialog's menu button reaches the menu, whose wallet shows
@@ -495,6 +611,7 @@ INSTANTIATE_TEST_SUITE_P(Flag, MenuDevButtons, ::testing::Bool());
 TEST(MenuScene, TheLoseDialogsMenuButtonReachesTheMenuWithTheWallet) {
     MenuSession s;
     Savings::Wallet(250);
+    Savings::FirstLogin(false);  // no walkthrough before the run
     s.start(2);
     s.steps(60);
     s.click(scenes::level_buttons::kStart, 30);

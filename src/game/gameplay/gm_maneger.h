@@ -247,6 +247,9 @@ class Gm_Maneger : public engine::Component {
     void refreshContinueButton(bool available, bool capped);
     // The thresholds of a run that starts with this score (see thresholdsFollowStartScore).
     void thresholdsForRunFrom(std::int32_t startScore);
+    // Whether the active scene is a level (set at start): the start-up and menu scenes skip
+    // the ring, the dialogs and the run's texts.
+    bool levelScene_ = false;
     // Balls that met a wrong colour: they go when the run ends, so none falls on after it.
     void removeMissedBalls();
     void startMinigameRound(engine::Object* root);

@@ -180,7 +180,7 @@ void NuovoLevelManager::BuildInterface() {
         if (engine::Object* price = button.findChild("Price")) {
             price->setActive(!open);
             if (auto* text = price->getInChildren<ui::Text>(true))
-                text->text = std::to_string(level->Price) + " coins";
+                text->text = std::to_string(level->Price);
         }
         button.localPosition({});
     }
@@ -350,8 +350,7 @@ void NuovoLevelManager::BuildRewards() {
         return;
     }
     // A coin reward can be doubled by a video. With ads off no video and no availability
-    // report ever comes, so the panel opens now with its claim button alone; likewise when
-    // the video cannot even be requested.
+    // report ever comes, so the panel opens now with its claim button alone.
     ADSManager* ads = Savings::ADSEnabled() ? ADSManager::Instance() : nullptr;
     const std::string placement = Savings::DoubledDailyReward_RewardPlacement();
     if (ads == nullptr) {
@@ -369,7 +368,10 @@ void NuovoLevelManager::BuildRewards() {
                 menu->Ads_manager_RewardVideoAvailable(available);
         });
     });
-    if (!ads->LoadRewardVideo(*current, placement))
+    // No availability report comes for a request that failed, that names no placement (the
+    // ads manager then calls no connector) or that has no connector to go to.
+    const bool requested = ads->LoadRewardVideo(*current, placement);
+    if (!requested || placement.empty() || ADSManager::ConnectorInstance() == nullptr)
         showDailyPanelWithSound();
 }
 
@@ -378,7 +380,7 @@ void NuovoLevelManager::Ads_manager_RewardVideoAvailable(bool available) {
     if (DailyRewardPanel.get() == nullptr)
         return;
     // Capped or not, the day's reward is offered: a video that is not ready only leaves the
-    // panel without its double button.
+    // panel without its double button (the panel's content follows the video's state).
     showDailyPanelWithSound();
 }
 

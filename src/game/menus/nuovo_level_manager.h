@@ -41,7 +41,7 @@ class NuovoLevelManager : public engine::Component {
     engine::Ref<engine::Object> wallet_txt;
     engine::Ref<engine::Object> gm_manager;
     // One level button: a button with an image. A child "Price", when the template has one,
-    // shows a locked level's price ("300 coins") in its text and is hidden on a purchased level.
+    // shows a locked level's price in its text and is hidden on a purchased level.
     engine::Template buttonTemplate;
     engine::Ref<engine::Object> ParentPanel;
 
