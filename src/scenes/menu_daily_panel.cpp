@@ -15,17 +15,20 @@ using engine::Object;
 using engine::Vec2;
 namespace ui = engine::ui;
 
-// Seven cards in four rows of two, under the panel's title band (and its close button), above
-// the double button.
-constexpr Vec2 kCardSize{420.0f, 220.0f};
+// Seven cards in four rows of two inside the panel art's frame: under its title band (and the
+// close button), above the double button, which sits on the frame's lower edge.
+constexpr Vec2 kCardSize{390.0f, 205.0f};
 constexpr int kColumns = 2;
-constexpr float kCardSpacing = 20.0f;
-constexpr float kTitleBand = 165.0f;
-constexpr float kDoubleBand = 180.0f;
-constexpr Vec2 kDoubleSize{660.0f, 130.0f};
+constexpr float kCardSpacing = 16.0f;
+constexpr float kTop = 205.0f;     // from the panel's top edge
+constexpr float kSides = 70.0f;    // each side
+constexpr float kBottom = 270.0f;  // from the panel's bottom edge
+constexpr Vec2 kDoubleSize{640.0f, 120.0f};
+constexpr float kDoubleLift = 128.0f;
 
-// A warm, light card face: dark ink reads on it, and on it half-transparent over the panel.
-constexpr Color kCardFace{1.0f, 0.95f, 0.82f, 1.0f};
+// A light card face: dark ink reads on it, and on it half-transparent over any panel (even a
+// black one: 4.5:1 and more).
+constexpr Color kCardFace{1.0f, 0.98f, 0.93f, 1.0f};
 constexpr Color kDoubleFace{0.98f, 0.74f, 0.18f, 1.0f};
 
 // The menu's buttons carry a light top-to-bottom shade; the double button too. The cards stay
@@ -51,18 +54,18 @@ void buildCard(Object& root) {
                              .pivot = {0.5f, 1.0f},
                              .position = {0.0f, -8.0f},
                              .size = {-20.0f, 56.0f}};
-    kit::text(root, "Title", "Day 1", titleBand, {.size = 34.0f, .color = ink});
+    kit::text(root, "Title", "Day 1", titleBand, {.size = 32.0f, .color = ink});
     const kit::Box valueBox{.anchorMin = {0.5f, 0.0f},
                             .anchorMax = {1.0f, 0.0f},
                             .pivot = {0.5f, 0.0f},
-                            .position = {0.0f, 26.0f},
+                            .position = {0.0f, 20.0f},
                             .size = {-20.0f, 110.0f}};
     kit::text(root, "Value", "", valueBox, {.size = 64.0f, .color = ink});
     const kit::Box pictureBox{.anchorMin = {0.25f, 0.0f},
                               .anchorMax = {0.25f, 0.0f},
                               .pivot = {0.5f, 0.0f},
-                              .position = {0.0f, 14.0f},
-                              .size = {110.0f, 132.0f}};
+                              .position = {0.0f, 12.0f},
+                              .size = {105.0f, 126.0f}};
     kit::image(root, "Reward", "", pictureBox).enabled(false);
 }
 
@@ -72,8 +75,8 @@ void fillDailyRewardPanel(Object& panel, Object& gmObject) {
     const kit::Box gridBox{.anchorMin = {0.0f, 0.0f},
                            .anchorMax = {1.0f, 1.0f},
                            .pivot = {0.5f, 1.0f},
-                           .position = {0.0f, -kTitleBand},
-                           .size = {-40.0f, -(kTitleBand + kDoubleBand)}};
+                           .position = {0.0f, -kTop},
+                           .size = {-2.0f * kSides, -(kTop + kBottom)}};
     ui::LayoutGroup& grid =
         kit::grid(panel, "ParentPanel", gridBox, kCardSize, kColumns,
                   {.spacing = kCardSpacing, .align = ui::ChildAlignment::UpperCenter});
@@ -81,7 +84,7 @@ void fillDailyRewardPanel(Object& panel, Object& gmObject) {
     const kit::Box doubleBox{.anchorMin = {0.5f, 0.0f},
                              .anchorMax = {0.5f, 0.0f},
                              .pivot = {0.5f, 0.0f},
-                             .position = {0.0f, 40.0f},
+                             .position = {0.0f, kDoubleLift},
                              .size = kDoubleSize};
     ui::Button& doubleButton = kit::button(
         panel, daily_buttons::kDouble, "Double with a video", doubleBox,

@@ -422,7 +422,8 @@ TEST_F(DailyPanelTest, CardTextsAndTheDoubleLabelStandOutOnTheirFaces) {
         }
         return dark;
     };
-    const engine::Color under = darkest(*dialog().get<ui::Image>());
+    // Whatever the panel's art, a black one at worst.
+    const engine::Color under = engine::Color::black();
     for (int order : {1, 3}) {
         SCOPED_TRACE(order);
         Object& o = *card(order);
