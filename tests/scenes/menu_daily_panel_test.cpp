@@ -232,6 +232,7 @@ TEST_F(DailyPanelTest, AClaimPaysOnceAndAClaimedOrUnknownRewardOnlyLogs) {
     manager.RewardClicked(3);  // claimed already
     manager.RewardClicked(3);
     manager.RewardClicked(77);
+    manager.RewardClicked(5);  // another day's
     EXPECT_EQ(Savings::Wallet(), 22);
     EXPECT_FALSE(panelOpen());
     EXPECT_EQ(events("Daily Reward").size(), 1u);
@@ -244,10 +245,12 @@ TEST_F(DailyPanelTest, AClaimPaysOnceAndAClaimedOrUnknownRewardOnlyLogs) {
             clicked.push_back(text.erase(0, std::string_view("kelvo-script:  ").size()));
     }
     const std::string prefix = "kelvo-script: RewardsManager.RewardClicked ";
-    EXPECT_EQ(clicked, (std::vector<std::string>{prefix + "3 Coins", prefix + "3 Coins",
-                                                 prefix + "3 Coins", prefix + "77 not found "}));
-    // Tomorrow's reward is still to come.
+    EXPECT_EQ(clicked,
+              (std::vector<std::string>{prefix + "3 Coins", prefix + "3 Coins", prefix + "3 Coins",
+                                        prefix + "77 not found ", prefix + "5 Coins"}));
+    // The days to come are still to come.
     EXPECT_FALSE(GlobalConfig::RewardConfig()->GetStatsByRewardID(4)->Rewarded());
+    EXPECT_FALSE(GlobalConfig::RewardConfig()->GetStatsByRewardID(5)->Rewarded());
 }
 
 TEST_F(DailyPanelTest, TheDoubleButtonShowsOnlyForACoinRewardWithAVideoReady) {

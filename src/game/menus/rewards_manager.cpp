@@ -169,6 +169,10 @@ void RewardsManager::RewardClicked(std::int32_t id) {
     const DailyRewardStats* stats = config->GetStatsByRewardID(id);
     if (stats != nullptr && stats->Rewarded())
         return;
+    // Only today's reward can be claimed; another day's card takes no clicks, and a call for it
+    // claims nothing.
+    if (!config->IsRewardActive(*reward))
+        return;
     claim(*reward);
 }
 
