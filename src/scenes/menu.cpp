@@ -32,7 +32,21 @@ namespace names = menu_buttons;
 constexpr Vec2 kLevelCell{480.0f, 120.0f};
 constexpr Color kText{0.96f, 0.96f, 1.0f, 1.0f};
 constexpr Color kQuiet{0.74f, 0.78f, 0.90f, 1.0f};
-constexpr Color kTopFace{0.30f, 0.34f, 0.52f, 1.0f};
+// The dark band under each row of buttons, so that they stand out on the busy picture.
+constexpr Color kBand{0.03f, 0.03f, 0.08f, 0.92f};
+constexpr float kBandPadding = 18.0f;
+// The daily panel's close button, dark on the light title band of the panel art.
+constexpr Color kCloseFace{0.08f, 0.06f, 0.20f, 1.0f};
+
+// A row of buttons on a dark band that fits them.
+ui::LayoutGroup& bandRow(Object& canvas, std::string name, Vec2 centre, float height,
+                         float spacing) {
+    ui::LayoutGroup& row =
+        kit::row(canvas, std::move(name), kit::fromCorner(centre, {1000.0f, height}),
+                 {.spacing = spacing, .padding = kBandPadding});
+    row.object().add<ui::Image>().color = kBand;
+    return row;
+}
 
 // Shows the rewarded video the free-coins button loaded, with the claim the ads manager holds
 // for it (nothing when it holds none); the level controller pays it.
@@ -98,7 +112,7 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     Panels p{
         .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, 1400.0f}),
         .offer = menuPanel(canvas, "SpecialOfferPanel", "Free coins",
-                           "Watch a short video for free coins", {880.0f, 860.0f}),
+                           "Watch a video for free coins", {880.0f, 860.0f}),
         .shop = menuPanel(canvas, "PurchasePanel", "Shop", "More to come soon", {880.0f, 900.0f}),
         .buy = menuPanel(canvas, "AreYouSureYouWantBuyPanel", "Unlock level",
                          "Buy level for 0 coins", {880.0f, 860.0f}),
@@ -115,7 +129,7 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     fillDailyRewardPanel(p.daily.dialog, gmObject);
     ui::Button& closeDaily =
         menuButton(p.daily.dialog, names::kDailyClose, "\u2715",
-                   kit::centred({390.0f, 620.0f}, {90.0f, 90.0f}), kMenuPlain, 52.0f);
+                   kit::centred({350.0f, 620.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
     hideOnClick(closeDaily, p.daily.root);
 
     auto& video = p.offer.root.add<ClaimCoinsVideo>();
@@ -167,11 +181,10 @@ struct Toggles {
 // The settings toggles, wired to the level controller as in a level's settings panel: each
 // shows its state by its image's alpha and says it in its label.
 Toggles buildToggles(Object& canvas, Gm_Maneger& gm) {
-    auto& row = kit::row(canvas, "Settings", kit::fromCorner({540.0f, 340.0f}, {1000.0f, 100.0f}),
-                         {.spacing = 24.0f});
+    auto& row = bandRow(canvas, "Settings", {540.0f, 330.0f}, 100.0f, 20.0f);
     const auto toggle = [&](std::string_view name, const char* label, auto method) -> Object& {
         ui::Button& button = menuButton(row.object(), name, std::string(label) + ": On",
-                                        kit::sized({310.0f, 100.0f}), kMenuPlain, 38.0f);
+                                        kit::sized({300.0f, 100.0f}), kMenuPlain, 38.0f);
         button.object().add<kit::ToggleLabel>().name = label;
         ui::bindClick(button, engine::Ref<Gm_Maneger>(gm), method);
         return button.object();
@@ -184,16 +197,15 @@ Toggles buildToggles(Object& canvas, Gm_Maneger& gm) {
 
 // The maintenance buttons of the developer's menu.
 void buildDevButtons(Object& canvas, NuovoLevelManager& menu) {
-    auto& row = kit::row(canvas, "DevMenu", kit::fromCorner({540.0f, 180.0f}, {1000.0f, 90.0f}),
-                         {.spacing = 24.0f});
-    const Color face{0.62f, 0.20f, 0.22f, 1.0f};
-    bind(menuButton(row.object(), names::kLevelLock, "Lock levels", kit::sized({310.0f, 90.0f}),
+    auto& row = bandRow(canvas, "DevMenu", {540.0f, 160.0f}, 90.0f, 20.0f);
+    const Color face{0.95f, 0.45f, 0.45f, 1.0f};
+    bind(menuButton(row.object(), names::kLevelLock, "Lock levels", kit::sized({300.0f, 90.0f}),
                     face, 36.0f),
          menu, &NuovoLevelManager::LevelLock);
-    bind(menuButton(row.object(), names::kResetWallet, "Empty wallet", kit::sized({310.0f, 90.0f}),
+    bind(menuButton(row.object(), names::kResetWallet, "Empty wallet", kit::sized({300.0f, 90.0f}),
                     face, 36.0f),
          menu, &NuovoLevelManager::ResetWallet);
-    bind(menuButton(row.object(), names::kAddTenCoins, "+10 coins", kit::sized({310.0f, 90.0f}),
+    bind(menuButton(row.object(), names::kAddTenCoins, "+10 coins", kit::sized({300.0f, 90.0f}),
                     face, 36.0f),
          menu, &NuovoLevelManager::addTenCoins);
 }
@@ -236,20 +248,23 @@ void buildMenu(Engine& e, const MenuOptions& options) {
     auto& menu = managerObject.add<NuovoLevelManager>();
 
     // The top bar: the wallet on the left, the game services on the right.
+    kit::image(canvas, "TopBar", "", kit::fromCorner({540.0f, 1840.0f}, {1080.0f, 160.0f}), kBand);
     kit::image(canvas, "CoinIcon", "rewards/moneta",
                kit::fromCorner({80.0f, 1840.0f}, {80.0f, 90.0f}));
     ui::Text& wallet =
         kit::text(canvas, "wallet_txt", "0", kit::fromCorner({310.0f, 1840.0f}, {340.0f, 80.0f}),
                   {.size = 64.0f, .align = ui::TextAlign::Left, .color = kText});
     UIController& services = leaderboardController(e);
-    ui::bindClick(menuButton(canvas, names::kLeaderboard, "Ranking",
-                             kit::fromCorner({760.0f, 1840.0f}, {200.0f, 90.0f}), kTopFace, 38.0f),
-                  engine::Ref<UIController>(services), &UIController::OnButtonShowLeaderboard);
-    ui::bindClick(menuButton(canvas, names::kAchievements, "Awards",
-                             kit::fromCorner({975.0f, 1840.0f}, {190.0f, 90.0f}), kTopFace, 38.0f),
-                  engine::Ref<UIController>(services), &UIController::OnButtonShowAchievements);
+    ui::bindClick(
+        menuButton(canvas, names::kLeaderboard, "Ranking",
+                   kit::fromCorner({760.0f, 1840.0f}, {200.0f, 90.0f}), kMenuPlain, 38.0f),
+        engine::Ref<UIController>(services), &UIController::OnButtonShowLeaderboard);
+    ui::bindClick(
+        menuButton(canvas, names::kAchievements, "Awards",
+                   kit::fromCorner({975.0f, 1840.0f}, {190.0f, 90.0f}), kMenuPlain, 38.0f),
+        engine::Ref<UIController>(services), &UIController::OnButtonShowAchievements);
 
-    kit::text(canvas, "Title", "MELORIX", kit::fromCorner({540.0f, 1620.0f}, {900.0f, 150.0f}),
+    kit::text(canvas, "Title", "MELORIX", kit::fromCorner({540.0f, 1620.0f}, {900.0f, 170.0f}),
               {.size = 130.0f, .color = kText});
     kit::text(canvas, "Subtitle", "Choose a level",
               kit::fromCorner({540.0f, 1505.0f}, {900.0f, 60.0f}),
@@ -259,11 +274,12 @@ void buildMenu(Engine& e, const MenuOptions& options) {
         kit::grid(canvas, "ParentPanel", kit::fromCorner({540.0f, 1050.0f}, {1000.0f, 620.0f}),
                   kLevelCell, 2, {.spacing = 30.0f, .align = ui::ChildAlignment::MiddleCenter});
 
-    bind(menuButton(canvas, names::kShop, "Shop",
-                    kit::fromCorner({290.0f, 560.0f}, {440.0f, 130.0f}), kMenuAccent, 52.0f),
+    auto& store = bandRow(canvas, "StoreRow", {540.0f, 560.0f}, 130.0f, 40.0f);
+    bind(menuButton(store.object(), names::kShop, "Shop", kit::sized({420.0f, 130.0f}), kMenuAccent,
+                    52.0f),
          menu, &NuovoLevelManager::btnPurchase_Click);
-    bind(menuButton(canvas, names::kCoins, "Free coins",
-                    kit::fromCorner({790.0f, 560.0f}, {440.0f, 130.0f}), kMenuAccent, 52.0f),
+    bind(menuButton(store.object(), names::kCoins, "Free coins", kit::sized({420.0f, 130.0f}),
+                    kMenuAccent, 52.0f),
          menu, &NuovoLevelManager::btnCoins_Click);
 
     const Toggles toggles = buildToggles(canvas, gm);

@@ -24,6 +24,8 @@ constexpr float kBackdropAlpha = 0.72f;
 constexpr float kAppearSeconds = 0.25f;
 constexpr const char* kAppear = "Appear";
 constexpr float kButtonHeight = 110.0f;
+// A button's face darkens to this much of itself towards its bottom edge.
+constexpr float kButtonShade = 0.9f;
 // Where the panel art's title line and inner frame lie, as fractions of its height.
 constexpr float kTitleBand = 0.11f;
 constexpr float kFrameBottom = 0.075f;
@@ -99,7 +101,7 @@ ui::Button& menuButton(Object& parent, std::string_view name, std::string label,
     ui::Button& button =
         kit::button(parent, std::string(name), std::move(label), box,
                     {.color = face, .label = {.size = labelSize, .color = kit::inkOn(face)}});
-    const Color shade{0.84f, 0.84f, 0.88f, 1.0f};
+    const Color shade{kButtonShade, kButtonShade, kButtonShade, 1.0f};
     addGradient(button.object(), Color::white(), shade);
     return button;
 }

@@ -12,7 +12,7 @@ namespace melorix::scenes {
 
 // The accent of the dialogs' main buttons, and the face of their other buttons.
 inline constexpr engine::Color kMenuAccent{0.98f, 0.74f, 0.18f, 1.0f};
-inline constexpr engine::Color kMenuPlain{0.38f, 0.43f, 0.62f, 1.0f};
+inline constexpr engine::Color kMenuPlain{0.55f, 0.62f, 0.90f, 1.0f};
 
 struct MenuPanel {
     engine::Object& root;    // the backdrop; shown and hidden by activating it

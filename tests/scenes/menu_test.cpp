@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -407,7 +408,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogues, MenuUnlockReward,
                                            Unlock{{3}, kPop}));
 
 // The menu a player comes back to is the one that gets the reward: the first menu left with
-// the scene, so a coin reward is credited once, and the wallet on the screen says so.
+// the scene, so a coin reward is credited once, and the wallet on the screen says so. Its song
+// plays again.
 TEST(MenuScene, ACoinRewardInASecondMenuIsCreditedOnceThere) {
     MenuSession s;
     Savings::Wallet(20);
@@ -415,9 +417,12 @@ TEST(MenuScene, ACoinRewardInASecondMenuIsCreditedOnceThere) {
     s.click("btnRock");
     ASSERT_EQ(s.engine.activeSceneIndex(), 2);
     s.steps(30);
+    s.audio->clear();
     s.press(engine::Key::Escape);
     ASSERT_EQ(s.engine.activeSceneIndex(), scenes::kMenuScene);
     s.steps(2);
+    // The level stopped the menu song; the menu starts it again.
+    EXPECT_TRUE(s.played("musics/game_song"));
     const std::int64_t before = Savings::Wallet();
 
     melorix::RewardsConfiguration::RewardSelected().raise(
@@ -476,6 +481,24 @@ INSTANTIATE_TEST_SUITE_P(Ads, MenuDailyPanel,
                                            DailyOpening{"NoConnector", true, false, true},
                                            DailyOpening{"VideoLoads", true, true, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The ad SDK reports the doubling video's load on its own thread: the menu takes it to the
+// main thread, where the panel opens.
+TEST(MenuScene, ThreadAnAvailabilityReportFromTheSdkThreadOpensThePanelOnTheMainThread) {
+    MenuSession s;
+    s.calendarDay(1);
+    Savings::ADSEnabled(true);
+    s.adsReady();
+    s.engine.start(scenes::kMenuScene);
+    s.engine.step();  // the menu starts: it asks for the video and waits for its report
+    ASSERT_FALSE(MenuSession::shown(s.menu().DailyRewardPanel));
+    melorix::ADSManager* ads = melorix::ADSManager::Instance();
+    std::thread sdk([ads] { ads->RewardVideoAvailable().raise(false); });
+    sdk.join();
+    ASSERT_FALSE(MenuSession::shown(s.menu().DailyRewardPanel));  // not from the SDK's thread
+    s.steps(2);
+    EXPECT_TRUE(MenuSession::shown(s.menu().DailyRewardPanel));
+}
 
 TEST(MenuScene, NoPanelOnTheCalendarsFirstDay) {
     MenuSession s;
