@@ -10,11 +10,15 @@
 #include "engine/animator.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "game/config/global_config.h"
 #include "game/config/scene_manager.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/gm_maneger.h"
 #include "game/gameplay/main_ring.h"
 #include "game/gameplay/main_ring_controler.h"
+#include "game/menus/nuovo_level_manager.h"
+#include "scenes/menu.h"
+#include "scenes/menu_daily_panel.h"
 
 namespace app {
 namespace {
@@ -275,6 +279,10 @@ const std::vector<engine::Object*>& Autoplay::ballObjects(const engine::Engine& 
 
 engine::FrameInput Autoplay::decide(const engine::Engine& engine) {
     engine::FrameInput input;
+    if (engine.activeSceneIndex() == melorix::scenes::kMenuScene) {
+        menu(engine, input);
+        return input;
+    }
     const melorix::Gm_Maneger* gm = controller(engine);
     if (gm == nullptr)
         return input;
@@ -330,6 +338,42 @@ void Autoplay::dialogs(const engine::Engine& engine, engine::FrameInput& input) 
         button = &b.resume;
     if (button != nullptr && click(engine, *button, input))
         dialogSince_ = frame;  // give the press time to take effect before pressing again
+}
+
+void Autoplay::menu(const engine::Engine& engine, engine::FrameInput& input) {
+    namespace names = melorix::scenes::menu_buttons;
+    const std::int64_t frame = engine.time().frameCount;
+    auto* menu = engine.findObjectOfType<melorix::NuovoLevelManager>();
+    if (menu == nullptr)
+        return;
+    if (menu_.get() != menu) {
+        menu_ = menu;
+        menuSince_ = frame;
+        dailyCardPressed_ = false;
+    }
+    if (frame - menuSince_ < settings_.dialogFrames)
+        return;
+    std::string button;
+    if (const engine::Object* daily = menu->DailyRewardPanel.get(); daily && daily->activeSelf()) {
+        const auto rewards = melorix::GlobalConfig::RewardConfig();
+        const melorix::DailyReward* due = rewards ? rewards->GetCurrentDailyReward() : nullptr;
+        if (due != nullptr && !dailyCardPressed_) {
+            button = melorix::scenes::daily_buttons::kCardPrefix + std::to_string(due->Order);
+            dailyCardPressed_ = true;
+        } else {
+            button = std::string(names::kDailyClose);
+        }
+    } else if (const engine::Object* grid = menu->ParentPanel.get()) {
+        for (const auto& level : grid->children()) {
+            const engine::Object* price = level->findChild("Price");
+            if (!level->destroyRequested() && (price == nullptr || !price->activeSelf())) {
+                button = level->name();
+                break;
+            }
+        }
+    }
+    if (!button.empty() && click(engine, button, input))
+        menuSince_ = frame;  // give the press time to take effect before pressing again
 }
 
 void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {

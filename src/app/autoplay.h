@@ -46,6 +46,7 @@
 namespace melorix {
 class Gm_Maneger;
 class Main_Ring;
+class NuovoLevelManager;
 }  // namespace melorix
 
 namespace app {
@@ -126,7 +127,9 @@ class Autoplay {
   public:
     explicit Autoplay(AutoplaySettings settings = {});
 
-    // Reads the scene and returns the input for the next frame (empty outside a level).
+    // Reads the scene and returns the input for the next frame (empty outside a level and the
+    // menu). In the menu the bot claims a due daily reward (its card, then the panel's close
+    // button if the panel stays) and then chooses the first open level.
     engine::FrameInput decide(const engine::Engine& engine);
 
     // Presses made so far (turn keys and clicks), for QA counts.
@@ -145,6 +148,7 @@ class Autoplay {
 
     void turn(const engine::Engine& engine, engine::FrameInput& input);
     void dialogs(const engine::Engine& engine, engine::FrameInput& input);
+    void menu(const engine::Engine& engine, engine::FrameInput& input);
     bool click(const engine::Engine& engine, const std::string& button, engine::FrameInput& input);
     // The level's controller and ring, looked up in the scene again only when the ones found
     // before are gone or inactive (a scene load), not on every frame.
@@ -176,6 +180,11 @@ class Autoplay {
     bool turning_ = false;
     std::int64_t turnPresses_ = 0;
     std::int64_t clicks_ = 0;
+    // The menu the bot is in, since which frame it last pressed there, and whether it has
+    // pressed the daily reward's card in it.
+    engine::Ref<melorix::NuovoLevelManager> menu_;
+    std::int64_t menuSince_ = 0;
+    bool dailyCardPressed_ = false;
 };
 
 }  // namespace app

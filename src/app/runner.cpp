@@ -305,6 +305,9 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--probe-url", probeUrl,
                    "Page the connectivity check fetches (default: $MELORIX_PROBE_URL, else the "
                    "build's address)");
+    cli.add_flag("--dev-menu", options.devMenu,
+                 "Show the maintenance buttons in the menu: lock the levels, empty the wallet, ten "
+                 "coins more (QA)");
     bool verbose = false;
     cli.add_flag("-v,--verbose", verbose,
                  "Print the debug log lines too (by default only warnings and errors reach "
@@ -363,7 +366,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     game.installAds(engine);
     GameServices::fetchRemoteConfigOnStartup(engine);
     const std::vector<SummaryProvider> summaries{game.summary()};
-    setup(engine);
+    setup(engine, options);
     melorix::scenes::registerTestbed(engine);
     engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
     if (testbed) {

@@ -36,6 +36,8 @@ struct RunOptions {
     std::int64_t frames = 600;
     std::uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
+    // The menu shows its maintenance buttons (--dev-menu).
+    bool devMenu = false;
 };
 
 // What a run prints when it ends: one line of JSON. Counters (the testbed's clicks, say) follow
@@ -61,8 +63,8 @@ struct RunSummary {
     std::string toJson() const;
 };
 
-// Registers the game's scenes and start-up hooks on a fresh engine.
-using GameSetup = std::function<void(engine::Engine&)>;
+// Registers the game's scenes and start-up hooks on a fresh engine, as the options ask.
+using GameSetup = std::function<void(engine::Engine&, const RunOptions&)>;
 
 // Parses "NAME@FRAME"; none when it is not of that form or the frame is not positive.
 std::optional<ScriptedClick> parseScriptedClick(const std::string& text);

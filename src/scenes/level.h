@@ -39,6 +39,10 @@
 #include "engine/engine.h"
 #include "scenes/level_settings.h"
 
+namespace melorix {
+class UIController;
+}
+
 namespace melorix::scenes {
 
 inline constexpr int kFirstLevelScene = 2;
@@ -79,6 +83,10 @@ inline constexpr std::string_view kNextRestart = "next restart btn";
 inline constexpr std::string_view kNextMenu = "next menu btn";
 inline constexpr std::string_view kNextShare = "next share btn";
 }  // namespace level_buttons
+
+// The leaderboard buttons' controller: the one kept from an earlier scene, else a new one on an
+// object of its own (it keeps its object across loads).
+melorix::UIController& leaderboardController(engine::Engine& engine);
 
 // Registers scenes 2 to 9 and their run summaries.
 void registerLevels(engine::Engine& engine);

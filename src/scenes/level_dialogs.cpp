@@ -8,6 +8,7 @@
 #include "game/services/ui_controller.h"
 #include "scenes/kit/contrast.h"
 #include "scenes/kit/elements.h"
+#include "scenes/kit/toggle_label.h"
 #include "scenes/kit/world.h"
 #include "scenes/level.h"
 #include "scenes/level_settings.h"
@@ -162,30 +163,8 @@ ClipBuilder continueCountDown() {
     return countDownThenResume(std::move(c), kHideSeconds);
 }
 
-// A settings toggle's label: its name and "On" or "Off", following the alpha the level
-// controller gives the toggle's image (full when on, dimmed when off).
-class ToggleLabel : public engine::Component {
-  public:
-    std::string name;
-
-  protected:
-    void onStart() override { refresh(); }
-    void onLateFrame() override { refresh(); }
-
-  private:
-    void refresh() {
-        const auto* image = object().get<ui::Image>();
-        ui::Text* label = kit::labelOf(*object().get<ui::Button>());
-        if (image == nullptr || label == nullptr)
-            return;
-        const std::string wanted = name + (image->color.a >= 0.75f ? ": On" : ": Off");
-        if (label->text != wanted)
-            label->text = wanted;
-    }
-};
-
 ui::Button& toggle(ui::Button& button, std::string name) {
-    button.object().add<ToggleLabel>().name = std::move(name);
+    button.object().add<kit::ToggleLabel>().name = std::move(name);
     return button;
 }
 

@@ -879,7 +879,7 @@ TEST_F(LevelScene, ABallOnEachLaneMeetsTheSegmentThePlayerSeesUnderIt) {
     }
 }
 
-TEST(LevelRunner, TheGameOpensOnRockAndAMissingSceneIsAnError) {
+TEST(LevelRunner, TheGameOpensOnRockAndTheMenuAndEveryLevelRunHeadless) {
     testsupport::TempDir temp;
     const std::string env = "env " + testsupport::gameEnvironment(temp.path(), false);
     const auto plain = testsupport::run(env + " " MELORIX_BINARY " --headless --frames 3", false);
@@ -895,9 +895,12 @@ TEST(LevelRunner, TheGameOpensOnRockAndAMissingSceneIsAnError) {
         for (const char* field : {"state", "score", "step", "wallet", "bestScore"})
             EXPECT_TRUE(summary.contains(field)) << field;
     }
-    const auto menu = testsupport::run(env + " " MELORIX_BINARY " --headless --scene 1");
-    EXPECT_EQ(menu.exitCode, 1) << menu.out;
-    EXPECT_NE(menu.out.find("no scene with index 1"), std::string::npos) << menu.out;
+    const auto menu =
+        testsupport::run(env + " " MELORIX_BINARY " --headless --frames 2 --scene 1", false);
+    ASSERT_EQ(menu.exitCode, 0) << menu.out;
+    const auto summary = testsupport::summaryOf(menu.out);
+    EXPECT_EQ(summary["scene"], 1);
+    EXPECT_EQ(summary["levelButtons"], 8);
 }
 
 TEST_F(LevelScene, LoadingAMissingSceneStaysInTheLevel) {

@@ -258,10 +258,13 @@ bool ADSManager::ShowRewardedVideo(const RewardPayload& reward, const std::strin
 }
 
 bool ADSManager::IsRewardVideoAvailable() {
+    return IsRewardVideoAvailable(Savings::RewardPlacement());
+}
+
+bool ADSManager::IsRewardVideoAvailable(const std::string& placement) {
     if (!Savings::ADSEnabled())
         return false;
     const std::string prefix = "kelvo-script: ADSManager.IsRewardVideoAvailable ";
-    const std::string placement = Savings::RewardPlacement();
     const bool result = guarded(
         prefix, false, [&] { return requireConnector().IsRewardVideoAvailable(placement); });
     KelvoLogger::DebugLog(prefix + placement + " result " + truth(result));

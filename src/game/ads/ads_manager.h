@@ -50,6 +50,8 @@ class ADSManager : public engine::Component, public ADSEventSource {
     bool ShowRewardedVideo(const RewardPayload& reward, const std::string& placement_id);
     // For the "Placement_Name_RewardVideo" placement.
     bool IsRewardVideoAvailable();
+    // For the placement that will be shown (the daily double asks about its own).
+    bool IsRewardVideoAvailable(const std::string& placement_id);
     bool IsRewardVideoCapped(const std::string& placement_id);
     void LoadInterstitial(const std::string& placement);
     void LoadInterstitial();  // "Placement_Name_Interstitial"

@@ -170,26 +170,31 @@ void Gm_Maneger::onStart() {
     KelvoLogger::DebugLog("kelvo-script: setingPrefs");
     AudioSet();
     KelvoLogger::DebugLog("load components");
-    if (engine::Object* ring = need(mainRing, "mainRing"))
-        main_Ring_script = ring->get<Main_Ring>();
-    if (engine::Object* dialogs = need(dialog_blur, "dialog_blur"))
-        DialogAnimator = dialogs->get<engine::Animator>();
-    if (engine::Object* spawner = need(ball_creater, "ball_creater"))
-        ball_Creater_Script = spawner->get<BallCreter>();
+    catalogue_ = GlobalConfig::SceneConfig();
+    SceneConfiguration* lvl = catalogue_->GetScene(sceneIndex);
+    // The start-up and menu scenes use only the back key, the settings toggles, the wallet and
+    // the rewarded videos: the ring, the dialogs and the run's texts are a level's alone.
+    levelScene_ = lvl != nullptr && lvl->Scene_Type == SceneConfiguration::SceneType::Level;
+    if (levelScene_) {
+        if (engine::Object* ring = need(mainRing, "mainRing"))
+            main_Ring_script = ring->get<Main_Ring>();
+        if (engine::Object* dialogs = need(dialog_blur, "dialog_blur"))
+            DialogAnimator = dialogs->get<engine::Animator>();
+        if (engine::Object* spawner = need(ball_creater, "ball_creater"))
+            ball_Creater_Script = spawner->get<BallCreter>();
+    }
 
     if (Savings::Device().platform == engine::PlatformKind::IPhone)
         Minigames.reset();
     else if (Minigames)
         subscribeMinigames();
 
-    catalogue_ = GlobalConfig::SceneConfig();
-    SceneConfiguration* lvl = catalogue_->GetScene(sceneIndex);
     caricaRandomMusic(lvl);
     KelvoLogger::DebugLog("load music completed");
     KelvoLogger::DebugLog("kelvo-script: handle ads manager events");
     subscribeAds();
 
-    if (lvl != nullptr && lvl->Scene_Type == SceneConfiguration::SceneType::Level) {
+    if (levelScene_) {
         if (LevelStats* stats = catalogue_->GetStatsByLevelID(lvl->ID)) {
             stats->PlayedCounter = saturatingAdd(stats->PlayedCounter, 1);
             catalogue_->Save();
@@ -198,11 +203,12 @@ void Gm_Maneger::onStart() {
     nextLevel = catalogue_->GetLevelByScene(sceneIndex + 1);
     KelvoLogger::DebugLog("load music completed");
 
-    if (Bg_Controler* background = need(bg_Controler_script, "bg_Controler_script"))
-        background->set();
-    view_start_dialog(true);
-
-    createRandomNumberByDeltaForStep();
+    if (levelScene_) {
+        if (Bg_Controler* background = need(bg_Controler_script, "bg_Controler_script"))
+            background->set();
+        view_start_dialog(true);
+        createRandomNumberByDeltaForStep();
+    }
 
     if (const std::int64_t carried = Savings::BestscoreWin(); carried >= 1) {
         score = saturatingCast<std::int32_t>(carried);
@@ -213,8 +219,10 @@ void Gm_Maneger::onStart() {
     Savings::BestscoreWin(0);
     thresholdsForRunFrom(score);
 
-    setBestScoreText(Savings::Bestscore());
-    setLastBestScoreText(Savings::Bestscore());
+    if (levelScene_) {
+        setBestScoreText(Savings::Bestscore());
+        setLastBestScoreText(Savings::Bestscore());
+    }
     setWalletText(Savings::Wallet());
 
     StepText = engine().find("StepText");
@@ -242,7 +250,8 @@ void Gm_Maneger::onFocusChanged(bool focused) {
 
 void Gm_Maneger::onFrame() {
     const engine::Input& input = engine().input();
-    if (MainRing_Controler* rotation = need(mainRing_Controler_script, "mainRing_Controler_script");
+    if (MainRing_Controler* rotation =
+            levelScene_ ? need(mainRing_Controler_script, "mainRing_Controler_script") : nullptr;
         rotation != nullptr && rotation->can_tuch_to_rotate) {
         if (input.keyDown(engine::Key::Right))
             rotation->rotate(1);

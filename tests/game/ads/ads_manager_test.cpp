@@ -305,6 +305,26 @@ TEST_F(AdsTest, QueriesAndInterstitialsLogTheirPlacementAndResult) {
                   debug("kelvo-script: ADSManager.ShowInterstitial inter result False")}));
 }
 
+// Each placement answers for itself: a video loaded for the doubled daily reward is ready for
+// that placement, while the continue placement, which nothing loaded, is not.
+TEST_F(AdsTest, AvailabilityIsAskedOfThePlacementThatWillBeShown) {
+    ADSManager::Init();
+    manager().LoadRewardVideo(reward(1, 50), "double");
+    sdk_.latest(Kind::Rewarded, "double")->fireLoaded();
+    sdk_.drainSdkThread();
+    clearLog();
+
+    EXPECT_TRUE(manager().IsRewardVideoAvailable("double"));
+    EXPECT_FALSE(manager().IsRewardVideoAvailable());
+    EXPECT_FALSE(manager().IsRewardVideoAvailable("claim"));
+
+    EXPECT_EQ(logged(),
+              (std::vector<Line>{
+                  debug("kelvo-script: ADSManager.IsRewardVideoAvailable double result True"),
+                  debug("kelvo-script: ADSManager.IsRewardVideoAvailable continue result False"),
+                  debug("kelvo-script: ADSManager.IsRewardVideoAvailable claim result False")}));
+}
+
 // --- events -----------------------------------------------------------------------------------
 
 TEST_F(AdsTest, ImpressionsAreReportedToAnalyticsBeforeTheManagerRaisesThem) {

@@ -413,8 +413,9 @@ TEST_F(GmTest, BareScenesRunWithOneErrorLinePerMissingReference) {
         std::sort(unique.begin(), unique.end());
         unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
         EXPECT_EQ(lines.size(), unique.size());
+        // These scenes look no dialog layer up: the first trigger finds no dialog animator.
         EXPECT_TRUE(
-            contains(lines, "kelvo-script:  kelvo-script: Gm_Maneger dialog_blur is not set"));
+            contains(lines, "kelvo-script:  kelvo-script: Gm_Maneger DialogAnimator is not set"));
         EXPECT_TRUE(
             contains(lines, "kelvo-script:  kelvo-script: Gm_Maneger score_txt is not set"));
         EXPECT_TRUE(contains(lines,
