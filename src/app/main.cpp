@@ -1,10 +1,12 @@
 #include "app/runner.h"
 #include "scenes/drag_testbed.h"
 #include "scenes/level.h"
+#include "scenes/startup.h"
 
 int main(int argc, char** argv) {
     // The game's scenes register here as they are built; the runner adds the engine's testbed.
     return app::runCommandLine(argc, argv, [](engine::Engine& engine) {
+        melorix::scenes::registerStartup(engine);
         melorix::scenes::registerLevels(engine);
         for (int scene = melorix::scenes::kFirstLevelScene;
              scene <= melorix::scenes::kLastLevelScene; ++scene)

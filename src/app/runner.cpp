@@ -241,12 +241,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     bool testbed = false;
     cli.add_flag("--headless", options.headless,
                  "Run without a window or sound and print a JSON summary when done");
-    auto* sceneOption =
-        cli.add_option("--scene", options.scene,
-                       "Index of the scene to start (0 start-up, 1 menu, 2-9 levels, 98 the "
-                       "drag testbed)")
-            ->check(wholeNumber<int>())
-            ->check(sceneIndex());
+    cli.add_option("--scene", options.scene,
+                   "Index of the scene to start (0 start-up, 1 menu, 2-9 levels, 98 the "
+                   "drag testbed)")
+        ->check(wholeNumber<int>())
+        ->check(sceneIndex());
     cli.add_flag("--testbed", testbed,
                  "Start the engine's testbed: every renderable, an animator, a button, physics");
     auto* frames =
@@ -332,7 +331,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     if (!folder)
         return 1;
     options.dataDir = folder->path();
-    const bool sceneChosen = sceneOption->count() > 0;
     constexpr int kFirstLevel = 2;
     std::optional<AutoplaySettings> bot;
     if (autoplay || reaction->count() > 0) {
@@ -368,9 +366,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
     if (testbed) {
         options.scene = melorix::scenes::kTestbedScene;
-    } else if (!sceneChosen && !engine.hasScene(0) && engine.hasScene(kFirstLevel)) {
-        // Until the start-up scene exists, the game opens on its first level.
-        options.scene = kFirstLevel;
     } else if (!engine.hasScene(options.scene)) {
         if (engine.hasScene(0) || engine.hasScene(kFirstLevel)) {
             engine::console::error("melorix: no scene with index " + std::to_string(options.scene));
@@ -380,6 +375,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
             "melorix: no game scene is built yet; the engine's testbed runs instead.");
         options.scene = melorix::scenes::kTestbedScene;
     }
+    GameServices::startSessionBeforeScene(engine, options.scene);
 
     RunSummary summary;
     if (options.headless) {
