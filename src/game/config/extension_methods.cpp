@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/clock.h"
 #include "platform/services.h"
@@ -45,7 +46,14 @@ DateTime DateTime::FromLocalMicroseconds(std::int64_t micros) {
     // Floor division, so that a time before 1970 keeps its time of day.
     const std::int64_t seconds = micros / 1'000'000 - (micros % 1'000'000 < 0 ? 1 : 0);
     const std::int64_t rest = micros - seconds * 1'000'000;
-    return FromTicks((kEpochDays * 86'400 + seconds) * TicksPerSecond + rest * 10);
+    // A clock beyond the calendar's ends reads as its first or last instant.
+    constexpr std::int64_t kMaxSeconds = MaxTicks / TicksPerSecond;
+    const std::int64_t sinceStart = seconds + kEpochDays * 86'400;
+    if (sinceStart > kMaxSeconds)
+        return MaxValue();
+    if (sinceStart < 0)
+        return MinValue();
+    return FromTicks(sinceStart * TicksPerSecond + rest * 10);
 }
 
 int DateTime::Year() const {
@@ -72,11 +80,23 @@ DateTime DateTime::Date() const {
 }
 
 DateTime DateTime::AddDays(std::int64_t days) const {
-    return FromTicks(Ticks + days * TicksPerDay);
+    // A step longer than the whole calendar lands at one of its ends; a shorter one cannot
+    // overflow.
+    constexpr std::int64_t kCalendarDays = MaxTicks / TicksPerDay + 1;
+    return FromTicks(Ticks + std::clamp(days, -kCalendarDays, kCalendarDays) * TicksPerDay);
 }
 
 DateTime DateTime::AddSeconds(std::int64_t seconds) const {
-    return FromTicks(Ticks + seconds * TicksPerSecond);
+    constexpr std::int64_t kCalendarSeconds = MaxTicks / TicksPerSecond + 1;
+    return FromTicks(Ticks +
+                     std::clamp(seconds, -kCalendarSeconds, kCalendarSeconds) * TicksPerSecond);
+}
+
+std::string DateTime::ToString() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(),
+                  Hour(), Minute(), Second());
+    return text;
 }
 
 std::int64_t ExtensionMethods::ToJsonDateTime(const DateTime& date) {

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string>
 
 namespace melorix {
 
@@ -36,8 +37,11 @@ struct DateTime {
     int Second() const;
     // Midnight of the same day.
     DateTime Date() const;
+    // Held at MinValue and MaxValue, however far the step goes.
     DateTime AddDays(std::int64_t days) const;
     DateTime AddSeconds(std::int64_t seconds) const;
+    // "2027-01-02 13:05:00": the local date and time, for log lines and reports.
+    std::string ToString() const;
 
     friend constexpr auto operator<=>(const DateTime&, const DateTime&) = default;
 };

@@ -5,6 +5,8 @@
 namespace melorix {
 
 std::shared_ptr<SceneManager> GlobalConfig::_sceneConfig;
+std::shared_ptr<RewardsConfiguration> GlobalConfig::_rewardConfig;
+std::shared_ptr<melorix::ProductsConfiguration> GlobalConfig::_productsConfiguration;
 std::vector<std::int32_t> GlobalConfig::_viewedScenesID;
 std::int32_t GlobalConfig::_nextSceneID = 0;
 std::int32_t GlobalConfig::_currentSceneID = 0;
@@ -17,6 +19,27 @@ std::shared_ptr<SceneManager> GlobalConfig::SceneConfig() {
 
 void GlobalConfig::SceneConfig(std::shared_ptr<SceneManager> value) {
     _sceneConfig = std::move(value);
+}
+
+std::shared_ptr<RewardsConfiguration> GlobalConfig::RewardConfig() {
+    if (!_rewardConfig)
+        _rewardConfig = std::make_shared<RewardsConfiguration>(RewardsConfiguration::Load());
+    return _rewardConfig;
+}
+
+void GlobalConfig::RewardConfig(std::shared_ptr<RewardsConfiguration> value) {
+    _rewardConfig = std::move(value);
+}
+
+std::shared_ptr<melorix::ProductsConfiguration> GlobalConfig::ProductsConfiguration() {
+    if (!_productsConfiguration)
+        _productsConfiguration = std::make_shared<melorix::ProductsConfiguration>(
+            melorix::ProductsConfiguration::Load());
+    return _productsConfiguration;
+}
+
+void GlobalConfig::ProductsConfiguration(std::shared_ptr<melorix::ProductsConfiguration> value) {
+    _productsConfiguration = std::move(value);
 }
 
 std::int32_t GlobalConfig::CurrentSceneID() {
@@ -46,6 +69,10 @@ std::vector<std::int32_t>& GlobalConfig::ViewedScenesID() {
 
 void GlobalConfig::Reset() {
     _sceneConfig.reset();
+    _rewardConfig.reset();
+    _productsConfiguration.reset();
+    // The menu that listened to the shared rewards is gone with them.
+    RewardsConfiguration::RewardSelected().clear();
     _viewedScenesID.clear();
     _nextSceneID = 0;
     _currentSceneID = 0;

@@ -305,14 +305,14 @@ bool Savings::LevelsConfiguration(std::string_view json) {
 std::string Savings::RewardsConfiguration() {
     return text("RewardsConfiguration");
 }
-void Savings::RewardsConfiguration(std::string_view json) {
-    setText("RewardsConfiguration", json);
+bool Savings::RewardsConfiguration(std::string_view json) {
+    return setText("RewardsConfiguration", json);
 }
 std::string Savings::ProductsConfiguration() {
     return text("ProductsConfiguration");
 }
-void Savings::ProductsConfiguration(std::string_view json) {
-    setText("ProductsConfiguration", json);
+bool Savings::ProductsConfiguration(std::string_view json) {
+    return setText("ProductsConfiguration", json);
 }
 
 std::string Savings::RemoteConfiguration() {

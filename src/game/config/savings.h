@@ -63,9 +63,11 @@ class Savings {
     // True when the value is saved to disk.
     static bool LevelsConfiguration(std::string_view json);
     static std::string RewardsConfiguration();
-    static void RewardsConfiguration(std::string_view json);
+    // True when the value is saved to disk.
+    static bool RewardsConfiguration(std::string_view json);
     static std::string ProductsConfiguration();
-    static void ProductsConfiguration(std::string_view json);
+    // True when the value is saved to disk.
+    static bool ProductsConfiguration(std::string_view json);
     // The cached remote configuration, kept in protected storage.
     static std::string RemoteConfiguration();
     static void RemoteConfiguration(std::string_view json);

@@ -8,6 +8,7 @@
 // Dates are local dates read through the bound clock (ExtensionMethods::Today), so a test or a
 // QA run (--clock-offset-days) can walk the calendar. "Today" is fixed when the object is made.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,8 +85,13 @@ class RewardsConfiguration {
     // One subscriber at most: the menu that is open.
     static engine::SingleEvent<const std::optional<DailyReward>&>& RewardSelected();
 
+    // The longest stored or remote document read; a longer one is refused as unreadable.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 20;
+
   private:
     DateTime dt_;
+    // The stored text, when it could not be read: kept aside before Save replaces it.
+    std::optional<std::string> damagedText_;
 };
 
 // A reward's specific date, or none (0 or less).

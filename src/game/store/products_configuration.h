@@ -2,6 +2,8 @@
 // The shop's catalogue: the remote list "Products_Config" when the remote configuration has
 // one, else the built-in table. Main thread only.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,13 @@ class ProductsConfiguration {
 
     // The first product with this action, or none.
     const VantelProduct* FirstWithAction(ProductAction action) const;
+
+    // The longest stored or remote document read; a longer one is refused as unreadable.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 20;
+
+  private:
+    // The stored text, when it could not be read: kept aside before Save replaces it.
+    std::optional<std::string> damagedText_;
 };
 
 }  // namespace melorix

@@ -30,6 +30,10 @@ struct VantelProduct {
     double Cost = 0.0;
     std::string ButtonImage;
 
+    // "ID Order Title Value", Value in its plain decimal form ("2 2 Handful of coins 100"), for
+    // log lines.
+    std::string ToString() const;
+
     friend bool operator==(const VantelProduct&, const VantelProduct&) = default;
 };
 
