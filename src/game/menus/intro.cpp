@@ -78,9 +78,12 @@ void Intro::Savings_RemoteConfigLoadedCompleted(platform::ConfigRequestStatus st
 
     // The purchase service's object is made here once the store is built.
 
-    const auto products = GlobalConfig::ProductsConfiguration();
-    if (const VantelProduct* claim =
-            products ? products->FirstWithAction(ProductAction::RewardVideo) : nullptr;
+    // Loaded again now that the remote list can apply: at the scene's start a first run has no
+    // configuration in use yet, so the catalogue was the built-in table.
+    const auto products =
+        std::make_shared<melorix::ProductsConfiguration>(melorix::ProductsConfiguration::Load());
+    GlobalConfig::ProductsConfiguration(products);
+    if (const VantelProduct* claim = products->FirstWithAction(ProductAction::RewardVideo);
         claim != nullptr && ads != nullptr) {
         DailyReward coins;
         coins.Reward_Type = DailyReward::RewardType::ClaimCoins;

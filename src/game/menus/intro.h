@@ -1,7 +1,8 @@
 #pragma once
 // The start-up scene's conductor. It loads the level and product catalogues, waits for two
 // things, the remote configuration's answer and the end of the intro animation, and then opens
-// the level-select menu. On the answer it also loads the daily rewards, preloads the rewarded
+// the level-select menu. On the answer it also loads the daily rewards, loads the product
+// catalogue again (the remote list applies only once the answer is in), preloads the rewarded
 // videos the menu offers (doubling today's reward, claiming coins) and starts the vibration
 // helper.
 //
