@@ -69,6 +69,24 @@ TEST(StartupRun, TheIntroHoldsUntilItsAnimationEnds) {
     EXPECT_EQ(menuBuilds, 0);
 }
 
+TEST(StartupRun, TheFirstSceneIsTheIntroUnlessTheBotPlaysWithNoSceneNamed) {
+    struct Case {
+        const char* arguments;
+        int scene;
+    };
+    for (const Case& c :
+         {Case{"--headless --frames 3", 0}, Case{"--headless --autoplay --frames 3", 2},
+          Case{"--headless --autoplay-reaction 300 --frames 3", 2},
+          Case{"--headless --autoplay --scene 0 --frames 3", 0},
+          Case{"--headless --scene 5 --frames 3", 5}}) {
+        testsupport::TempDir data;
+        const std::string env = "env " + testsupport::gameEnvironment(data.path(), false);
+        const auto result = testsupport::run(env + " " MELORIX_BINARY " " + c.arguments, false);
+        ASSERT_EQ(result.exitCode, 0) << c.arguments << "\n" << result.out;
+        EXPECT_EQ(testsupport::summaryOf(result.out)["scene"], c.scene) << c.arguments;
+    }
+}
+
 // --- a run that opens on a level ---------------------------------------------------------------
 
 std::vector<nlohmann::json> analytics(const std::filesystem::path& data) {
