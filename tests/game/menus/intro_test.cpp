@@ -228,8 +228,11 @@ TEST_F(IntroTest, TheStartUpSceneOpensTheMenuAtTheEndOfItsAnimation) {
     EXPECT_EQ(menuBuilds_, 1);
     // The animation's end, not the answer, opened it: 2.5 s of 1/60 s frames.
     EXPECT_GE(frames, static_cast<int>(melorix::scenes::kIntroSeconds * 60.0f) - 1);
-    // The menu song's player stays.
+    // The menu song's player and the carrier of DontDestroyThis come along into the menu; the
+    // start-up scene's level controller does not (the menu has its own).
     EXPECT_NE(engine_->find("back_ground_music"), nullptr);
+    EXPECT_NE(engine_->find("dont_destroy"), nullptr);
+    EXPECT_EQ(engine_->findWithTag("gm_maneger"), nullptr);
 }
 
 }  // namespace
