@@ -309,7 +309,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_flag("-v,--verbose", verbose,
                  "Print the debug log lines too (by default only warnings and errors reach "
                  "standard error; MELORIX_LOG=debug does the same)");
-    MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
+    MaintenanceCommands maintenance(cli, dataDir, remoteConfig, clockOffsetDays);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
