@@ -1,7 +1,8 @@
 // A remote-configuration source that accepts the request and never answers: the fetch gives
 // up by itself, the game goes on with the configuration it has (Failed), and the start-up scene
 // still opens the menu. Both ways a run fetches: inline on the frame clock (headless) and on a
-// worker thread (a window).
+// worker thread (a window), whose completion crosses to the main thread (the ThreadSanitizer
+// stage runs it too).
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ struct Way {
     bool deterministic;
 };
 
-class StalledSource : public ::testing::TestWithParam<Way> {};
+class StalledSourceThread : public ::testing::TestWithParam<Way> {};
 
-TEST_P(StalledSource, EndsInFailedAndTheMenuStillOpens) {
+TEST_P(StalledSourceThread, EndsInFailedAndTheMenuStillOpens) {
     diagtest::HttpServer server;
     testsupport::TempDir data;
     melorix::GlobalConfig::Reset();
@@ -64,7 +65,7 @@ TEST_P(StalledSource, EndsInFailedAndTheMenuStillOpens) {
     EXPECT_FALSE(server.seen().empty()) << "the request never reached the server";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fetch, StalledSource,
+INSTANTIATE_TEST_SUITE_P(Fetch, StalledSourceThread,
                          ::testing::Values(Way{"Headless", true}, Way{"Window", false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
