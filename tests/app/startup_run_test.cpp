@@ -37,14 +37,14 @@ InProcessRun runWithStandInMenu(std::vector<std::string> arguments) {
         argv.push_back(a.data());
     menuBuilds = 0;
     testing::internal::CaptureStdout();
-    const int code =
-        app::runCommandLine(static_cast<int>(argv.size()), argv.data(), [](engine::Engine& e) {
-            melorix::scenes::registerStartup(e);
-            e.registerScene(1, "menu", [](engine::Engine& en) {
-                ++menuBuilds;
-                en.create("menu");
-            });
-        });
+    const int code = app::runCommandLine(static_cast<int>(argv.size()), argv.data(),
+                                         [](engine::Engine& e, const app::RunOptions&) {
+                                             melorix::scenes::registerStartup(e);
+                                             e.registerScene(1, "menu", [](engine::Engine& en) {
+                                                 ++menuBuilds;
+                                                 en.create("menu");
+                                             });
+                                         });
     const std::string out = testing::internal::GetCapturedStdout();
     return {code, testsupport::summaryOf(out)};
 }
