@@ -19,6 +19,8 @@
 #include "engine/resources.h"
 #include "game/gameplay/gm_maneger.h"
 #include "scenes/level.h"
+#include "scenes/menu.h"
+#include "scenes/startup.h"
 #include "support/temp_dir.h"
 
 namespace levelsession {
@@ -56,6 +58,8 @@ struct Session {
         services.installAds(engine);
         app::GameServices::fetchRemoteConfigOnStartup(engine);
         app::GameServices::startSessionBeforeScene(engine, scene);
+        melorix::scenes::registerStartup(engine);
+        melorix::scenes::registerMenu(engine);
         melorix::scenes::registerLevels(engine);
         engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
         engine.reseed(seed);
