@@ -57,8 +57,7 @@ TEST(MenuRoad, TheIntroOpensTheMenuALevelAndALostRunComeBackToIt) {
     ASSERT_NE(s.gm(), nullptr);
 
     // The bot starts the run, closes the guide of a first start and catches a ball; left alone
-    // then, the
-    // ring never turns, and the first ball of another colour loses.
+    // then, the ring never turns, and the first ball of another colour loses.
     ASSERT_TRUE(s.playUntil(
         [&] { return s.gm() != nullptr && s.gm()->gm_runing && s.gm()->score >= 1; }, kMinute));
     ASSERT_TRUE(atScene(s, 3));
