@@ -35,6 +35,10 @@ constexpr Color kQuiet{0.74f, 0.78f, 0.90f, 1.0f};
 // The dark band under each row of buttons, so that they stand out on the busy picture.
 constexpr Color kBand{0.03f, 0.03f, 0.08f, 0.92f};
 constexpr float kBandPadding = 18.0f;
+// The daily panel: its height, and how far its content keeps from its top and bottom edges.
+constexpr float kDailyHeight = 1440.0f;
+constexpr float kDailyTop = 40.0f;
+constexpr float kDailyBottom = 80.0f;
 // The daily panel's close button, dark on the light title band of the panel art.
 constexpr Color kCloseFace{0.08f, 0.06f, 0.20f, 1.0f};
 
@@ -110,7 +114,7 @@ struct Panels {
 Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Object& gmObject) {
     const Vec2 wide{320.0f, 110.0f};
     Panels p{
-        .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, 1400.0f}),
+        .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, kDailyHeight}),
         .offer = menuPanel(canvas, "SpecialOfferPanel", "Free coins",
                            "Watch a video for free coins", {880.0f, 860.0f}),
         .shop = menuPanel(canvas, "PurchasePanel", "Shop", "More to come soon", {880.0f, 900.0f}),
@@ -126,10 +130,17 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
 
     // The daily reward: the cards and the double button fill the dialog; a close button in its
     // title row puts the reward off until the menu opens again.
-    fillDailyRewardPanel(p.daily.dialog, gmObject);
+    // The content keeps inside the panel art's frame: the cards below its title line, the
+    // double button above its lower edge.
+    const kit::Box inside{.anchorMin = {0.0f, 0.0f},
+                          .anchorMax = {1.0f, 1.0f},
+                          .pivot = {0.5f, 0.5f},
+                          .position = {0.0f, -0.5f * (kDailyTop - kDailyBottom)},
+                          .size = {0.0f, -(kDailyTop + kDailyBottom)}};
+    fillDailyRewardPanel(kit::element(p.daily.dialog, "Content", inside), gmObject);
     ui::Button& closeDaily =
         menuButton(p.daily.dialog, names::kDailyClose, "\u2715",
-                   kit::centred({350.0f, 620.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
+                   kit::centred({350.0f, 640.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
     hideOnClick(closeDaily, p.daily.root);
 
     auto& video = p.offer.root.add<ClaimCoinsVideo>();
