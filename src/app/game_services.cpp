@@ -17,6 +17,9 @@
 #include "game/util/dispatcher.h"
 #include "platform/local/local_remote_config.h"
 #include "platform/services.h"
+#include "scenes/level.h"
+#include "scenes/session_services.h"
+#include "scenes/startup.h"
 
 namespace app {
 namespace {
@@ -122,6 +125,14 @@ void GameServices::installAds(engine::Engine& engine) {
 
 void GameServices::fetchRemoteConfigOnStartup(engine::Engine& engine) {
     engine.addStartupHook([](engine::Engine&) { melorix::Savings::LoadConfigFromRemote(); });
+}
+
+void GameServices::startSessionBeforeScene(engine::Engine& engine, int firstScene) {
+    if (firstScene <= melorix::scenes::kStartupScene ||
+        firstScene > melorix::scenes::kLastLevelScene)
+        return;
+    engine.addStartupHook(
+        [](engine::Engine& e) { melorix::scenes::startSessionServicesBeforeScene(e); });
 }
 
 GameServices::EngineBinding::EngineBinding(engine::Engine& engine) {

@@ -63,6 +63,10 @@ class GameServices {
     void installAds(engine::Engine& engine);
     // Also fetches the remote configuration when the game starts, as a run of the game does.
     static void fetchRemoteConfigOnStartup(engine::Engine& engine);
+    // A run that opens on a game scene other than the start-up scene gets what the start-up
+    // scene starts (social SDK, game-services sign-in, the menu song's player) from a start-up
+    // hook, before its scene is built. The start-up scene and the testbeds get none.
+    static void startSessionBeforeScene(engine::Engine& engine, int firstScene);
 
     // Binds the engine into the services for the guard's life; make it right after the engine
     // (during the engine's own teardown the binding has no engine).

@@ -8,11 +8,16 @@
 //   melorix config                fetches the remote configuration and prints every setting
 //                                 (fails when the fetch failed, after printing what applies)
 //   melorix ads [on|off]          whether ads are shown; on or off switches them
+//   melorix rewards [--json] [--save]
+//                                 the daily-reward calendar as a run would load it today
+//                                 (--clock-offset-days moves today); --save stores it
 //
 // Each prints warnings and errors on stderr; -v/--verbose prints the debug lines too. The
-// commands that change saved state (prefs delete, levels --save, ads on|off, and config, which
-// caches what it fetched) wait a few seconds for a game that holds the data folder, then fail.
+// commands that change saved state (prefs delete, levels --save, rewards --save, ads on|off,
+// and config, which caches what it fetched) wait a few seconds for a game that holds the data
+// folder, then fail.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,7 +29,9 @@ class MaintenanceCommands {
   public:
     // Adds the subcommands to the command line; they use the program's data folder and
     // remote-configuration options, read after parsing.
-    MaintenanceCommands(CLI::App& cli, const std::string& dataDir, const std::string& remoteConfig);
+    // `clockOffsetDays` (the program's --clock-offset-days) moves the date the commands read.
+    MaintenanceCommands(CLI::App& cli, const std::string& dataDir, const std::string& remoteConfig,
+                        const std::int64_t& clockOffsetDays = kNoClockOffset);
 
     // After parsing: the exit code of the subcommand that was chosen, or none. `verbose` is the
     // program's own -v/--verbose, given before the command's name.
@@ -35,6 +42,7 @@ class MaintenanceCommands {
     int runLevels();
     int runConfig();
     int runAds();
+    int runRewards();
     std::optional<std::string> dataDir() const;  // --data-dir as given, or none
 
     const CLI::App& cli_;
@@ -43,12 +51,17 @@ class MaintenanceCommands {
     CLI::App* levels_;
     CLI::App* config_;
     CLI::App* ads_;
+    CLI::App* rewards_;
     const std::string& dataDir_;
     const std::string& remoteConfig_;
+    const std::int64_t& clockOffsetDays_;
+    static constexpr std::int64_t kNoClockOffset = 0;
     std::string deleteKey_;
     std::string adsSwitch_;
     bool levelsJson_ = false;
     bool levelsSave_ = false;
+    bool rewardsJson_ = false;
+    bool rewardsSave_ = false;
     bool verbose_ = false;
 };
 

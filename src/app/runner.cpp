@@ -243,8 +243,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                  "Run without a window or sound and print a JSON summary when done");
     auto* sceneOption =
         cli.add_option("--scene", options.scene,
-                       "Index of the scene to start (0 start-up, 1 menu, 2-9 levels, 98 the "
-                       "drag testbed)")
+                       "Index of the scene to start (default 0, the start-up scene; 1 menu, 2-9 "
+                       "levels, 98 the drag testbed). With --autoplay and no --scene: 2, Rock")
             ->check(wholeNumber<int>())
             ->check(sceneIndex());
     cli.add_flag("--testbed", testbed,
@@ -312,7 +312,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_flag("-v,--verbose", verbose,
                  "Print the debug log lines too (by default only warnings and errors reach "
                  "standard error; MELORIX_LOG=debug does the same)");
-    MaintenanceCommands maintenance(cli, dataDir, remoteConfig);
+    MaintenanceCommands maintenance(cli, dataDir, remoteConfig, clockOffsetDays);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -335,7 +335,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     if (!folder)
         return 1;
     options.dataDir = folder->path();
-    const bool sceneChosen = sceneOption->count() > 0;
     constexpr int kFirstLevel = 2;
     std::optional<AutoplaySettings> bot;
     if (autoplay || reaction->count() > 0) {
@@ -371,8 +370,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
     if (testbed) {
         options.scene = melorix::scenes::kTestbedScene;
-    } else if (!sceneChosen && !engine.hasScene(0) && engine.hasScene(kFirstLevel)) {
-        // Until the start-up scene exists, the game opens on its first level.
+    } else if (bot && sceneOption->count() == 0 && engine.hasScene(kFirstLevel)) {
+        // The bot plays levels: with no scene named it goes straight to the first one.
         options.scene = kFirstLevel;
     } else if (!engine.hasScene(options.scene)) {
         if (engine.hasScene(0) || engine.hasScene(kFirstLevel)) {
@@ -383,6 +382,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
             "melorix: no game scene is built yet; the engine's testbed runs instead.");
         options.scene = melorix::scenes::kTestbedScene;
     }
+    GameServices::startSessionBeforeScene(engine, options.scene);
 
     RunSummary summary;
     if (options.headless) {

@@ -55,6 +55,7 @@ struct Session {
         app::GameServices::installStartupHooks(engine);
         services.installAds(engine);
         app::GameServices::fetchRemoteConfigOnStartup(engine);
+        app::GameServices::startSessionBeforeScene(engine, scene);
         melorix::scenes::registerLevels(engine);
         engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
         engine.reseed(seed);

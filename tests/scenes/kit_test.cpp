@@ -15,6 +15,7 @@
 #include "scenes/kit/clips.h"
 #include "scenes/kit/dialog.h"
 #include "scenes/kit/elements.h"
+#include "scenes/kit/gradient.h"
 #include "scenes/kit/world.h"
 
 namespace {
@@ -175,6 +176,33 @@ TEST(KitElements, APanelHasItsTitleAlongItsTop) {
     expectRect(titled.title->object().get<ui::RectTransform>()->canvasRect(), {140, 1160, 800, 100},
                "title band");
     EXPECT_EQ(&titled.image, titled.object.get<ui::Image>());
+}
+
+// The colours named bottom and top land there (the left and right ones when turned a quarter).
+TEST(KitElements, AGradientPutsItsEndsWhereTheyAreNamed) {
+    const Color dark{0.2f, 0.2f, 0.2f, 1.0f};
+    const Color light = Color::white();
+    struct Case {
+        float angle;
+        Color lowerLeft, upperLeft, upperRight, lowerRight;
+    };
+    const Case cases[] = {{0.0f, dark, light, light, dark}, {90.0f, dark, dark, light, light}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("angle " + std::to_string(c.angle));
+        Engine e;
+        Object& canvas = kit::canvas(e, "Canvas", 0);
+        const kit::Panel panel = kit::panel(canvas, "Shop", kit::centred({0, 0}, {600, 400}));
+        kit::gradient(panel.object, dark, light, c.angle);
+        const auto mesh = panel.image.buildMesh();
+        ASSERT_EQ(mesh.size(), 4u);
+        const Color expected[] = {c.lowerLeft, c.upperLeft, c.upperRight, c.lowerRight};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const ui::Color32 want = ui::toColor32(
+                {panel.image.color.r * expected[i].r, panel.image.color.g * expected[i].g,
+                 panel.image.color.b * expected[i].b, panel.image.color.a * expected[i].a});
+            EXPECT_NEAR(mesh[i].color.r, want.r, 1) << "corner " << i;
+        }
+    }
 }
 
 TEST(KitWorld, ARingHasOneSegmentPerColourSharingTheCircle) {

@@ -879,12 +879,12 @@ TEST_F(LevelScene, ABallOnEachLaneMeetsTheSegmentThePlayerSeesUnderIt) {
     }
 }
 
-TEST(LevelRunner, TheGameOpensOnRockAndTheMenuAndEveryLevelRunHeadless) {
+TEST(LevelRunner, TheGameOpensOnTheStartUpSceneAndTheMenuAndEveryLevelRunHeadless) {
     testsupport::TempDir temp;
     const std::string env = "env " + testsupport::gameEnvironment(temp.path(), false);
     const auto plain = testsupport::run(env + " " MELORIX_BINARY " --headless --frames 3", false);
     ASSERT_EQ(plain.exitCode, 0) << plain.out;
-    EXPECT_EQ(testsupport::summaryOf(plain.out)["scene"], 2);
+    EXPECT_EQ(testsupport::summaryOf(plain.out)["scene"], 0);
     for (int scene = 2; scene <= 9; ++scene) {
         const auto level = testsupport::run(
             env + " " MELORIX_BINARY " --headless --frames 2 --scene " + std::to_string(scene),

@@ -1,10 +1,12 @@
 #pragma once
 // A real plain-HTTP server on a loopback address for tests: answers every GET, POST and PUT with
-// 201 and the body "created", and records what it was sent.
+// 201 and the body "created", and records what it was sent. Requests for "/stall" are
+// accepted and read, and then get no answer until the server goes (a service that hangs).
 
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -23,6 +25,11 @@ class HttpServer {
                 std::lock_guard lock(mutex_);
                 seen_.push_back({request.method, request.path, request.headers, request.body});
             }
+            if (request.path == "/stall") {
+                std::unique_lock lock(mutex_);
+                released_.wait(lock, [this] { return stopping_; });
+                return;
+            }
             response.status = 201;
             response.set_content("created", "text/plain");
         };
@@ -32,6 +39,11 @@ class HttpServer {
         port_ = detail::serveInBackground(server_, host_, thread_, "test HTTP server");
     }
     ~HttpServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
         server_.stop();
         thread_.join();
     }
@@ -54,6 +66,8 @@ class HttpServer {
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool stopping_ = false;
     std::vector<SeenRequest> seen_;
 };
 

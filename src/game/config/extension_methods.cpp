@@ -44,8 +44,9 @@ DateTime DateTime::Now() {
 
 DateTime DateTime::FromLocalMicroseconds(std::int64_t micros) {
     // Floor division, so that a time before 1970 keeps its time of day.
-    const std::int64_t seconds = micros / 1'000'000 - (micros % 1'000'000 < 0 ? 1 : 0);
-    const std::int64_t rest = micros - seconds * 1'000'000;
+    const std::int64_t below = micros % 1'000'000 < 0 ? 1 : 0;
+    const std::int64_t seconds = micros / 1'000'000 - below;
+    const std::int64_t rest = micros % 1'000'000 + below * 1'000'000;
     // A clock beyond the calendar's ends reads as its first or last instant.
     constexpr std::int64_t kMaxSeconds = MaxTicks / TicksPerSecond;
     const std::int64_t sinceStart = seconds + kEpochDays * 86'400;

@@ -265,6 +265,8 @@ class Gm_Maneger : public engine::Component {
     static void bannerLoaded(const engine::Ref<Gm_Maneger>& owner);
     // Main thread: what a completed rewarded video pays.
     void payReward(const RewardPayload& reward);
+    // The second half of a daily reward whose doubling video was watched.
+    void payDoubledReward(const DailyReward& reward);
 
     // The thresholds as drawn for this scene load, before any starting score moves them.
     std::int32_t drawnThresholds_[5] = {0, 0, 0, 0, 0};
@@ -274,6 +276,9 @@ class Gm_Maneger : public engine::Component {
     // The continue video was shown and its reward is awaited; only then does a completed
     // rewarded video without a reward continue the run.
     bool continueVideoShown_ = false;
+    // The daily claim (reward id, claim ticks) whose second half was paid last: a completion
+    // raised twice for one video pays it once.
+    std::optional<std::pair<std::int32_t, std::int64_t>> doubledClaim_;
     std::vector<std::string> firedTriggers_;
     std::uint64_t firedTriggersEpoch_ = nextFiredTriggersEpoch();
     static std::uint64_t nextFiredTriggersEpoch();

@@ -11,6 +11,7 @@
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/gameplay/gm_maneger.h"
+#include "game/menus/rewards_configuration.h"
 #include "game/services/event_tracking.h"
 #include "game/services/network_status.h"
 #include "game/util/dispatcher.h"
@@ -150,13 +151,38 @@ void Gm_Maneger::payReward(const RewardPayload& reward) {
         Savings::Wallet(saturatingAdd(Savings::Wallet(), std::int64_t{reward->Value}));
         EventTracking::RewardClaimed(*reward);
     } else {
-        // The daily reward's doubling video. The rewards model's completion of the reward
-        // joins here once the daily rewards are in the game.
-        // A reward comes from the remote configuration: the wallet stops at its end.
-        Savings::Wallet(saturatingAdd(Savings::Wallet(), 2 * std::int64_t{reward->Value}));
-        EventTracking::DoubleDailyRewardAchieved(*reward);
+        payDoubledReward(*reward);
     }
     updateWalletText();
+}
+
+void Gm_Maneger::payDoubledReward(const DailyReward& reward) {
+    // The double button claimed the reward, and the menu paid it once, before the video was
+    // shown; the video adds the second half. A reward whose claim did not happen is claimed
+    // here first, so that it is paid once as a card pays it, and never twice.
+    const std::shared_ptr<RewardsConfiguration> config = GlobalConfig::RewardConfig();
+    const DailyRewardStats* stats = config->GetStatsByRewardID(reward.ID);
+    if (stats == nullptr || !stats->Rewarded()) {
+        KelvoLogger::DebugLog("kelvo-script: doubled reward " + std::to_string(reward.ID) +
+                              " was not claimed yet: claimed now");
+        // Without the menu nobody credits the claim: the first half is paid here.
+        const bool menuPays = RewardsConfiguration::RewardSelected().hasSubscriber();
+        config->Complete(reward);
+        if (!menuPays && reward.Reward_Type == DailyReward::RewardType::Coins)
+            Savings::Wallet(saturatingAdd(Savings::Wallet(), std::int64_t{reward.Value}));
+        stats = config->GetStatsByRewardID(reward.ID);
+    }
+    const std::pair<std::int32_t, std::int64_t> claim{
+        reward.ID, stats != nullptr ? stats->LastRewardCompletedUTC : 0};
+    if (doubledClaim_ == claim) {
+        KelvoLogger::DebugLog("kelvo-script: doubled reward " + std::to_string(reward.ID) +
+                              " already paid: nothing more");
+        return;
+    }
+    doubledClaim_ = claim;
+    // A reward comes from the remote configuration: the wallet stops at its end.
+    Savings::Wallet(saturatingAdd(Savings::Wallet(), std::int64_t{reward.Value}));
+    EventTracking::DoubleDailyRewardAchieved(reward);
 }
 
 void Gm_Maneger::showbanner() {

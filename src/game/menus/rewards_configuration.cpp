@@ -159,6 +159,14 @@ std::optional<DateTime> SpecificDate(const DailyReward& reward) {
 RewardsConfiguration::RewardsConfiguration() : dt_(ExtensionMethods::Today()) {}
 
 RewardsConfiguration RewardsConfiguration::Load() {
+    return load(true);
+}
+
+RewardsConfiguration RewardsConfiguration::Inspect() {
+    return load(false);
+}
+
+RewardsConfiguration RewardsConfiguration::load(bool store) {
     const std::string text = Savings::RewardsConfiguration();
     RewardsConfiguration config;
     try {
@@ -176,6 +184,7 @@ RewardsConfiguration RewardsConfiguration::Load() {
         config = RewardsConfiguration();
         config.damagedText_ = text;
     }
+    config.readOnly_ = !store;
     config.BuildRewards();
     config.BuildRewardsStats();
     config.CheckRewardStatus();
@@ -239,6 +248,7 @@ void RewardsConfiguration::CheckRewardStatus() {
         });
     }
     if (restart) {
+        restarted_ = true;
         ResetRewards();
         Save();
     }
@@ -335,6 +345,8 @@ std::string RewardsConfiguration::ToJson() const {
 
 void RewardsConfiguration::Save() {
     LastAccessUTC = ExtensionMethods::ToJsonDateTime(dt_);
+    if (readOnly_)
+        return;
     try {
         // A stored text that could not be read is kept aside once, before it is replaced; when
         // it cannot be kept, it is not replaced either.

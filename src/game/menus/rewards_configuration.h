@@ -50,6 +50,11 @@ class RewardsConfiguration {
     // restart rules applied. Never fails: unreadable stored or remote text is one error line
     // and a fresh state or the built-in list.
     static RewardsConfiguration Load();
+    // The state Load() gives today, but nothing is stored, not even a restart: for looking at
+    // the calendar from outside a run (maintenance commands). Its Save() stores nothing either.
+    static RewardsConfiguration Inspect();
+    // Whether loading started a new calendar (a missed day, a clock set back, a finished one).
+    bool Restarted() const { return restarted_; }
     // Records today as the last access and stores the JSON (one error line if it cannot).
     void Save();
     // The stored form: indented JSON with the members in their documented order.
@@ -89,7 +94,11 @@ class RewardsConfiguration {
     static constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 20;
 
   private:
+    static RewardsConfiguration load(bool store);
+
     DateTime dt_;
+    bool restarted_ = false;
+    bool readOnly_ = false;
     // The stored text, when it could not be read: kept aside before Save replaces it.
     std::optional<std::string> damagedText_;
 };

@@ -47,10 +47,10 @@ void playSound(std::string_view name) {
 void RewardsManager::onStart() {
     self_ = *this;
     started_ = true;
-    BuildInterface();
     // A doubling video that finishes loading while the panel is open lights the double button.
     if (Savings::ADSEnabled()) {
         if (ADSManager* ads = ADSManager::Instance()) {
+            adsManager_ = *ads;
             ads->RewardVideoAvailable().subscribe(self_, [owner = self_](bool) {
                 Dispatcher::RunOnMainThread(owner, [owner] {
                     if (RewardsManager* manager = owner.get())
@@ -59,7 +59,7 @@ void RewardsManager::onStart() {
             });
         }
     }
-    refreshDoubleButton();
+    BuildInterface();
 }
 
 void RewardsManager::onEnable() {
@@ -69,9 +69,7 @@ void RewardsManager::onEnable() {
 }
 
 void RewardsManager::onDestroy() {
-    if (!started_)
-        return;
-    if (ADSManager* ads = ADSManager::Instance())
+    if (ADSManager* ads = adsManager_.get())
         ads->RewardVideoAvailable().unsubscribe(this);
 }
 
@@ -139,8 +137,10 @@ void RewardsManager::BuildInterface() {
             case DailyReward::RewardType::ClaimCoins:
                 break;
         }
+        // A card with no picture to show (nothing to unlock, a coin video) shows none rather
+        // than a blank rectangle.
         if (picture != nullptr)
-            picture->enabled(true);
+            picture->enabled(!picture->sprite.empty());
         if (button != nullptr)
             button->enabled(false);
 
@@ -168,6 +168,10 @@ void RewardsManager::RewardClicked(std::int32_t id) {
         return;
     const DailyRewardStats* stats = config->GetStatsByRewardID(id);
     if (stats != nullptr && stats->Rewarded())
+        return;
+    // Only today's reward can be claimed; another day's card takes no clicks, and a call for it
+    // claims nothing.
+    if (!config->IsRewardActive(*reward))
         return;
     claim(*reward);
 }

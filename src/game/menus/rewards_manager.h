@@ -16,6 +16,8 @@
 
 namespace melorix {
 
+class ADSManager;
+
 class RewardsManager : public engine::Component {
   public:
     // Scene references.
@@ -49,6 +51,7 @@ class RewardsManager : public engine::Component {
     void showDoubleButton(bool shown);
 
     engine::Ref<RewardsManager> self_;
+    engine::Ref<ADSManager> adsManager_;  // the manager subscribed to
     bool started_ = false;
     bool doubleForCoins_ = true;  // false once an active card is not a coin reward
 };

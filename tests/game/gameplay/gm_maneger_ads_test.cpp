@@ -151,8 +151,10 @@ TEST_F(GmAdsTest, RewardedVideosInTheMenuPayTheWalletOnTheMainThread) {
         Savings::Wallet(c.walletBefore);
         engine_->start(kMenu);
         frames(1);
+        // An id of no calendar day: the completion claims it (the menu's first half, paid
+        // here with no menu to hear it) and adds the second half.
         DailyReward reward;
-        reward.ID = 4;
+        reward.ID = 40 + static_cast<int>(&c - cases.data());
         reward.Value = c.value;
         reward.Reward_Type = c.type;
         auto* manager = melorix::ADSManager::Instance();
