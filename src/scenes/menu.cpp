@@ -35,10 +35,8 @@ constexpr Color kQuiet{0.74f, 0.78f, 0.90f, 1.0f};
 // The dark band under each row of buttons, so that they stand out on the busy picture.
 constexpr Color kBand{0.03f, 0.03f, 0.08f, 0.92f};
 constexpr float kBandPadding = 18.0f;
-// The daily panel: its height, and how far its content keeps from its top and bottom edges.
+// The daily panel's height: room for four rows of cards and the double button.
 constexpr float kDailyHeight = 1440.0f;
-constexpr float kDailyTop = 40.0f;
-constexpr float kDailyBottom = 80.0f;
 // The daily panel's close button, dark on the light title band of the panel art.
 constexpr Color kCloseFace{0.08f, 0.06f, 0.20f, 1.0f};
 
@@ -130,14 +128,7 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
 
     // The daily reward: the cards and the double button fill the dialog; a close button in its
     // title row puts the reward off until the menu opens again.
-    // The content keeps inside the panel art's frame: the cards below its title line, the
-    // double button above its lower edge.
-    const kit::Box inside{.anchorMin = {0.0f, 0.0f},
-                          .anchorMax = {1.0f, 1.0f},
-                          .pivot = {0.5f, 0.5f},
-                          .position = {0.0f, -0.5f * (kDailyTop - kDailyBottom)},
-                          .size = {0.0f, -(kDailyTop + kDailyBottom)}};
-    fillDailyRewardPanel(kit::element(p.daily.dialog, "Content", inside), gmObject);
+    fillDailyRewardPanel(p.daily.dialog, gmObject);
     ui::Button& closeDaily =
         menuButton(p.daily.dialog, names::kDailyClose, "\u2715",
                    kit::centred({350.0f, 640.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
