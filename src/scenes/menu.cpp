@@ -35,6 +35,8 @@ constexpr Color kQuiet{0.74f, 0.78f, 0.90f, 1.0f};
 // The dark band under each row of buttons, so that they stand out on the busy picture.
 constexpr Color kBand{0.03f, 0.03f, 0.08f, 0.92f};
 constexpr float kBandPadding = 18.0f;
+// The daily panel's height: room for four rows of cards and the double button.
+constexpr float kDailyHeight = 1440.0f;
 // The daily panel's close button, dark on the light title band of the panel art.
 constexpr Color kCloseFace{0.08f, 0.06f, 0.20f, 1.0f};
 
@@ -110,7 +112,7 @@ struct Panels {
 Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Object& gmObject) {
     const Vec2 wide{320.0f, 110.0f};
     Panels p{
-        .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, 1400.0f}),
+        .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, kDailyHeight}),
         .offer = menuPanel(canvas, "SpecialOfferPanel", "Free coins",
                            "Watch a video for free coins", {880.0f, 860.0f}),
         .shop = menuPanel(canvas, "PurchasePanel", "Shop", "More to come soon", {880.0f, 900.0f}),
@@ -129,7 +131,7 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     fillDailyRewardPanel(p.daily.dialog, gmObject);
     ui::Button& closeDaily =
         menuButton(p.daily.dialog, names::kDailyClose, "\u2715",
-                   kit::centred({350.0f, 620.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
+                   kit::centred({350.0f, 640.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
     hideOnClick(closeDaily, p.daily.root);
 
     auto& video = p.offer.root.add<ClaimCoinsVideo>();
