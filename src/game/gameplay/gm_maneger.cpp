@@ -40,6 +40,13 @@ void Gm_Maneger::missing(std::string_view name) {
     if (reported_.contains(name))
         return;
     reported_.emplace(name);
+    // The start-up scene shows only its intro: its controller has no sounds, toggles or texts
+    // by design, and its missing references are no fault.
+    if (sceneIndex == kStartupScene) {
+        KelvoLogger::DebugLog("kelvo-script: Gm_Maneger " + std::string(name) +
+                              " is not set (start-up scene)");
+        return;
+    }
     KelvoLogger::ErrorLog("kelvo-script: Gm_Maneger " + std::string(name) + " is not set");
 }
 

@@ -7,7 +7,8 @@
 // Scene references. The start-up and menu scenes carry this component too, with most of its
 // references unset. Every use of a reference checks it: a reference that is none is skipped,
 // with one error line "kelvo-script: Gm_Maneger <name> is not set" per reference and scene
-// load (not per frame), and nothing else changes.
+// load (not per frame), and nothing else changes. The start-up scene's controller has no
+// interface at all, so there the line is a debug line.
 //
 // Threads. Everything runs on the main thread except the ads manager's event handlers, which
 // may be called on the ad SDK's thread: they log and post their follow-up to the main thread

@@ -379,7 +379,9 @@ TEST_F(GmTest, TheMenusBackKeyShowsTheQuitPanel) {
     EXPECT_TRUE(panel->activeSelf());
 }
 
-TEST_F(GmTest, BareScenesRunWithOneErrorLinePerMissingReference) {
+// The menu's controller reports each missing reference once as an error; the start-up scene's,
+// which has no interface by design, as a debug line.
+TEST_F(GmTest, BareScenesRunWithOneLinePerMissingReference) {
     for (int scene : {kStartup, kMenu}) {
         SCOPED_TRACE(scene);
         console_.clear();
@@ -408,27 +410,37 @@ TEST_F(GmTest, BareScenesRunWithOneErrorLinePerMissingReference) {
         gm.quit();
         gm.showbanner();
         frames(5);
-        const std::vector<std::string> lines = errors();
-        std::vector<std::string> unique = lines;
+        const engine::Channel channel =
+            scene == kStartup ? engine::Channel::Plain : engine::Channel::Error;
+        const std::vector<std::string> lines = configtest::loggerLines(console_, channel);
+        if (scene == kStartup) {
+            for (const std::string& line : errors())
+                EXPECT_EQ(line.find("is not set"), std::string::npos) << line;
+        }
+        std::vector<std::string> unique;
+        for (const std::string& line : lines) {
+            if (line.find("is not set") != std::string::npos)
+                unique.push_back(line);
+        }
+        const std::size_t reported = unique.size();
         std::sort(unique.begin(), unique.end());
         unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-        EXPECT_EQ(lines.size(), unique.size());
+        EXPECT_EQ(reported, unique.size());
         // These scenes look no dialog layer up: the first trigger finds no dialog animator.
-        EXPECT_TRUE(
-            contains(lines, "kelvo-script:  kelvo-script: Gm_Maneger DialogAnimator is not set"));
-        EXPECT_TRUE(
-            contains(lines, "kelvo-script:  kelvo-script: Gm_Maneger score_txt is not set"));
-        EXPECT_TRUE(contains(lines,
-                             "kelvo-script:  kelvo-script: Gm_Maneger "
-                             "mainRing_Controler_script is not set"));
+        const std::string end = scene == kStartup ? " is not set (start-up scene)" : " is not set";
+        for (const char* name : {"DialogAnimator", "score_txt", "mainRing_Controler_script"}) {
+            EXPECT_TRUE(contains(
+                lines, "kelvo-script:  kelvo-script: Gm_Maneger " + std::string(name) + end))
+                << name;
+        }
         // A new scene load may report them again, once.
         engine_->loadScene(scene);
         console_.clear();
         frames(4);
-        EXPECT_FALSE(errors().empty());
-        const std::size_t again = errors().size();
+        EXPECT_FALSE(configtest::loggerLines(console_, channel).empty());
+        const std::size_t again = configtest::loggerLines(console_, channel).size();
         frames(10);
-        EXPECT_EQ(errors().size(), again);
+        EXPECT_EQ(configtest::loggerLines(console_, channel).size(), again);
     }
 }
 
