@@ -241,12 +241,12 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     bool testbed = false;
     cli.add_flag("--headless", options.headless,
                  "Run without a window or sound and print a JSON summary when done");
-    auto* sceneOption =
-        cli.add_option("--scene", options.scene,
-                       "Index of the scene to start (default 0, the start-up scene; 1 menu, 2-9 "
-                       "levels, 98 the drag testbed). With --autoplay and no --scene: 2, Rock")
-            ->check(wholeNumber<int>())
-            ->check(sceneIndex());
+
+    cli.add_option("--scene", options.scene,
+                   "Index of the scene to start (default 0, the start-up scene; 1 menu, 2-9 "
+                   "levels, 98 the drag testbed)")
+        ->check(wholeNumber<int>())
+        ->check(sceneIndex());
     cli.add_flag("--testbed", testbed,
                  "Start the engine's testbed: every renderable, an animator, a button, physics");
     auto* frames =
@@ -370,9 +370,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     engine.resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
     if (testbed) {
         options.scene = melorix::scenes::kTestbedScene;
-    } else if (bot && sceneOption->count() == 0 && engine.hasScene(kFirstLevel)) {
-        // The bot plays levels: with no scene named it goes straight to the first one.
-        options.scene = kFirstLevel;
     } else if (!engine.hasScene(options.scene)) {
         if (engine.hasScene(0) || engine.hasScene(kFirstLevel)) {
             engine::console::error("melorix: no scene with index " + std::to_string(options.scene));

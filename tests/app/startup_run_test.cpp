@@ -69,15 +69,16 @@ TEST(StartupRun, TheIntroHoldsUntilItsAnimationEnds) {
     EXPECT_EQ(menuBuilds, 0);
 }
 
-TEST(StartupRun, TheFirstSceneIsTheIntroUnlessTheBotPlaysWithNoSceneNamed) {
+// The bot takes the player's road too: from the intro through the menu into a level.
+TEST(StartupRun, TheFirstSceneIsTheIntroUnlessAnotherIsNamed) {
     struct Case {
         const char* arguments;
         int scene;
     };
     for (const Case& c :
-         {Case{"--headless --frames 3", 0}, Case{"--headless --autoplay --frames 3", 2},
-          Case{"--headless --autoplay-reaction 300 --frames 3", 2},
-          Case{"--headless --autoplay --scene 0 --frames 3", 0},
+         {Case{"--headless --frames 3", 0}, Case{"--headless --autoplay --frames 3", 0},
+          Case{"--headless --autoplay --frames 1200", 2},
+          Case{"--headless --autoplay-reaction 300 --frames 3", 0},
           Case{"--headless --scene 5 --frames 3", 5}}) {
         testsupport::TempDir data;
         const std::string env = "env " + testsupport::gameEnvironment(data.path(), false);
