@@ -241,7 +241,6 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     bool testbed = false;
     cli.add_flag("--headless", options.headless,
                  "Run without a window or sound and print a JSON summary when done");
-
     cli.add_option("--scene", options.scene,
                    "Index of the scene to start (default 0, the start-up scene; 1 menu, 2-9 "
                    "levels, 98 the drag testbed)")
