@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/bounded_json.h"
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/util/json_members.h"
@@ -79,19 +78,11 @@ DailyRewardStats statsEntry(const ordered_json& entry, std::size_t index) {
 // The document in `text`; none for an empty text or JSON null. Throws, with a message that
 // quotes nothing of the document, when it cannot be read whole.
 std::optional<RewardsDocument> parseDocument(const std::string& text) {
-    if (text.empty())
+    const std::optional<ordered_json> document =
+        jm::parseDocument(text, RewardsConfiguration::kMaxDocumentBytes);
+    if (!document)
         return std::nullopt;
-    if (text.size() > RewardsConfiguration::kMaxDocumentBytes)
-        throw std::runtime_error("the document is " + std::to_string(text.size()) +
-                                 " bytes long, more than " +
-                                 std::to_string(RewardsConfiguration::kMaxDocumentBytes));
-    auto parsed = engine::parseBoundedJson<ordered_json>(text);
-    if (!parsed)
-        throw std::runtime_error("the document is " + parsed.faultText());
-    const ordered_json& root = *parsed.value;
-    if (root.is_null())
-        return std::nullopt;
-    jm::requireObject(root, "the document");
+    const ordered_json& root = *document;
 
     RewardsDocument doc;
     if (const ordered_json* list = jm::arrayMember(root, "DailyRewards")) {

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/bounded_json.h"
 #include "engine/device_info.h"
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
@@ -89,19 +88,11 @@ VantelProduct productEntry(const ordered_json& entry, std::size_t index) {
 // The product list of `text`: none for an empty text, JSON null or a document without a list.
 // Throws, with a message that quotes nothing of the document, when it cannot be read whole.
 std::optional<std::vector<VantelProduct>> parseProducts(const std::string& text) {
-    if (text.empty())
+    const std::optional<ordered_json> document =
+        jm::parseDocument(text, ProductsConfiguration::kMaxDocumentBytes);
+    if (!document)
         return std::nullopt;
-    if (text.size() > ProductsConfiguration::kMaxDocumentBytes)
-        throw std::runtime_error("the document is " + std::to_string(text.size()) +
-                                 " bytes long, more than " +
-                                 std::to_string(ProductsConfiguration::kMaxDocumentBytes));
-    auto parsed = engine::parseBoundedJson<ordered_json>(text);
-    if (!parsed)
-        throw std::runtime_error("the document is " + parsed.faultText());
-    const ordered_json& root = *parsed.value;
-    if (root.is_null())
-        return std::nullopt;
-    jm::requireObject(root, "the document");
+    const ordered_json& root = *document;
     const ordered_json* list = jm::arrayMember(root, "Products");
     if (list == nullptr)
         return std::nullopt;

@@ -1,10 +1,27 @@
 #include "game/util/json_members.h"
 
+#include "engine/bounded_json.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
 namespace melorix::json_members {
+
+std::optional<Json> parseDocument(const std::string& text, std::size_t maxBytes) {
+    if (text.empty())
+        return std::nullopt;
+    if (text.size() > maxBytes)
+        throw std::runtime_error("the document is " + std::to_string(text.size()) +
+                                 " bytes long, more than " + std::to_string(maxBytes));
+    auto parsed = engine::parseBoundedJson<Json>(text);
+    if (!parsed)
+        throw std::runtime_error("the document is " + parsed.faultText());
+    if (parsed.value->is_null())
+        return std::nullopt;
+    requireObject(*parsed.value, "the document");
+    return std::move(*parsed.value);
+}
 namespace {
 
 // The member, or null when it is absent or JSON null.

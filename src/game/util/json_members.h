@@ -4,13 +4,20 @@
 // number outside the field's range, throws std::runtime_error naming the member, so that the
 // caller can log one line and fall back to a neutral result.
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace melorix::json_members {
 
 using Json = nlohmann::ordered_json;
+
+// The JSON object a whole document holds; none for an empty text or JSON null. Throws, with a
+// message that quotes nothing of the document, for a text longer than maxBytes, one the bounded
+// reader refuses (bad JSON, deep nesting) or one that holds something other than an object.
+std::optional<Json> parseDocument(const std::string& text, std::size_t maxBytes);
 
 // Throws unless `value` is a JSON object; `what` names it in the message.
 void requireObject(const Json& value, const std::string& what);
