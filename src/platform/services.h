@@ -25,6 +25,7 @@ class AndroidBridge;
 class Clock;
 class GameServicesPlatform;
 class HttpClient;
+class PurchasingService;
 class RemoteConfigService;
 class ShareSheet;
 class SocialSdk;
@@ -39,6 +40,7 @@ struct Services {
     HttpClient* http = nullptr;                  // none: defaultHttpClient()
     RemoteConfigService* remoteConfig = nullptr;
     AdSdk* ads = nullptr;
+    PurchasingService* purchasing = nullptr;  // the in-app purchase store
     SocialSdk* social = nullptr;  // the social SDK, which also takes the analytics events
     GameServicesPlatform* gameServices = nullptr;  // leaderboard and achievements
     AndroidBridge* android = nullptr;              // none off Android: nothing vibrates
