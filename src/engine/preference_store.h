@@ -48,6 +48,9 @@ class PreferenceStore {
     bool setInt(std::string_view key, std::int64_t value);
     bool setString(std::string_view key, std::string_view value);
     bool remove(std::string_view key);
+    // Writes every value in one transaction: all of them are in the file when it returns true,
+    // none of them when it returns false (a crash in between leaves the file as it was).
+    bool setAll(const std::vector<std::pair<std::string, Value>>& values);
 
     // Every entry, sorted by key.
     std::vector<std::pair<std::string, Value>> entries() const;
