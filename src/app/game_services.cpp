@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -11,9 +12,11 @@
 #include "engine/console.h"
 #include "engine/device_info.h"
 #include "engine/paths.h"
+#include "game/config/global_config.h"
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/services/gpgs_ids.h"
+#include "game/store/products_configuration.h"
 #include "game/util/dispatcher.h"
 #include "platform/local/local_remote_config.h"
 #include "platform/services.h"
@@ -113,6 +116,44 @@ std::chrono::milliseconds shippingGrace() {
     return std::chrono::milliseconds(ms);
 }
 
+// The catalogue product sold under a store identifier, read when the store registers it (the
+// catalogue is loaded by the start-up scene, after the services are bound).
+std::optional<melorix::VantelProduct> catalogueProduct(std::string_view code) {
+    const auto catalogue = melorix::GlobalConfig::ProductsConfiguration();
+    if (!catalogue)
+        return std::nullopt;
+    for (const melorix::VantelProduct& product : catalogue->Products) {
+        if (product.Code == code)
+            return product;
+    }
+    return std::nullopt;
+}
+
+platform::local::LocalStoreOptions makeStoreOptions(const std::filesystem::path& dataDir,
+                                                    const ServiceOptions& options) {
+    platform::local::LocalStoreOptions store;
+    store.dataDir = dataDir;
+    store.settings =
+        platform::local::loadStoreSettings(platform::local::storeSettingsFile(options.storeConfig));
+    store.price = [](std::string_view id) -> std::optional<double> {
+        const auto product = catalogueProduct(id);
+        return product ? std::optional<double>(product->Cost) : std::nullopt;
+    };
+    // A product without a title of its own (the special offer) is named by its coins.
+    store.title = [](std::string_view id) {
+        const auto product = catalogueProduct(id);
+        if (!product)
+            return std::string();
+        if (product->Title.empty() && product->Action == melorix::ProductAction::AddCoins &&
+            product->Value >= 1.0 && product->Value < 1e15)
+            return std::to_string(std::llround(product->Value)) + " coins";
+        return product->Title;
+    };
+    store.post = mainThread();
+    store.autoAnswer = platform::local::storeAutoAnswerSetting();
+    return store;
+}
+
 }  // namespace
 
 void GameServices::installStartupHooks(engine::Engine& engine) {
@@ -190,6 +231,7 @@ GameServices::GameServices(const ServiceOptions& options)
                                         .seed = options.seed,
                                         .deterministic = options.deterministic,
                                         .closeBySelf = options.deterministic});
+    store_ = std::make_unique<platform::local::LocalStore>(makeStoreOptions(dataDir_, options));
     platform::Services bound;
     bound.preferences = &preferences_;
     bound.secrets = &secrets_;
@@ -202,6 +244,7 @@ GameServices::GameServices(const ServiceOptions& options)
     bound.share = &share_;
     bound.web = &web_;
     bound.ads = ads_.get();
+    bound.purchasing = store_.get();
     platform::bindServices(bound);
     melorix::Savings::OnServicesBound();
 }
@@ -211,6 +254,7 @@ GameServices::~GameServices() {
     melorix::Savings::Unbind();
     platform::unbindServices();
     ads_.reset();
+    store_.reset();
     remote_.reset();
     games_.reset();
 }
