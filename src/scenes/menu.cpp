@@ -12,6 +12,7 @@
 #include "game/gameplay/gm_maneger.h"
 #include "game/menus/nuovo_level_manager.h"
 #include "game/services/ui_controller.h"
+#include "game/store/purchase.h"
 #include "scenes/kit/contrast.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/toggle_label.h"
@@ -244,6 +245,10 @@ void buildMenu(Engine& e, const MenuOptions& options) {
     gmObject.tag("gm_maneger");
     auto& gm = gmObject.add<Gm_Maneger>();
     gm.fromIntroSong = songPlaying;
+
+    // The menu's purchase component, on the object the shop panels take as their IAP: the
+    // purchases made from this scene reach its PurchaseCompleted subscriber.
+    e.create("IAP").add<Purchase>();
 
     Object& canvas = kit::canvas(e, "Canvas", 10);
     Object& managerObject = e.create("level_manager");
