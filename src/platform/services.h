@@ -47,7 +47,6 @@ struct Services {
     ShareSheet* share = nullptr;                   // the native share sheet
     // Web requests and the connectivity probe's address; none: the build's address, 10 s.
     const WebRequestSettings* web = nullptr;
-    // The store joins here when its interface lands.
 };
 
 // The services bound now (all members null when nothing is bound). Safe on any thread: the
