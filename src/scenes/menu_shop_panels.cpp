@@ -19,7 +19,7 @@ namespace ui = engine::ui;
 
 // A shop button: the product's picture on the left, its title and value beside it.
 constexpr Vec2 kShopButton{800.0f, 150.0f};
-constexpr Vec2 kShopPicture{540.0f, 135.0f};
+constexpr Vec2 kShopPicture{500.0f, 125.0f};
 // A special offer's button is its picture.
 constexpr Vec2 kOfferButton{720.0f, 180.0f};
 constexpr float kShopSpacing = 14.0f;
@@ -38,7 +38,7 @@ engine::Template shopButtonTemplate() {
         const float textX = 0.5f * kShopPicture.x + 10.0f;
         const Vec2 textSize{kShopButton.x - kShopPicture.x - 30.0f, 56.0f};
         kit::text(root, "Title", "", kit::centred({textX, 30.0f}, textSize),
-                  {.size = 30.0f, .color = kTitleInk});
+                  {.size = 28.0f, .color = kTitleInk});
         kit::text(root, "Value", "", kit::centred({textX, -32.0f}, textSize),
                   {.size = 46.0f, .color = kValueInk});
         kit::image(
