@@ -11,9 +11,11 @@
 #include "engine/console.h"
 #include "engine/device_info.h"
 #include "engine/paths.h"
+#include "game/config/global_config.h"
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/services/gpgs_ids.h"
+#include "game/store/products_configuration.h"
 #include "game/util/dispatcher.h"
 #include "platform/local/local_remote_config.h"
 #include "platform/services.h"
@@ -113,6 +115,38 @@ std::chrono::milliseconds shippingGrace() {
     return std::chrono::milliseconds(ms);
 }
 
+// The catalogue product sold under a store identifier, read when the store registers it (the
+// catalogue is loaded by the start-up scene, after the services are bound).
+std::optional<melorix::VantelProduct> catalogueProduct(std::string_view code) {
+    const auto catalogue = melorix::GlobalConfig::ProductsConfiguration();
+    if (!catalogue)
+        return std::nullopt;
+    for (const melorix::VantelProduct& product : catalogue->Products) {
+        if (product.Code == code)
+            return product;
+    }
+    return std::nullopt;
+}
+
+platform::local::LocalStoreOptions makeStoreOptions(const std::filesystem::path& dataDir,
+                                                    const ServiceOptions& options) {
+    platform::local::LocalStoreOptions store;
+    store.dataDir = dataDir;
+    store.settings =
+        platform::local::loadStoreSettings(platform::local::storeSettingsFile(options.storeConfig));
+    store.price = [](std::string_view id) -> std::optional<double> {
+        const auto product = catalogueProduct(id);
+        return product ? std::optional<double>(product->Cost) : std::nullopt;
+    };
+    store.title = [](std::string_view id) {
+        const auto product = catalogueProduct(id);
+        return product ? product->Title : std::string();
+    };
+    store.post = mainThread();
+    store.autoAnswer = platform::local::storeAutoAnswerSetting();
+    return store;
+}
+
 }  // namespace
 
 void GameServices::installStartupHooks(engine::Engine& engine) {
@@ -190,6 +224,7 @@ GameServices::GameServices(const ServiceOptions& options)
                                         .seed = options.seed,
                                         .deterministic = options.deterministic,
                                         .closeBySelf = options.deterministic});
+    store_ = std::make_unique<platform::local::LocalStore>(makeStoreOptions(dataDir_, options));
     platform::Services bound;
     bound.preferences = &preferences_;
     bound.secrets = &secrets_;
@@ -202,6 +237,7 @@ GameServices::GameServices(const ServiceOptions& options)
     bound.share = &share_;
     bound.web = &web_;
     bound.ads = ads_.get();
+    bound.purchasing = store_.get();
     platform::bindServices(bound);
     melorix::Savings::OnServicesBound();
 }
@@ -211,6 +247,7 @@ GameServices::~GameServices() {
     melorix::Savings::Unbind();
     platform::unbindServices();
     ads_.reset();
+    store_.reset();
     remote_.reset();
     games_.reset();
 }

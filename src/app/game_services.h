@@ -19,6 +19,7 @@
 #include "platform/local/local_game_services.h"
 #include "platform/local/local_share_sheet.h"
 #include "platform/local/local_social_sdk.h"
+#include "platform/local/local_store.h"
 #include "platform/remote_config.h"
 #include "platform/web_request.h"
 
@@ -41,6 +42,8 @@ struct ServiceOptions {
     std::optional<std::string> probeUrl;
     // The house-ad network's settings file; none: $MELORIX_ADS_CONFIG, else assets/ads.json.
     std::optional<std::string> adsConfig;
+    // The desktop store's settings file; none: $MELORIX_STORE_CONFIG, else assets/store.json.
+    std::optional<std::string> storeConfig;
     // The run's seed: the ad network's fill draws start from it.
     std::uint64_t seed = 1;
 };
@@ -85,6 +88,7 @@ class GameServices {
     platform::local::LocalGameServices& gameServices() { return *games_; }
     platform::LocalSocialSdk& social() { return social_; }
     platform::LocalShareSheet& shareSheet() { return share_; }
+    platform::local::LocalStore& store() { return *store_; }
     const platform::WebRequestSettings& web() const { return web_; }
     // How the last fetch ended, once it has.
     std::optional<platform::ConfigResponse> lastResponse() const;
@@ -112,6 +116,7 @@ class GameServices {
     platform::LocalShareSheet share_;
     platform::WebRequestSettings web_;
     std::unique_ptr<platform::local::HouseAdNetwork> ads_;
+    std::unique_ptr<platform::local::LocalStore> store_;
 };
 
 }  // namespace app

@@ -292,6 +292,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--ads-config", adsConfig,
                    "House-ad network settings: a JSON file (default: $MELORIX_ADS_CONFIG, else "
                    "the bundled assets/ads.json)");
+    std::string storeConfig;
+    cli.add_option("--store-config", storeConfig,
+                   "Desktop store settings: a JSON file (default: $MELORIX_STORE_CONFIG, else the "
+                   "bundled assets/store.json)");
     std::int64_t clockOffsetDays = 0;
     cli.add_option("--clock-offset-days", clockOffsetDays,
                    "Move the local date the game reads by this many days (QA: daily rewards)")
@@ -354,6 +358,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         services.probeUrl = probeUrl;
     if (!adsConfig.empty())
         services.adsConfig = adsConfig;
+    if (!storeConfig.empty())
+        services.storeConfig = storeConfig;
     services.seed = options.seed;
     // Headless runs get their service completions on fixed frames; a window keeps the threads.
     services.deterministic = options.headless;

@@ -358,6 +358,50 @@ bool PreferenceStore::remove(std::string_view key) {
     return saved;
 }
 
+bool PreferenceStore::setAll(const std::vector<std::pair<std::string, Value>>& values) {
+    if (values.empty())
+        return connection_ != nullptr;
+    std::string failure;
+    bool saved = false;
+    {
+        std::lock_guard write(writeMutex_);
+        if (connection_) {
+            sqlite3* db = connection_->db.get();
+            char* message = nullptr;
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &message) != SQLITE_OK) {
+                failure = message != nullptr ? message : sqlite3_errmsg(db);
+                sqlite3_free(message);
+            }
+            for (const auto& [key, value] : values) {
+                if (!failure.empty())
+                    break;
+                failure = runWrite(db, connection_->upsert.get(), key, &value);
+                if (!failure.empty())
+                    failure = "\"" + key + "\": " + failure;
+            }
+            if (failure.empty() &&
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message) != SQLITE_OK) {
+                failure = message != nullptr ? message : sqlite3_errmsg(db);
+                sqlite3_free(message);
+            }
+            // Whatever failed, nothing of the transaction stays (a no-op when none is open).
+            if (!failure.empty() && !sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        saved = connection_ && failure.empty();
+        if (failure.empty()) {
+            std::unique_lock mirror(mirrorMutex_);
+            for (const auto& [key, value] : values)
+                mirror_.insert_or_assign(key, value);
+        }
+    }
+    if (!failure.empty())
+        console::error("preference store " + file_.string() + ": cannot save " +
+                       std::to_string(values.size()) + " values together (" + failure +
+                       "); none of them changed");
+    return saved;
+}
+
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::entries() const {
     std::shared_lock lock(mirrorMutex_);
     return {mirror_.begin(), mirror_.end()};
