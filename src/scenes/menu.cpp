@@ -12,6 +12,7 @@
 #include "game/gameplay/gm_maneger.h"
 #include "game/menus/nuovo_level_manager.h"
 #include "game/services/ui_controller.h"
+#include "game/store/purchase.h"
 #include "scenes/kit/contrast.h"
 #include "scenes/kit/elements.h"
 #include "scenes/kit/toggle_label.h"
@@ -237,6 +238,11 @@ void buildMenu(Engine& e, const MenuOptions& options) {
     auto& gm = gmObject.add<Gm_Maneger>();
     gm.fromIntroSong = songPlaying;
 
+    // The menu's purchase component, on the object the shop panels take as their IAP: the
+    // purchases made from this scene reach its PurchaseCompleted subscriber.
+    Object& iap = e.create("IAP");
+    iap.add<Purchase>();
+
     Object& canvas = kit::canvas(e, "Canvas", 10);
     Object& managerObject = e.create("level_manager");
     auto& menu = managerObject.add<NuovoLevelManager>();
@@ -279,7 +285,7 @@ void buildMenu(Engine& e, const MenuOptions& options) {
     const Toggles toggles = buildToggles(canvas, gm);
     if (options.devMenu)
         buildDevButtons(canvas, menu);
-    const Panels panels = buildPanels(canvas, menu, gm, gmObject, engine::Ref<Object>(),
+    const Panels panels = buildPanels(canvas, menu, gm, gmObject, engine::Ref<Object>(iap),
                                       engine::Ref<Object>(wallet.object()));
 
     menu.AreYouSureYouWantBuyPanel = engine::Ref<Object>(panels.buy.root);

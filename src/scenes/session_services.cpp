@@ -6,6 +6,7 @@
 #include "game/audio/sound_names.h"
 #include "game/services/facebook_sdk.h"
 #include "game/services/gp_manager.h"
+#include "game/store/purchase.h"
 
 namespace melorix::scenes {
 namespace {
@@ -50,6 +51,15 @@ void startSessionServicesBeforeScene(engine::Engine& engine) {
             // first frame.
             holder.keepAcrossLoads();
             startSessionServices(engine, holder);
+        },
+        {});
+    // The start-up scene makes the purchase service's object once the remote configuration
+    // has answered; a run that skips it makes the object here, kept like the services above.
+    engine.instantiate(
+        [](engine::Object& holder) {
+            holder.name("Purchase");
+            holder.keepAcrossLoads();
+            holder.add<Purchase>();
         },
         {});
 }

@@ -4,7 +4,6 @@
 // scene starts them as part of its scene; a run that opens on another scene (a level for a
 // test, a bot or a player who skips the intro) starts them the same way before that scene is
 // built, so that analytics, the leaderboard and the menu's music behave as in a full game.
-// The purchase service joins them once the store is built.
 
 #include "engine/engine.h"
 
@@ -21,7 +20,8 @@ void startSessionServices(engine::Engine& engine, engine::Object& holder,
                           engine::Object* musicParent = nullptr);
 
 // For a run opening on a scene other than the start-up scene: the same services on a kept
-// "session_services" object, made before the scene is built (call from a start-up hook).
+// "session_services" object, and the purchase service on a kept "Purchase" object, made before
+// the scene is built (call from a start-up hook).
 void startSessionServicesBeforeScene(engine::Engine& engine);
 
 }  // namespace melorix::scenes

@@ -82,6 +82,22 @@ class Savings {
     // empty text when nothing could be stored.
     static std::string KeepAside(std::string_view key, std::string_view text);
 
+    // --- purchases -------------------------------------------------------------------------
+    // What one purchase changes; each member that is set is written.
+    struct PurchaseCredit {
+        std::optional<std::int64_t> wallet;  // the wallet after the credit
+        std::optional<bool> adsEnabled;
+        std::optional<std::string> levelsConfiguration;  // the level catalogue after an unlock
+    };
+    // True when this store transaction is recorded as processed: its goods are already saved.
+    static bool TransactionProcessed(std::string_view transactionId);
+    // Writes the credit and records the transaction as processed in one commit: true when both
+    // are in the file, and when false neither is. An empty id writes the credit alone. Only the
+    // newest kProcessedTransactionsKept ids are kept: a store delivers again only what it has
+    // not finished, which is never more than a few purchases.
+    static bool CommitPurchase(std::string_view transactionId, const PurchaseCredit& credit);
+    static constexpr std::size_t kProcessedTransactionsKept = 256;
+
     // --- remote configuration --------------------------------------------------------------
     static void LoadConfigFromRemote();
     static engine::SingleEvent<platform::ConfigRequestStatus>& RemoteConfigLoadedCompleted();

@@ -316,8 +316,7 @@ bool SceneManager::Save() const {
     try {
         // A stored text that could not be read whole is kept aside once, before it is replaced;
         // when it cannot be kept, it is not replaced either.
-        if (damagedText_ && Savings::LevelsConfiguration() == *damagedText_ &&
-            Savings::KeepAside("LevelsConfiguration", *damagedText_).empty())
+        if (!KeepDamagedAside())
             return false;
         return Savings::LevelsConfiguration(ToJson());
     } catch (const std::exception& e) {
@@ -325,6 +324,11 @@ bool SceneManager::Save() const {
                               e.what());
     }
     return false;
+}
+
+bool SceneManager::KeepDamagedAside() const {
+    return !(damagedText_ && Savings::LevelsConfiguration() == *damagedText_ &&
+             Savings::KeepAside("LevelsConfiguration", *damagedText_).empty());
 }
 
 void SceneManager::ResetLevels() {

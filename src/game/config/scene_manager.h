@@ -85,6 +85,10 @@ class SceneManager {
     // text that could not be read whole when this catalogue was loaded is first kept under
     // "LevelsConfiguration.corrupt-<UTC time>", so that no statistics are lost for good.
     bool Save() const;
+    // The first step of Save, for a caller that writes the catalogue itself (in one commit with
+    // other keys): keeps the stored text that could not be read whole aside; false when it
+    // cannot be kept, and then the catalogue must not be written.
+    bool KeepDamagedAside() const;
     void ResetLevels();
 
     // The stored form: indented JSON, members named and ordered as stored.

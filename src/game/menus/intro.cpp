@@ -13,6 +13,7 @@
 #include "game/config/savings.h"
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/menus/daily_reward.h"
+#include "game/store/purchase.h"
 
 namespace melorix {
 namespace {
@@ -76,7 +77,8 @@ void Intro::Savings_RemoteConfigLoadedCompleted(platform::ConfigRequestStatus st
         ads->LoadRewardVideo(today, Savings::DoubledDailyReward_RewardPlacement());
     }
 
-    // The purchase service's object is made here once the store is built.
+    // The purchase service's object: its component starts the in-app store.
+    engine().create("Purchase").add<Purchase>();
 
     // Loaded again now that the remote list can apply: at the scene's start a first run has no
     // configuration in use yet, so the catalogue was the built-in table.

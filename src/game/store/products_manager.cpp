@@ -50,10 +50,10 @@ void ProductsManager::onStart() {
     if (engine::Object* holder = IAP.get())
         vanteliap = holder->get<Purchase>();
     if (Purchase* purchase = vanteliap.get()) {
-        subscribed_ = purchase->SubscribePurchaseCompleted(
-            engine::Ref<ProductsManager>(*this),
-            [this](const VantelProduct* product, const platform::StoreProduct* storeProduct,
-                   platform::ProcessingResult result) {
+        subscribed_ = purchase->PurchaseCompleted().subscribe(
+            this,
+            [this](const std::optional<VantelProduct>& product,
+                   const platform::StoreProduct& storeProduct, platform::ProcessingResult result) {
                 Vanteliap_PurchaseCompleted(product, storeProduct, result);
             });
     }
@@ -62,7 +62,7 @@ void ProductsManager::onStart() {
 
 void ProductsManager::onDestroy() {
     if (Purchase* purchase = vanteliap.get(); purchase != nullptr && subscribed_)
-        purchase->UnsubscribePurchaseCompleted(this);
+        purchase->PurchaseCompleted().unsubscribe(this);
     subscribed_ = false;
 }
 
@@ -197,8 +197,8 @@ void ProductsManager::dimClaimButton(const VantelProduct& product, bool dimmed) 
     }
 }
 
-void ProductsManager::Vanteliap_PurchaseCompleted(const VantelProduct* product,
-                                                  const platform::StoreProduct* storeProduct,
+void ProductsManager::Vanteliap_PurchaseCompleted(const std::optional<VantelProduct>& product,
+                                                  const platform::StoreProduct& storeProduct,
                                                   platform::ProcessingResult result) {
     if (result == platform::ProcessingResult::Pending) {
         playSound("no_money");
@@ -206,7 +206,7 @@ void ProductsManager::Vanteliap_PurchaseCompleted(const VantelProduct* product,
     }
     playSound("hide_daily");
     setWalletText();
-    EventTracking::ProductPurchased(product, storeProduct, "");
+    EventTracking::ProductPurchased(product ? &*product : nullptr, &storeProduct, "");
 }
 
 void ProductsManager::setWalletText() {

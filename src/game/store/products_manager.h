@@ -60,8 +60,8 @@ class ProductsManager : public engine::Component {
     // --- operations -------------------------------------------------------------------------
     void BuildInterface();
     void ProductClicked(const VantelProduct* Product);
-    void Vanteliap_PurchaseCompleted(const VantelProduct* product,
-                                     const platform::StoreProduct* storeProduct,
+    void Vanteliap_PurchaseCompleted(const std::optional<VantelProduct>& product,
+                                     const platform::StoreProduct& storeProduct,
                                      platform::ProcessingResult result);
     void setWalletText();
 
