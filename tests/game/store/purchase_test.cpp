@@ -292,14 +292,14 @@ TEST_F(PurchaseTest, ALevelUnlockGrantsTheNextLockedLevelOrItsCoins) {
     unlock.Value = 250;
     useCatalogue({unlock});
     open(0);
+    // The last two levels locked.
     auto catalogue = GlobalConfig::SceneConfig();
     ASSERT_TRUE(catalogue->LevelsStats.has_value());
-    std::vector<std::int32_t> locked;
-    for (const LevelStats& stats : *catalogue->LevelsStats) {
-        if (stats.Status == LevelStats::State::Blocked)
-            locked.push_back(stats.LevelID);
-    }
-    ASSERT_FALSE(locked.empty());
+    ASSERT_GE(catalogue->LevelsStats->size(), 2u);
+    for (std::size_t i = catalogue->LevelsStats->size() - 2; i < catalogue->LevelsStats->size();
+         ++i)
+        (*catalogue->LevelsStats)[i].Status = LevelStats::State::Blocked;
+    ASSERT_TRUE(catalogue->Save());
 
     const std::int32_t first = catalogue->GetNextLockedLevel()->LevelID;
     EXPECT_EQ(store_.deliver("unlock_level", "u0"), ProcessingResult::Complete);
@@ -314,10 +314,12 @@ TEST_F(PurchaseTest, ALevelUnlockGrantsTheNextLockedLevelOrItsCoins) {
     EXPECT_EQ(Savings::Wallet(), 0);
     // Delivered again: no second level.
     const LevelStats* next = catalogue->GetNextLockedLevel();
-    const std::int32_t second = next != nullptr ? next->LevelID : -1;
+    ASSERT_NE(next, nullptr);
     EXPECT_EQ(store_.deliver("unlock_level", "u0"), ProcessingResult::Complete);
-    if (next != nullptr)
-        EXPECT_EQ(catalogue->GetStatsByLevelID(second)->Status, LevelStats::State::Blocked);
+    EXPECT_EQ(next->Status, LevelStats::State::Blocked);
+    EXPECT_EQ(store_.deliver("unlock_level", "u0b"), ProcessingResult::Complete);
+    EXPECT_EQ(next->Status, LevelStats::State::Purchased);
+    EXPECT_EQ(Savings::Wallet(), 0);
 
     // Everything unlocked: the coins instead.
     for (LevelStats& stats : *catalogue->LevelsStats)
