@@ -316,6 +316,26 @@ TEST_F(LocalStoreTest, ABoughtNonConsumableStaysOwnedAcrossRestarts) {
     EXPECT_EQ(listener_->lines.back(), "process coins_500 t3");
 }
 
+TEST_F(LocalStoreTest, ANonConsumableFinishedInALaterSessionIsOwned) {
+    {
+        auto store = started();
+        listener_->answer = ProcessingResult::Pending;
+        store->initiatePurchase("remove_ads");
+        pump();
+    }
+    listener_->answer = ProcessingResult::Complete;
+    {
+        // Delivered again in a session that does not register it: still finished as bought.
+        auto store = make();
+        store->initialize({{"coins_500", StoreProductType::Consumable}}, listener_);
+        pump();
+    }
+    listener_->lines.clear();
+    auto store = started();
+    EXPECT_EQ(listener_->lines, Lines{"initialized"});
+    EXPECT_TRUE(store->product("remove_ads")->owned);
+}
+
 TEST_F(LocalStoreTest, APendingNonConsumableIsNotSoldTwice) {
     auto store = started();
     listener_->answer = ProcessingResult::Pending;

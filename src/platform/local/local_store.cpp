@@ -213,9 +213,12 @@ void LocalStore::answered(std::uint64_t purchase, const std::string& productId, 
         return failNow(PurchaseFailureReason::UserCancelled);
     if (options_.settings.refused.contains(productId))
         return failNow(PurchaseFailureReason::PaymentDeclined);
-    UnfinishedPurchase paid{freshTransactionId(), productId};
+    const Entry* entry = find(productId);
+    UnfinishedPurchase paid{
+        freshTransactionId(), productId,
+        entry != nullptr && entry->definition.type == StoreProductType::NonConsumable};
     // Kept before the game hears of it: a crash while the game credits it leaves it unfinished.
-    if (!ledger().addUnfinished(paid.transactionId, paid.productId))
+    if (!ledger().addUnfinished(paid))
         return failNow(PurchaseFailureReason::Unknown);
     deliver(paid);
 }
@@ -225,22 +228,16 @@ void LocalStore::deliver(const UnfinishedPurchase& purchase) {
     if (!listener)
         return;  // stays unfinished, for the next initialisation
     PurchaseEvent event{describeId(purchase.productId), purchase.transactionId};
+    if (find(purchase.productId) == nullptr && purchase.nonConsumable)
+        event.product.type = StoreProductType::NonConsumable;  // as it was bought
     const ProcessingResult result = listener->ProcessPurchase(event);
     if (result == ProcessingResult::Complete)
-        ledger().finish(purchase.transactionId,
-                        event.product.type == StoreProductType::NonConsumable);
+        ledger().finish(purchase.transactionId);
 }
 
 void LocalStore::confirmPendingPurchase(std::string_view transactionId) {
-    for (const UnfinishedPurchase& purchase : ledger().unfinished()) {
-        if (purchase.transactionId != transactionId)
-            continue;
-        const Entry* entry = find(purchase.productId);
-        ledger().finish(
-            purchase.transactionId,
-            entry != nullptr && entry->definition.type == StoreProductType::NonConsumable);
+    if (ledger().finish(std::string(transactionId)))
         return;
-    }
     engine::console::warning("store: no unfinished transaction " + inQuotes(transactionId) +
                              " to confirm");
 }

@@ -21,7 +21,7 @@ constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS unfinished(transaction_id TEXT PRIMARY KEY NOT NULL, "
-    "product TEXT NOT NULL);"
+    "product TEXT NOT NULL, non_consumable INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS owned(product TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;";
 
 }  // namespace
@@ -108,15 +108,19 @@ Opened openStore(const std::string& location) {
     auto connection = std::make_unique<detail::LedgerConnection>();
     OpenError error;
     // A table of the same name with other columns fails here, and the file is not ours.
-    if (!prepare(db.get(), "INSERT INTO unfinished(transaction_id, product) VALUES(?1, ?2)",
+    if (!prepare(db.get(),
+                 "INSERT INTO unfinished(transaction_id, product, non_consumable) "
+                 "VALUES(?1, ?2, ?3)",
                  connection->insertUnfinished, error) ||
-        !prepare(db.get(), "SELECT product FROM unfinished WHERE transaction_id = ?1",
+        !prepare(db.get(),
+                 "SELECT product, non_consumable FROM unfinished WHERE transaction_id = ?1",
                  connection->selectOne, error) ||
         !prepare(db.get(), "DELETE FROM unfinished WHERE transaction_id = ?1",
                  connection->deleteUnfinished, error) ||
         !prepare(db.get(), "INSERT OR IGNORE INTO owned(product) VALUES(?1)",
                  connection->insertOwned, error) ||
-        !prepare(db.get(), "SELECT transaction_id, product FROM unfinished ORDER BY rowid",
+        !prepare(db.get(),
+                 "SELECT transaction_id, product, non_consumable FROM unfinished ORDER BY rowid",
                  connection->selectUnfinished, error) ||
         !prepare(db.get(), "SELECT product FROM owned", connection->selectOwned, error))
         return fail(std::move(error));
@@ -180,30 +184,33 @@ StoreLedger::StoreLedger(const fs::path& dataDirectory) {
 
 StoreLedger::~StoreLedger() = default;
 
-bool StoreLedger::addUnfinished(const std::string& transactionId, const std::string& productId) {
+bool StoreLedger::addUnfinished(const UnfinishedPurchase& purchase) {
     if (!db_)
         return false;
     StatementUse use(db_->insertUnfinished.get());
-    bindText(use.get(), 1, transactionId);
-    bindText(use.get(), 2, productId);
+    bindText(use.get(), 1, purchase.transactionId);
+    bindText(use.get(), 2, purchase.productId);
+    sqlite3_bind_int(use.get(), 3, purchase.nonConsumable ? 1 : 0);
     if (sqlite3_step(use.get()) != SQLITE_DONE) {
-        logWriteFailure(db_->db.get(), "the purchase of \"" + productId + "\"");
+        logWriteFailure(db_->db.get(), "the purchase of \"" + purchase.productId + "\"");
         return false;
     }
     return true;
 }
 
-bool StoreLedger::finish(const std::string& transactionId, bool owns) {
+bool StoreLedger::finish(const std::string& transactionId) {
     if (!db_)
         return false;
     sqlite3* db = db_->db.get();
     std::string product;
+    bool owns = false;
     {
         StatementUse use(db_->selectOne.get());
         bindText(use.get(), 1, transactionId);
         if (sqlite3_step(use.get()) != SQLITE_ROW)
             return false;
         product = columnText(use.get(), 0);
+        owns = sqlite3_column_int(use.get(), 1) != 0;
     }
     bool ok = !exec(db, "BEGIN IMMEDIATE", nullptr).has_value();
     if (ok) {
@@ -232,7 +239,8 @@ std::vector<UnfinishedPurchase> StoreLedger::unfinished() const {
         return out;
     StatementUse use(db_->selectUnfinished.get());
     while (sqlite3_step(use.get()) == SQLITE_ROW)
-        out.push_back({columnText(use.get(), 0), columnText(use.get(), 1)});
+        out.push_back({columnText(use.get(), 0), columnText(use.get(), 1),
+                       sqlite3_column_int(use.get(), 2) != 0});
     return out;
 }
 

@@ -24,6 +24,7 @@ struct LedgerConnection;
 struct UnfinishedPurchase {
     std::string transactionId;
     std::string productId;
+    bool nonConsumable = false;  // owned for good once finished
     friend bool operator==(const UnfinishedPurchase&, const UnfinishedPurchase&) = default;
 };
 
@@ -41,10 +42,10 @@ class StoreLedger {
 
     // Keeps a paid transaction until it is finished. False (with one error line) when it could
     // not be kept.
-    bool addUnfinished(const std::string& transactionId, const std::string& productId);
-    // Forgets a transaction and, when `owns` is set, records its product as owned, in one
+    bool addUnfinished(const UnfinishedPurchase& purchase);
+    // Forgets a transaction and, for a non-consumable, records its product as owned, in one
     // commit. False when it is not unfinished here or could not be written (one error line).
-    bool finish(const std::string& transactionId, bool owns);
+    bool finish(const std::string& transactionId);
     std::vector<UnfinishedPurchase> unfinished() const;
     std::set<std::string, std::less<>> owned() const;
 
