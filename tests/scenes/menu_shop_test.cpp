@@ -14,8 +14,11 @@
 #include "game/gameplay/gm_maneger_fixture.h"
 #include "game/menus/nuovo_level_manager.h"
 #include "game/store/products_manager.h"
+#include "game/store/purchase.h"
 #include "scenes/menu.h"
 #include "scenes/menu_shop_panels.h"
+#include "support/fake_store.h"
+#include "support/recording_social_sdk.h"
 
 namespace {
 
@@ -41,12 +44,25 @@ class ShopPanelTest : public gmtest::GmTest {
   protected:
     void SetUp() override {
         GmTest::SetUp();
+        melorix::Purchase::Reset();
+        // The analytics reports of purchases are read from this one.
+        analytics_.initialized(true);
+        platform::updateServices([this](platform::Services& bound) {
+            bound.purchasing = &store_;
+            bound.social = &analytics_;
+        });
         engine_->resources(std::make_shared<engine::Resources>(engine::assetsDirectory()));
         config_ = gmtest::gmAdsConfig();
         config_["Placement_Name_ClaimMoney"] = kClaimPlacement;
         answer(config_);
         engine_->registerScene(gmtest::kMenu, "menu",
                                [](engine::Engine& e) { melorix::scenes::buildMenu(e, {}); });
+    }
+    void TearDown() override {
+        engine_.reset();
+        melorix::Purchase::Reset();
+        platform::updateServices([](platform::Services& bound) { bound.purchasing = nullptr; });
+        GmTest::TearDown();
     }
     // The remote configuration with a product table of its own.
     void remoteProducts(const nlohmann::json& products) {
@@ -86,7 +102,13 @@ class ShopPanelTest : public gmtest::GmTest {
         return *found;
     }
 
+    bool played(const char* clip) const {
+        return contains(heard(engine::headless::AudioAction::Play), clip);
+    }
+
     nlohmann::json config_;
+    testsupport::FakeStore store_;
+    testsupport::RecordingSocialSdk analytics_;
 };
 
 std::vector<std::string> names(const std::vector<Shown>& shown) {
@@ -204,6 +226,61 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConfinedPicture,
                                            BadPicture{"Backslash", "purchase\\coins_100"},
                                            BadPicture{"Drive", "C:/pictures/coins"}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// --- buying ---------------------------------------------------------------------------------
+
+TEST_F(ShopPanelTest, AShopButtonBuysThroughThePurchaseComponentAndACompletionIsShown) {
+    Savings::Wallet(20);
+    NuovoLevelManager& menu = openMenu();
+    menu.btnPurchase_Click();
+    frames(2);
+    store_.succeedInitialization();
+
+    button(shop::kShopButtons, "btnPurchase_3").get<ui::Button>()->click();
+    EXPECT_EQ(store_.calls.back(), "initiatePurchase coins_500");
+    EXPECT_EQ(store_.deliver("coins_500", "t1"), platform::ProcessingResult::Complete);
+    frames(1);
+
+    EXPECT_EQ(Savings::Wallet(), 520);
+    EXPECT_EQ(menu.wallet_txt->get<ui::Text>()->text, "520");
+    EXPECT_TRUE(played("sounds/hide_daily"));
+    EXPECT_FALSE(played("sounds/no_money"));
+    ASSERT_EQ(analytics_.purchases.size(), 1u);
+    EXPECT_DOUBLE_EQ(analytics_.purchases[0].amount, 2.45);
+}
+
+TEST_F(ShopPanelTest, APendingPurchasePlaysNoMoneyAndChangesNothingElse) {
+    Savings::Wallet(20);
+    NuovoLevelManager& menu = openMenu();
+    menu.btnPurchase_Click();
+    frames(2);
+    store_.succeedInitialization();
+
+    // A product the catalogue does not list is left pending.
+    EXPECT_EQ(store_.deliver("retired_pack", "t2"), platform::ProcessingResult::Pending);
+    frames(1);
+
+    EXPECT_TRUE(played("sounds/no_money"));
+    EXPECT_FALSE(played("sounds/hide_daily"));
+    EXPECT_EQ(Savings::Wallet(), 20);
+    EXPECT_TRUE(analytics_.purchases.empty());
+}
+
+TEST_F(ShopPanelTest, WithoutItsPurchaseObjectTheShopOnlyLogs) {
+    NuovoLevelManager& menu = openMenu();
+    // The shop's dialog carries its manager, which starts when the panel first shows.
+    ProductsManager& shopManager = *menu.PurchasePanel->child(0).get<ProductsManager>();
+    shopManager.IAP = nullptr;
+    menu.btnPurchase_Click();
+    frames(2);
+    store_.succeedInitialization();
+    const std::size_t calls = store_.calls.size();
+
+    button(shop::kShopButtons, "btnPurchase_3").get<ui::Button>()->click();
+
+    EXPECT_EQ(store_.calls.size(), calls);
+    EXPECT_TRUE(contains(errors(), "kelvo-script:  Products manager IAP missing object reference"));
+}
 
 // --- the claim button -----------------------------------------------------------------------
 
