@@ -227,6 +227,66 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConfinedPicture,
                                            BadPicture{"Drive", "C:/pictures/coins"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// --- pages --------------------------------------------------------------------------------
+
+std::vector<std::string> activeNames(const Object& container) {
+    std::vector<std::string> out;
+    for (const auto& child : container.children()) {
+        if (!child->destroyRequested() && child->activeSelf())
+            out.push_back(child->name());
+    }
+    return out;
+}
+
+struct PagesCase {
+    const char* name;
+    int products;
+    std::vector<std::string> firstPage;
+    std::vector<std::string> secondPage;  // empty: one page, no page buttons
+};
+
+class ShopPagesTest : public ShopPanelTest, public ::testing::WithParamInterface<PagesCase> {};
+
+TEST_P(ShopPagesTest, TheShopPagesThroughButtonsThatDoNotFit) {
+    nlohmann::json products = nlohmann::json::array();
+    for (int i = 1; i <= GetParam().products; ++i)
+        products.push_back(product(i, i, "Pack", 10 * i, "purchase/coins_100"));
+    remoteProducts(products);
+    NuovoLevelManager& menu = openMenu();
+    menu.btnPurchase_Click();
+    frames(2);
+    Object* next = engine_->find(shop::kNextPage);
+    const bool paged = !GetParam().secondPage.empty();
+    EXPECT_EQ(next != nullptr, paged);
+    EXPECT_EQ(engine_->find(shop::kPreviousPage) != nullptr, paged);
+    EXPECT_EQ(activeNames(buttons(shop::kShopButtons)), GetParam().firstPage);
+    if (!paged)
+        return;
+
+    next->get<ui::Button>()->click();
+    frames(2);
+    EXPECT_EQ(activeNames(buttons(shop::kShopButtons)), GetParam().secondPage);
+    next->get<ui::Button>()->click();  // no page after the last
+    frames(2);
+    EXPECT_EQ(activeNames(buttons(shop::kShopButtons)), GetParam().secondPage);
+    engine_->find(shop::kPreviousPage)->get<ui::Button>()->click();
+    frames(2);
+    EXPECT_EQ(activeNames(buttons(shop::kShopButtons)), GetParam().firstPage);
+}
+
+std::vector<std::string> buttonRange(int first, int last) {
+    std::vector<std::string> out;
+    for (int i = first; i <= last; ++i)
+        out.push_back("btnPurchase_" + std::to_string(i));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ShopPagesTest,
+                         ::testing::Values(PagesCase{"OnePage", 6, buttonRange(1, 6), {}},
+                                           PagesCase{"TwoPages", 8, buttonRange(1, 6),
+                                                     buttonRange(7, 8)}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // --- buying ---------------------------------------------------------------------------------
 
 TEST_F(ShopPanelTest, AShopButtonBuysThroughThePurchaseComponentAndACompletionIsShown) {
