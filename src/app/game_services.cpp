@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -138,9 +139,15 @@ platform::local::LocalStoreOptions makeStoreOptions(const std::filesystem::path&
         const auto product = catalogueProduct(id);
         return product ? std::optional<double>(product->Cost) : std::nullopt;
     };
+    // A product without a title of its own (the special offer) is named by its coins.
     store.title = [](std::string_view id) {
         const auto product = catalogueProduct(id);
-        return product ? product->Title : std::string();
+        if (!product)
+            return std::string();
+        if (product->Title.empty() && product->Action == melorix::ProductAction::AddCoins &&
+            product->Value >= 1.0 && product->Value < 1e15)
+            return std::to_string(std::llround(product->Value)) + " coins";
+        return product->Title;
     };
     store.post = mainThread();
     store.autoAnswer = platform::local::storeAutoAnswerSetting();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,39 @@ TEST(PreferenceSetAll, AFailurePartwayLeavesEveryOldValueInMemoryAndOnDisk) {
         EXPECT_EQ(reopened.getInt("ads"), 0);
         EXPECT_FALSE(reopened.has("refused"));
     }
+}
+
+// Readers on other threads see a batch whole or not at all: the wallet and the record of the
+// transaction that credited it never disagree.
+TEST(PreferenceSetAllThread, ReadersNeverSeeHalfABatch) {
+    testsupport::TempDir dir;
+    PreferenceStore store(dir.path());
+    constexpr std::int64_t kBatches = 100;
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    auto read = [&] {
+        while (!done.load()) {
+            std::int64_t wallet = -1, last = -2;
+            for (const auto& [key, value] : store.entries()) {
+                if (key == "wallet")
+                    wallet = std::get<std::int64_t>(value);
+                else if (key == "last")
+                    last = std::get<std::int64_t>(value);
+            }
+            if (wallet != last && !(wallet == -1 && last == -2))
+                ++torn;
+        }
+    };
+    std::thread first(read), second(read);
+    bool saved = true;
+    for (std::int64_t i = 0; i < kBatches && saved; ++i)
+        saved = store.setAll({{"wallet", i}, {"last", i}});
+    done = true;
+    first.join();
+    second.join();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(store.getInt("wallet"), kBatches - 1);
 }
 
 }  // namespace

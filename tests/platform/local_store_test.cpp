@@ -476,6 +476,27 @@ TEST_F(StoreScreenTest, TheConfirmationHoldsTheInputUntilItIsAnswered) {
     }
 }
 
+TEST_F(StoreScreenTest, AConfirmationDestroyedUnansweredDoesNotBlockTheNextPurchase) {
+    auto store = started(StoreAutoAnswer::None);
+    listener_->lines.clear();
+    store->initiatePurchase("coins_500");
+    frame();
+    engine::Object* layer = e_.find(platform::local::kOverlayCanvasName);
+    ASSERT_NE(layer, nullptr);
+    layer->destroy();  // as a scene that clears every object would
+    frame();
+    ASSERT_FALSE(store->confirmationOpen());
+    store->initiatePurchase("coins_500");
+    pump();
+    EXPECT_EQ(listener_->lines, Lines{"failed coins_500 UserCancelled"});
+    ASSERT_TRUE(store->confirmationOpen());
+    const auto buy = button(platform::local::kStoreBuyButton);
+    ASSERT_TRUE(buy.has_value());
+    frame({{}, {}, {}, {*buy}});
+    pump();
+    EXPECT_EQ(listener_->lines.back(), "process coins_500 t1");
+}
+
 TEST_F(StoreScreenTest, AnAutomaticAnswerShowsTheConfirmationForOneStep) {
     auto store = started(StoreAutoAnswer::Buy);
     listener_->lines.clear();

@@ -156,6 +156,12 @@ void LocalStore::initiatePurchase(std::string_view id) {
     const Entry* entry = find(id);
     if (entry == nullptr || !entry->price)
         return fail(productId, PurchaseFailureReason::ProductUnavailable);
+    if (purchasing_ && options_.autoAnswer == StoreAutoAnswer::None && !confirmation_.isOpen()) {
+        // The confirmation went without an answer (a scene destroyed the overlay layer): that
+        // purchase was never paid, and must not block the next ones.
+        purchasing_ = false;
+        fail(confirming_, PurchaseFailureReason::UserCancelled);
+    }
     if (purchasing_)
         return fail(productId, PurchaseFailureReason::ExistingPurchasePending);
     if (entry->definition.type == StoreProductType::NonConsumable) {
@@ -174,6 +180,7 @@ void LocalStore::initiatePurchase(std::string_view id) {
         return fail(productId, PurchaseFailureReason::PurchasingUnavailable);
     }
     purchasing_ = true;
+    confirming_ = productId;
     const std::uint64_t purchase = ++purchaseCount_;
     if (bound->engine != nullptr) {
         const std::string question =

@@ -92,6 +92,7 @@ class LocalStore final : public PurchasingService {
     OverlayPanel confirmation_;
     bool initialized_ = false;
     bool purchasing_ = false;          // a confirmation is waiting for its answer
+    std::string confirming_;           // the product it asks about
     std::uint64_t purchaseCount_ = 0;  // tells a late answer from the current purchase
     // Tells posted work whether this store still exists.
     std::shared_ptr<LocalStore*> self_ = std::make_shared<LocalStore*>(this);
