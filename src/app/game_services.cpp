@@ -17,6 +17,7 @@
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/services/gpgs_ids.h"
 #include "game/store/products_configuration.h"
+#include "game/store/purchase.h"
 #include "game/util/dispatcher.h"
 #include "platform/local/local_remote_config.h"
 #include "platform/services.h"
@@ -252,6 +253,8 @@ GameServices::GameServices(const ServiceOptions& options)
 GameServices::~GameServices() {
     melorix::KelvoLogger::WaitForShipments(shippingGrace());
     melorix::Savings::Unbind();
+    // The purchase component forgets this run's store and its kept listener.
+    melorix::Purchase::Reset();
     platform::unbindServices();
     ads_.reset();
     store_.reset();

@@ -45,7 +45,8 @@ struct ClassState {
     // The store the state belongs to; another bound store starts from Uninitialised.
     platform::PurchasingService* store = nullptr;
     StoreState state = StoreState::Uninitialised;
-    // Live components in the order they started; the last one hears the purchases.
+    // Live components in the order they started; the last one with a subscriber is told of
+    // the purchases.
     std::vector<Purchase*> components;
     std::function<void(Purchase::Stage)> stageObserver;
 };
@@ -289,13 +290,14 @@ platform::ProcessingResult Purchase::ProcessPurchase(const platform::PurchaseEve
         if (result == ProcessingResult::Complete)
             observe(Stage::AfterCredit);
     }
-    // The live component started last is the open scene's; its subscriber is the shop.
+    // Told to the open shop: the subscriber of the live component started last that has one
+    // (the start-up scene's component, or one kept for the whole run, has none).
     const auto& components = classState().components;
-    if (!components.empty()) {
-        Purchase* listener = components.back();
-        if (listener->onPurchaseCompleted_.hasSubscriber())
-            listener->onPurchaseCompleted_.raise(found, purchase.product, result);
-    }
+    const auto told = std::find_if(components.rbegin(), components.rend(), [](Purchase* p) {
+        return p->onPurchaseCompleted_.hasSubscriber();
+    });
+    if (told != components.rend())
+        (*told)->onPurchaseCompleted_.raise(found, purchase.product, result);
     return result;
 }
 

@@ -6,10 +6,10 @@
 // The store is started once per process, by whichever Purchase component starts first. Its
 // listener is not that component (the start-up scene's dies with its scene) but one listener
 // object kept for the whole run: it saves each delivery itself and hands the event to the
-// Purchase component started most recently and still alive (the open menu's, whose shop is
-// subscribed). A store transaction is recorded as processed in the same commit as its goods, so
-// that one delivered again (the game stopped before the store finished it) answers Complete
-// and credits nothing. Main thread only.
+// live Purchase component started most recently that has a subscriber (the open menu's, whose
+// shop is subscribed). A store transaction is recorded as processed in the same commit as its
+// goods, so that one delivered again (the game stopped before the store finished it) answers
+// Complete and credits nothing. Main thread only.
 
 #include <cstdint>
 #include <functional>

@@ -255,6 +255,22 @@ TEST_F(PurchaseTest, APurchaseDeliveredAgainIsCreditedOnce) {
     }
 }
 
+// Goods that cannot reach the disk leave the purchase with the store, to be delivered again at
+// the next start: the player keeps what was paid for.
+TEST_F(PurchaseTest, APurchaseThatCannotBeSavedStaysWithTheStore) {
+    open(0);
+    // A data folder that is a plain file: the preferences live in memory only.
+    const auto blocked = dataDir_ / "blocked";
+    configtest::writeText(blocked, "not a folder");
+    Savings::Unbind();
+    prefs_ = std::make_unique<engine::PreferenceStore>(blocked);
+    ASSERT_FALSE(prefs_->persistent());
+    bind();
+    ConsoleCapture console;
+    EXPECT_EQ(store_.deliver("coins_500", "unsaved"), ProcessingResult::Pending);
+    EXPECT_EQ(loggerLines(console, Channel::Error).size(), 1u);
+}
+
 TEST_F(PurchaseTest, TheRecordOfProcessedPurchasesStaysBoundedAndKeepsTheNewest) {
     const std::size_t kept = Savings::kProcessedTransactionsKept;
     for (std::size_t i = 0; i < kept + 20; ++i)
