@@ -19,6 +19,7 @@
 #include "scenes/level.h"
 #include "scenes/menu_daily_panel.h"
 #include "scenes/menu_panels.h"
+#include "scenes/menu_shop_panels.h"
 
 namespace melorix::scenes {
 namespace {
@@ -38,6 +39,8 @@ constexpr Color kBand{0.03f, 0.03f, 0.08f, 0.92f};
 constexpr float kBandPadding = 18.0f;
 // The daily panel's height: room for four rows of cards and the double button.
 constexpr float kDailyHeight = 1440.0f;
+// The shop's height: room for a page of product buttons and the button row.
+constexpr float kShopHeight = 1440.0f;
 // The daily panel's close button, dark on the light title band of the panel art.
 constexpr Color kCloseFace{0.08f, 0.06f, 0.20f, 1.0f};
 
@@ -50,26 +53,6 @@ ui::LayoutGroup& bandRow(Object& canvas, std::string name, Vec2 centre, float he
     row.object().add<ui::Image>().color = kBand;
     return row;
 }
-
-// Shows the rewarded video the free-coins button loaded, with the claim the ads manager holds
-// for it (nothing when it holds none); the level controller pays it.
-class ClaimCoinsVideo : public engine::Component {
-  public:
-    engine::Ref<engine::Object> panel;
-
-    void watch() {
-        ADSManager* ads = ADSManager::Instance();
-        if (ads == nullptr)
-            return;
-        const RewardPayload reward = ads->SelectedReward();
-        if (!reward || reward->Reward_Type != DailyReward::RewardType::ClaimCoins)
-            return;
-        if (ads->ShowRewardedVideo(reward, Savings::ClaimMoney_RewardPlacement())) {
-            if (engine::Object* shown = panel.get())
-                shown->setActive(false);
-        }
-    }
-};
 
 // A level button: the button's art fills it; a locked level's price hangs on its top edge above
 // the padlock, a gold tag with a coin, clear of the title.
@@ -110,13 +93,13 @@ struct Panels {
     MenuPanel quit;
 };
 
-Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Object& gmObject) {
+Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Object& gmObject,
+                   const engine::Ref<Object>& iap, const engine::Ref<Object>& wallet) {
     const Vec2 wide{320.0f, 110.0f};
     Panels p{
         .daily = menuPanel(canvas, "DailyRewardPanel", "Daily reward", "", {940.0f, kDailyHeight}),
-        .offer = menuPanel(canvas, "SpecialOfferPanel", "Free coins",
-                           "Watch a video for free coins", {880.0f, 860.0f}),
-        .shop = menuPanel(canvas, "PurchasePanel", "Shop", "More to come soon", {880.0f, 900.0f}),
+        .offer = menuPanel(canvas, "SpecialOfferPanel", "Special offer", "", {880.0f, 860.0f}),
+        .shop = menuPanel(canvas, "PurchasePanel", "Shop", "", {940.0f, kShopHeight}),
         .buy = menuPanel(canvas, "AreYouSureYouWantBuyPanel", "Unlock level",
                          "Buy level for 0 coins", {880.0f, 860.0f}),
         .noMoney = menuPanel(canvas, "NoMoneyPanel", "Not enough coins",
@@ -135,11 +118,16 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
                    kit::centred({350.0f, 640.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
     hideOnClick(closeDaily, p.daily.root);
 
-    auto& video = p.offer.root.add<ClaimCoinsVideo>();
-    video.panel = engine::Ref<Object>(p.offer.root);
-    ui::bindClick(menuButton(p.offer.buttons.object(), names::kWatchVideo, "Watch",
-                             kit::sized(wide), kMenuAccent),
-                  engine::Ref<ClaimCoinsVideo>(video), &ClaimCoinsVideo::watch);
+    // The products: the coin shop pages through its buttons when they do not fit.
+    fillProductsPanel(p.offer, SellType::Special, iap, wallet);
+    fillProductsPanel(p.shop, SellType::Shop, iap, wallet);
+    auto& pages = p.shop.root.add<ShopPages>();
+    pages.container = engine::Ref<Object>(p.shop.dialog.findChild(shop_names::kShopButtons));
+    const Vec2 arrow{110.0f, 110.0f};
+    ui::Button& previous = menuButton(p.shop.buttons.object(), shop_names::kPreviousPage, "<",
+                                      kit::sized(arrow), kMenuAccent);
+    ui::bindClick(previous, engine::Ref<ShopPages>(pages), &ShopPages::Previous);
+    pages.previous = engine::Ref<Object>(previous.object());
     bind(menuButton(p.offer.buttons.object(), names::kSpecialOfferExit, "Close", kit::sized(wide),
                     kMenuPlain),
          menu, &NuovoLevelManager::btnSpecialOffersExit_Clicked);
@@ -147,6 +135,10 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     bind(menuButton(p.shop.buttons.object(), names::kPurchaseExit, "Close", kit::sized(wide),
                     kMenuPlain),
          menu, &NuovoLevelManager::btnPurchaseExit_Clicked);
+    ui::Button& next = menuButton(p.shop.buttons.object(), shop_names::kNextPage, ">",
+                                  kit::sized(arrow), kMenuAccent);
+    ui::bindClick(next, engine::Ref<ShopPages>(pages), &ShopPages::Next);
+    pages.next = engine::Ref<Object>(next.object());
 
     bind(menuButton(p.buy.buttons.object(), names::kYesPurchase, "Buy", kit::sized(wide),
                     kMenuAccent),
@@ -248,7 +240,8 @@ void buildMenu(Engine& e, const MenuOptions& options) {
 
     // The menu's purchase component, on the object the shop panels take as their IAP: the
     // purchases made from this scene reach its PurchaseCompleted subscriber.
-    e.create("IAP").add<Purchase>();
+    Object& iap = e.create("IAP");
+    iap.add<Purchase>();
 
     Object& canvas = kit::canvas(e, "Canvas", 10);
     Object& managerObject = e.create("level_manager");
@@ -292,7 +285,8 @@ void buildMenu(Engine& e, const MenuOptions& options) {
     const Toggles toggles = buildToggles(canvas, gm);
     if (options.devMenu)
         buildDevButtons(canvas, menu);
-    const Panels panels = buildPanels(canvas, menu, gm, gmObject);
+    const Panels panels = buildPanels(canvas, menu, gm, gmObject, engine::Ref<Object>(iap),
+                                      engine::Ref<Object>(wallet.object()));
 
     menu.AreYouSureYouWantBuyPanel = engine::Ref<Object>(panels.buy.root);
     menu.DailyRewardPanel = engine::Ref<Object>(panels.daily.root);

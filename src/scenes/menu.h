@@ -48,7 +48,6 @@ inline constexpr std::string_view kNoPurchase = "btnNoPurchase";
 inline constexpr std::string_view kNoMoneyShop = "btnNoMoneyShop";
 inline constexpr std::string_view kNoMoneyClose = "btnNoMoneyClose";
 inline constexpr std::string_view kPurchaseExit = "btnPurchaseExit";
-inline constexpr std::string_view kWatchVideo = "btnWatchVideo";
 inline constexpr std::string_view kSpecialOfferExit = "btnSpecialOfferExit";
 inline constexpr std::string_view kDailyClose = "btnDailyClose";
 inline constexpr std::string_view kNetworkRetry = "btnNetworkRetry";

@@ -37,6 +37,14 @@ struct VantelProduct {
     friend bool operator==(const VantelProduct&, const VantelProduct&) = default;
 };
 
+// A product's number as text: the shortest fixed-point form that reads back as the same number
+// (100, 0.78, 3.25, 1e21 written out in full, never with an exponent); "0" for a value that is
+// not a finite number.
+std::string plainDecimalText(double value);
+// A product's value as whole coins, the fraction dropped; held at the 32-bit ends, and 0 for a
+// value that is not a number.
+std::int32_t truncatedCoins(double value);
+
 // "AddCoins", "RemoveADS", "UnlockLevel", "RewardVideo".
 std::string_view productActionName(ProductAction action);
 
