@@ -4,11 +4,10 @@
 
 #include <optional>
 #include <system_error>
+#include <variant>
 
 #include "engine/console.h"
-#include "engine/file_quarantine.h"
-#include "engine/no_follow.h"
-#include "engine/sqlite_support.h"
+#include "engine/sqlite_store_file.h"
 
 namespace platform::local {
 namespace fs = std::filesystem;
@@ -42,38 +41,7 @@ struct LedgerConnection {
 
 namespace {
 
-struct Opened {
-    std::unique_ptr<detail::LedgerConnection> connection;
-    OpenError error;
-};
-
-bool prepare(sqlite3* db, const char* sql, StatementHandle& out, OpenError& error) {
-    sqlite3_stmt* raw = nullptr;
-    const int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    out.reset(raw);
-    if (code != SQLITE_OK) {
-        error = sqliteError(db, code);
-        return false;
-    }
-    return true;
-}
-
-std::optional<OpenError> exec(sqlite3* db, const char* sql, std::string* firstValue) {
-    char* message = nullptr;
-    auto keep = [](void* into, int columns, char** values, char**) {
-        auto* text = static_cast<std::string*>(into);
-        if (text != nullptr && text->empty() && columns > 0 && values[0] != nullptr)
-            *text = values[0];
-        return 0;
-    };
-    const int result = sqlite3_exec(db, sql, keep, firstValue, &message);
-    if (result == SQLITE_OK)
-        return std::nullopt;
-    OpenError error{!isEnvironmentFailure(result),
-                    message != nullptr ? message : sqlite3_errstr(result)};
-    sqlite3_free(message);
-    return error;
-}
+using Opened = engine::sqlite::Opened<detail::LedgerConnection>;
 
 Opened openStore(const std::string& location) {
     Opened out;
@@ -82,28 +50,10 @@ Opened openStore(const std::string& location) {
         out.connection.reset();
         return std::move(out);
     };
-    sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(location.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                               nullptr);
-    DatabaseHandle db(raw);
-    if (code != SQLITE_OK)
-        return fail(sqliteError(db.get(), code));
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    // Keep the -wal file of a file that is then rejected, so the set moves aside whole.
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    std::string check;
-    if (auto error = exec(db.get(), "PRAGMA quick_check", &check))
+    auto checked = openCheckedDatabase(location, kSchema, kBusyTimeoutMs);
+    if (auto* error = std::get_if<OpenError>(&checked))
         return fail(std::move(*error));
-    if (check != "ok")
-        return fail({true, "integrity check failed: " + check.substr(0, 200)});
-    if (auto error = exec(db.get(), "PRAGMA journal_mode=WAL", nullptr))
-        return fail(std::move(*error));
-    if (auto error = exec(db.get(), "PRAGMA synchronous=FULL", nullptr))
-        return fail(std::move(*error));
-    if (auto error = exec(db.get(), kSchema, nullptr))
-        return fail(std::move(*error));
+    DatabaseHandle db = std::move(std::get<DatabaseHandle>(checked));
 
     auto connection = std::make_unique<detail::LedgerConnection>();
     OpenError error;
@@ -137,49 +87,11 @@ void logWriteFailure(sqlite3* db, const std::string& what) {
 }  // namespace
 
 StoreLedger::StoreLedger(const fs::path& dataDirectory) {
-    std::error_code ignored;
-    fs::create_directories(dataDirectory, ignored);  // a failure shows up when opening
-    const fs::path file = dataDirectory / kFileName;
-    const std::string name = "store " + file.string();
-    const std::string memoryOnly = "; keeping purchases in memory for this session";
-    auto inMemory = [this] { db_ = openStore(":memory:").connection; };
-
-    if (setStoreLinksAside(file, "store") == engine::LinkCheck::Stuck) {
-        inMemory();
-        return;
-    }
-    Opened first =
-        isEmptyFile(file) ? Opened{nullptr, {true, "the file is empty"}} : openStore(file.string());
-    if (first.connection) {
-        db_ = std::move(first.connection);
-        persistent_ = true;
-        return;
-    }
-    if (!first.error.fileIsBad) {
-        engine::console::error(name + " cannot be opened (" + first.error.reason + ")" +
-                               memoryOnly);
-        inMemory();
-        return;
-    }
-    const std::string bad = name + " cannot be used as a store (" + first.error.reason + ")";
-    const engine::QuarantineResult aside = engine::quarantineFile(file, {"-wal", "-shm"});
-    if (!aside.movedTo) {
-        engine::console::error(bad + " and cannot be moved aside (" + aside.failure + ")" +
-                               memoryOnly);
-        inMemory();
-        return;
-    }
-    const std::string moved = bad + "; moved it aside to " + aside.movedTo->string();
-    Opened fresh = openStore(file.string());
-    if (!fresh.connection) {
-        engine::console::error(moved + ", but a fresh store cannot be made (" + fresh.error.reason +
-                               ")" + memoryOnly);
-        inMemory();
-        return;
-    }
-    db_ = std::move(fresh.connection);
-    persistent_ = true;
-    engine::console::error(moved + " and started a fresh store");
+    auto opened = openStoreFile<detail::LedgerConnection>(
+        dataDirectory / kFileName, "store", "; keeping purchases in memory for this session",
+        &openStore);
+    db_ = std::move(opened.connection);
+    persistent_ = opened.persistent;
 }
 
 StoreLedger::~StoreLedger() = default;
