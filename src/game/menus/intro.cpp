@@ -1,8 +1,6 @@
 #include "game/menus/intro.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -14,25 +12,9 @@
 #include "game/diagnostics/kelvo_logger.h"
 #include "game/menus/daily_reward.h"
 #include "game/store/purchase.h"
+#include "game/store/vantel_product.h"
 
 namespace melorix {
-namespace {
-
-// A product's value as whole coins, the fraction dropped; held at the 32-bit ends (and 0 for a
-// value that is no number) rather than overflowing.
-std::int32_t wholeCoins(double value) {
-    if (std::isnan(value))
-        return 0;
-    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-    if (value <= kMin)
-        return std::numeric_limits<std::int32_t>::min();
-    if (value >= kMax)
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value);
-}
-
-}  // namespace
 
 void Intro::onCreate() {
     offer("goToLevel", &Intro::goToLevel);
@@ -89,7 +71,7 @@ void Intro::Savings_RemoteConfigLoadedCompleted(platform::ConfigRequestStatus st
         claim != nullptr && ads != nullptr) {
         DailyReward coins;
         coins.Reward_Type = DailyReward::RewardType::ClaimCoins;
-        coins.Value = wholeCoins(claim->Value);
+        coins.Value = truncatedCoins(claim->Value);
         ads->LoadRewardVideo(coins, Savings::ClaimMoney_RewardPlacement());
     }
 

@@ -1,8 +1,6 @@
 #include "game/menus/nuovo_level_manager.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +17,7 @@
 #include "game/services/event_tracking.h"
 #include "game/services/gp_manager.h"
 #include "game/services/network_status.h"
+#include "game/store/vantel_product.h"
 #include "game/util/dispatcher.h"
 #include "game/util/saturating.h"
 
@@ -29,19 +28,6 @@ namespace {
 namespace ui = engine::ui;
 
 constexpr const char* kPanelSprite = "panel";
-
-// A product's coin value as whole coins, the fraction dropped; held at the ends of the range,
-// and 0 for a value that is not a number.
-std::int32_t wholeCoins(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    const double kept = std::trunc(value);
-    if (kept <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (kept >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(kept);
-}
 
 bool purchased(const LevelStats* stats) {
     return stats != nullptr && stats->Status == LevelStats::State::Purchased;
@@ -280,7 +266,7 @@ void NuovoLevelManager::btnCoins_Click() {
         KelvoLogger::DebugLog("btnCoins_Click loading reward");
         DailyReward reward;
         reward.Reward_Type = DailyReward::RewardType::ClaimCoins;
-        reward.Value = wholeCoins(product->Value);
+        reward.Value = truncatedCoins(product->Value);
         if (ADSManager* ads = ADSManager::Instance())
             ads->LoadRewardVideo(reward, Savings::ClaimMoney_RewardPlacement());
     }
