@@ -78,4 +78,26 @@ BoundedJson<Json> parseBoundedJson(std::string_view text, int maxDepth = kMaxJso
     return result;
 }
 
+// A settings document read whole: one JSON object of at most `maxBytes`. None otherwise, with
+// `why` saying what was wrong for a log line ("is larger than 65536 bytes", "is not JSON (error
+// at byte 3)", "is not a JSON object"), never quoting the document.
+template <class Json = nlohmann::json>
+std::optional<Json> parseBoundedObject(std::string_view text, std::size_t maxBytes, int maxDepth,
+                                       std::string& why) {
+    if (text.size() > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes) + " bytes";
+        return std::nullopt;
+    }
+    auto parsed = parseBoundedJson<Json>(text, maxDepth);
+    if (!parsed) {
+        why = "is " + parsed.faultText();
+        return std::nullopt;
+    }
+    if (!parsed.value->is_object()) {
+        why = "is not a JSON object";
+        return std::nullopt;
+    }
+    return std::move(*parsed.value);
+}
+
 }  // namespace engine

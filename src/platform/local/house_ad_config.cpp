@@ -71,20 +71,14 @@ const HouseAdUnit& HouseAdConfig::unit(std::string_view adUnit) const {
 }
 
 HouseAdConfig parseHouseAdConfig(std::string_view text, const std::string& where) {
-    if (text.size() > kMaxHouseAdConfigBytes) {
-        failed(where, "is larger than " + std::to_string(kMaxHouseAdConfigBytes) + " bytes");
-        return {};
-    }
-    const auto parsed = engine::parseBoundedJson(text, kMaxDepth);
+    std::string fault;
+    const std::optional<json> parsed =
+        engine::parseBoundedObject(text, kMaxHouseAdConfigBytes, kMaxDepth, fault);
     if (!parsed) {
-        failed(where, "is " + parsed.faultText());
+        failed(where, fault);
         return {};
     }
-    const json& document = *parsed.value;
-    if (!document.is_object()) {
-        failed(where, "is not a JSON object");
-        return {};
-    }
+    const json& document = *parsed;
     HouseAdConfig config;
     if (const auto found = document.find(kMinSecondsBetween); found != document.end()) {
         const json& value = *found;

@@ -41,20 +41,14 @@ std::string lowered(std::string text) {
 }  // namespace
 
 StoreSettings parseStoreSettings(std::string_view text, const std::string& where) {
-    if (text.size() > kMaxStoreSettingsBytes) {
-        failed(where, "is larger than " + std::to_string(kMaxStoreSettingsBytes) + " bytes");
-        return {};
-    }
-    const auto parsed = engine::parseBoundedJson(text, kMaxDepth);
+    std::string why;
+    const std::optional<json> parsed =
+        engine::parseBoundedObject(text, kMaxStoreSettingsBytes, kMaxDepth, why);
     if (!parsed) {
-        failed(where, "is " + parsed.faultText());
+        failed(where, why);
         return {};
     }
-    const json& document = *parsed.value;
-    if (!document.is_object()) {
-        failed(where, "is not a JSON object");
-        return {};
-    }
+    const json& document = *parsed;
     StoreSettings settings;
     for (const auto& [key, value] : document.items()) {
         if (key == "currency") {
