@@ -269,6 +269,20 @@ void Savings::StoreLoginCompleted(bool value) {
     setInt("StoreLoginCompleted", value ? 1 : 0);
 }
 
+bool Savings::ColourSymbols() {
+    return StoredInt("ColourSymbols").value_or(1) == 1;
+}
+void Savings::ColourSymbols(bool value) {
+    setInt("ColourSymbols", value ? 1 : 0);
+}
+
+bool Savings::ReduceMotion() {
+    return StoredInt("ReduceMotion").value_or(0) == 1;
+}
+void Savings::ReduceMotion(bool value) {
+    setInt("ReduceMotion", value ? 1 : 0);
+}
+
 bool Savings::ADSEnabled() {
     bool enabled = StoredInt("ADSEnabled").value_or(1) == 1;
     if (enabled) {

@@ -55,6 +55,13 @@ class Savings {
     static void FirstLogin(bool value);
     static bool StoreLoginCompleted();
     static void StoreLoginCompleted(bool value);
+    // Player options. Colour symbols draw a shape on every segment, ball and note, so colour
+    // is never the only cue (on by default). Reduce motion shortens dialog and ring animations
+    // and stills the background particles (off by default).
+    static bool ColourSymbols();
+    static void ColourSymbols(bool value);
+    static bool ReduceMotion();
+    static void ReduceMotion(bool value);
     static bool ADSEnabled();
     // True when the switch is saved to disk.
     static bool ADSEnabled(bool value);

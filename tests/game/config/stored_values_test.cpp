@@ -37,6 +37,8 @@ const Reader carried = [] { return Savings::BestscoreWin(); };
 const Reader firstLogin = [] { return std::int64_t{Savings::FirstLogin()}; };
 const Reader storeLogin = [] { return std::int64_t{Savings::StoreLoginCompleted()}; };
 const Reader ads = [] { return std::int64_t{Savings::ADSEnabled()}; };
+const Reader symbols = [] { return std::int64_t{Savings::ColourSymbols()}; };
+const Reader reduceMotion = [] { return std::int64_t{Savings::ReduceMotion()}; };
 
 class StoredValuesTest : public configtest::SavingsTest {
   protected:
@@ -121,6 +123,8 @@ TEST_F(StoredValuesTest, ATextWhereAWholeNumberBelongsReadsAsTheKeysDefault) {
         {"isFirstLogin", firstLogin, "0", 1},
         {"StoreLoginCompleted", storeLogin, "1", 0},
         {"ADSEnabled", ads, "false", 1},
+        {"ColourSymbols", symbols, "on", 1},
+        {"ReduceMotion", reduceMotion, "1", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
