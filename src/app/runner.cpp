@@ -315,6 +315,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_flag("-v,--verbose", verbose,
                  "Print the debug log lines too (by default only warnings and errors reach "
                  "standard error; MELORIX_LOG=debug does the same)");
+    cli.set_version_flag("--version", std::string("melorix ") + MELORIX_VERSION_TEXT,
+                         "Print the version of this build and exit");
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig, clockOffsetDays);
     try {
         cli.parse(argc, argv);
@@ -332,6 +334,14 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         std::random_device entropy;
         options.seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
         engine::console::plain("melorix: seed " + std::to_string(options.seed));
+    }
+    // A program copied away from its assets would draw placeholder checkers everywhere.
+    if (const std::filesystem::path assets = engine::assetsDirectory();
+        !engine::assetsPresent(assets)) {
+        engine::console::error("melorix: the game's assets are missing: no " +
+                               std::string(engine::kAssetsManifest) + " in " + assets.string() +
+                               " (install melorix with its assets, or set MELORIX_ASSETS_DIR)");
+        return 1;
     }
     // Checked and held before any service opens a file in it; released when the run ends.
     const auto folder = DataFolder::open(givenDataDir(cli, dataDir), DataFolder::Use::Play);
