@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
+
+#include "engine/console.h"
 
 namespace engine::sdl {
 namespace {
@@ -85,6 +88,13 @@ void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame
                 engine.focusChanged().raise(false);
             break;
         case SDL_KEYDOWN:
+            // F11 belongs to the window, not to the game: it toggles desktop fullscreen.
+            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
+                if (!window_.toggleFullscreen())
+                    engine::console::warning(std::string("melorix: fullscreen refused: ") +
+                                             SDL_GetError());
+                break;
+            }
             if (event.key.repeat == 0) {
                 if (const auto key = keyOf(event.key.keysym.sym))
                     frame.keysDown.push_back(*key);
