@@ -98,9 +98,9 @@ WindowPlacement keepOnScreens(WindowPlacement placement, const std::vector<Deskt
                overlap(*placement.y, placement.height, s.y, s.h) >= needH;
     });
     if (!shown) {
-        engine::console::plain("melorix: the saved window position (" +
-                               std::to_string(*placement.x) + ", " + std::to_string(*placement.y) +
-                               ") is off every screen; the window opens centred");
+        engine::console::warning(
+            "melorix: the saved window position (" + std::to_string(*placement.x) + ", " +
+            std::to_string(*placement.y) + ") is off every screen; the window opens centred");
         placement.x.reset();
         placement.y.reset();
     }

@@ -36,9 +36,7 @@ Window::Window(const std::string& title, int width, int height)
 
 Window::Window(const std::string& title, const WindowOpening& opening) {
     const bool placed = opening.x && opening.y;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (opening.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(title.c_str(), placed ? *opening.x : SDL_WINDOWPOS_CENTERED,
                                placed ? *opening.y : SDL_WINDOWPOS_CENTERED, opening.width,
                                opening.height, flags);
@@ -55,13 +53,10 @@ Window::Window(const std::string& title, const WindowOpening& opening) {
         throw DisplayUnavailable(error);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (opening.fullscreen) {
-        // Leaving fullscreen returns to the size asked for, where the system puts it.
-        beforeFullscreen_ = PixelRect{placed ? *opening.x : 0, placed ? *opening.y : 0,
-                                      opening.width, opening.height};
-        if (!placed)
-            centredBeforeFullscreen_ = true;
-    }
+    // Fullscreen only once the renderer exists: a window created fullscreen left the software
+    // GL renderer drawing into a framebuffer of the windowed size.
+    if (opening.fullscreen && setFullscreen(true) && !placed)
+        centredBeforeFullscreen_ = true;  // leaving fullscreen centres it
 }
 
 Window::~Window() {
