@@ -41,13 +41,13 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 }  // namespace
 
 void InputPump::poll(Engine& engine) {
-    const PixelRect v = window_.viewport();
-    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
-
     FrameInput frame;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         handle(engine, event, frame);
+    // After the events: a resize or a fullscreen switch read now shapes this very frame.
+    const PixelRect v = window_.viewport();
+    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
 
     const Uint8* held = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& binding : kKeys) {
