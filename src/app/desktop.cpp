@@ -1,8 +1,10 @@
 #include "app/desktop.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "app/window_placement.h"
 #include "engine/console.h"
 #include "engine/sdl/clipboard.h"
 #include "engine/sdl/desktop_loop.h"
@@ -37,6 +39,34 @@ std::optional<ScriptedClick> pressScripted(engine::Engine& engine, const sdl::In
 }
 
 // Takes the backends out of the engine before the SDL objects behind them go.
+// The saved placement as the window opens it, its position dropped when no screen shows it.
+sdl::WindowOpening openingFor(const RunOptions& options, const DesktopOptions& desktop) {
+    WindowPlacement placement;
+    if (options.dataDir) {
+        std::vector<DesktopRect> screens;
+        for (const sdl::PixelRect& r : sdl::displayBounds())
+            screens.push_back({r.x, r.y, r.w, r.h});
+        placement = keepOnScreens(loadWindowPlacement(*options.dataDir), screens);
+    }
+    return {placement.width, placement.height, placement.x, placement.y,
+            placement.fullscreen || desktop.fullscreen};
+}
+
+void savePlacement(const RunOptions& options, const sdl::Window& window) {
+    if (!options.dataDir)
+        return;
+    const sdl::PixelRect r = window.windowedRect();
+    WindowPlacement placement;
+    placement.width = std::clamp(r.w, kMinWindowSide, kMaxWindowSide);
+    placement.height = std::clamp(r.h, kMinWindowSide, kMaxWindowSide);
+    if (window.windowedPositionKnown()) {
+        placement.x = r.x;
+        placement.y = r.y;
+    }
+    placement.fullscreen = window.fullscreen();
+    saveWindowPlacement(*options.dataDir, placement);
+}
+
 struct BackendsDetach {
     engine::Engine& engine;
     ~BackendsDetach() {
@@ -54,7 +84,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     std::unique_ptr<sdl::Window> window;
     try {
         session = std::make_unique<sdl::Session>();
-        window = std::make_unique<sdl::Window>("Melorix");
+        window = std::make_unique<sdl::Window>("Melorix", openingFor(options, desktop));
     } catch (const sdl::DisplayUnavailable& e) {
         return {DesktopStatus::NoDisplay, e.what(), {}};
     } catch (const std::exception& e) {
@@ -97,6 +127,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
             engine.input().inject(bot->decide(engine));
     };
     sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, beforeFrame, window.get()});
+    savePlacement(options, *window);
     recorder.observe(engine);
 
     DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine, desktop.summaries)};

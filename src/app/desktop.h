@@ -18,6 +18,7 @@ struct DesktopOptions {
     std::vector<ScriptedClick> clicks;
     std::vector<SummaryProvider> summaries;    // fields after the scene's own
     std::optional<AutoplaySettings> autoplay;  // the bot plays, its input merged with the window's
+    bool fullscreen = false;                   // opens in desktop fullscreen whatever was saved
 };
 
 enum class DesktopStatus { Ran, NoDisplay, Failed };
@@ -28,7 +29,9 @@ struct DesktopOutcome {
     RunSummary summary;
 };
 
-// Opens the window and runs the engine's scene in it. Without a display nothing is started
+// Opens the window and runs the engine's scene in it. The window opens with the size, position
+// and fullscreen state saved in the data folder (see window_placement.h), and saves them there
+// when it closes. Without a display nothing is started
 // and the outcome says NoDisplay, so the caller may run headless instead. Without a sound
 // device the game runs silent with one warning line.
 DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,

@@ -259,6 +259,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                        "Seed of the random generator; the same seed gives the same run (default: "
                        "1 headless, a fresh one at every launch in a window)")
             ->check(wholeNumber<std::uint64_t>());
+    bool fullscreen = false;
+    cli.add_flag("--fullscreen", fullscreen,
+                 "Open the window in desktop fullscreen, the 9:16 picture with bars (F11 toggles "
+                 "it; the window's size, place and fullscreen state are kept in window.json in "
+                 "the data folder)");
     cli.add_option("--data-dir", dataDir,
                    "Folder for saved progress (default: $MELORIX_DATA_DIR, else "
                    "$XDG_DATA_HOME/melorix, else ~/.local/share/melorix)");
@@ -412,6 +417,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         desktop.clicks = clicks;
         desktop.summaries = summaries;
         desktop.autoplay = bot;
+        desktop.fullscreen = fullscreen;
         if (frames->count() > 0)
             desktop.frames = options.frames;
         if (!screenshot.empty())

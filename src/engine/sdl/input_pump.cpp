@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
+
+#include "engine/console.h"
 
 namespace engine::sdl {
 namespace {
@@ -38,13 +41,13 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 }  // namespace
 
 void InputPump::poll(Engine& engine) {
-    const PixelRect v = window_.viewport();
-    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
-
     FrameInput frame;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         handle(engine, event, frame);
+    // After the events: a resize or a fullscreen switch read now shapes this very frame.
+    const PixelRect v = window_.viewport();
+    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
 
     const Uint8* held = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& binding : kKeys) {
@@ -85,6 +88,13 @@ void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame
                 engine.focusChanged().raise(false);
             break;
         case SDL_KEYDOWN:
+            // F11 belongs to the window, not to the game: it toggles desktop fullscreen.
+            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
+                if (!window_.toggleFullscreen())
+                    engine::console::warning(std::string("melorix: fullscreen refused: ") +
+                                             SDL_GetError());
+                break;
+            }
             if (event.key.repeat == 0) {
                 if (const auto key = keyOf(event.key.keysym.sym))
                     frame.keysDown.push_back(*key);

@@ -251,11 +251,17 @@ void Gm_Maneger::onDestroy() {
 }
 
 void Gm_Maneger::onFocusChanged(bool focused) {
+    windowFocused_ = focused;
     if (!focused && gm_runing)
         pause(true);
 }
 
 void Gm_Maneger::onFrame() {
+    // A run that starts or goes on while the window is away (a continue video or an ad that
+    // ended behind another window, a minigame's last note) pauses in its first frame, as losing
+    // the focus in a run does; getting the focus back resumes nothing.
+    if (!windowFocused_ && gm_runing && !help_opened)
+        pause(true);
     const engine::Input& input = engine().input();
     if (MainRing_Controler* rotation =
             levelScene_ ? need(mainRing_Controler_script, "mainRing_Controler_script") : nullptr;
