@@ -1,7 +1,7 @@
 #pragma once
 // Turns SDL's events into the engine's input, once per frame: keys (arrows, Escape, B, Space,
-// Enter), the left mouse button as one touch plus a click where it is released, window focus
-// as the engine's focus event, and closing the window as a quit request.
+// Enter, Tab), the left mouse button as one touch plus a click where it is released, mouse motion,
+// window focus as the engine's focus event, and closing the window as a quit request.
 
 #include <utility>
 

@@ -257,15 +257,20 @@ void Gm_Maneger::onFocusChanged(bool focused) {
 
 void Gm_Maneger::onFrame() {
     const engine::Input& input = engine().input();
-    if (MainRing_Controler* rotation =
-            levelScene_ ? need(mainRing_Controler_script, "mainRing_Controler_script") : nullptr;
-        rotation != nullptr && rotation->can_tuch_to_rotate) {
+    MainRing_Controler* rotation =
+        levelScene_ ? need(mainRing_Controler_script, "mainRing_Controler_script") : nullptr;
+    // While the arrows turn the ring they move no keyboard focus.
+    engine().keyboardFocus().suspend(rotation != nullptr && rotation->can_tuch_to_rotate);
+    if (rotation != nullptr && rotation->can_tuch_to_rotate) {
         if (input.keyDown(engine::Key::Right))
             rotation->rotate(1);
         else if (input.keyDown(engine::Key::Left))
             rotation->rotate(-1);
     }
-    if (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::B)) {
+    const bool back = (input.keyDown(engine::Key::Escape) &&
+                       !engine().keyboardFocus().keyDownTaken(engine::Key::Escape)) ||
+                      input.keyDown(engine::Key::B);
+    if (back) {
         if (sceneIndex == kMenuScene) {
             if (engine::Object* panel = need(SurePanelQuit, "SurePanelQuit"))
                 panel->setActive(true);
