@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/console.h"
 #include "engine/engine.h"
@@ -131,6 +132,20 @@ void KeyboardFocus::focus(Button& button, bool showRing) {
     visible_ = showRing;
 }
 
+void KeyboardFocus::suspendWhile(const Object& owner, std::function<bool()> condition) {
+    std::erase_if(suspensions_,
+                  [&](const Suspension& s) { return !s.owner || s.owner.get() == &owner; });
+    suspensions_.push_back({ObjectRef(const_cast<Object&>(owner)), std::move(condition)});
+}
+
+bool KeyboardFocus::suspended() const {
+    for (const Suspension& s : suspensions_) {
+        if (s.owner && s.condition && s.condition())
+            return true;
+    }
+    return false;
+}
+
 bool KeyboardFocus::keyDownTaken(Key key) const {
     return std::find(taken_.begin(), taken_.end(), key) != taken_.end();
 }
@@ -140,7 +155,9 @@ void KeyboardFocus::update(Engine& engine) {
     const Input& input = engine.input();
     if (input.pointerMoved() || input.hasClicks())
         visible_ = false;
-    if (suspended_) {
+    if (!suspensions_.empty())
+        std::erase_if(suspensions_, [](const Suspension& s) { return !s.owner; });
+    if (suspended()) {
         visible_ = false;
         return;
     }

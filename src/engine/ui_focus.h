@@ -13,9 +13,11 @@
 //     and the keyboard each see what they expect. The first arrow or Tab that shows the ring
 //     does not move it.
 // While suspended (the game turns the ring with the arrows), the focus reads no keys and the
-// ring is hidden.
+// ring is hidden. A suspension is a condition asked at the start of every frame, so it holds from
+// the very frame the game starts to read the arrows itself.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/input.h"
@@ -45,9 +47,10 @@ class KeyboardFocus {
     // Moves the focus to a button (showing the ring or not).
     void focus(Button& button, bool showRing);
 
-    // While suspended the focus ignores the keys and hides the ring.
-    void suspend(bool suspended) { suspended_ = suspended; }
-    bool suspended() const { return suspended_; }
+    // The focus is suspended while any of these conditions holds; each one lapses with the
+    // object that set it, and setting another one for the same object replaces it.
+    void suspendWhile(const Object& owner, std::function<bool()> condition);
+    bool suspended() const;
     // Whether the focus used this key in the current frame (Escape on a cancel button, Enter on
     // a button), so that the game's own handling of the key stays out of the way.
     bool keyDownTaken(Key key) const;
@@ -55,7 +58,11 @@ class KeyboardFocus {
   private:
     Ref<Button> focused_;
     bool visible_ = false;
-    bool suspended_ = false;
+    struct Suspension {
+        ObjectRef owner;
+        std::function<bool()> condition;
+    };
+    std::vector<Suspension> suspensions_;
     std::vector<Key> taken_;
 };
 

@@ -191,14 +191,21 @@ TEST_F(FocusTest, AMouseMoveOrAClickHidesTheRing) {
 }
 
 TEST_F(FocusTest, SuspendedFocusReadsNoKeys) {
-    e.keyboardFocus().suspend(true);
+    bool playing = true;
+    Object& game = e.create("game");
+    e.keyboardFocus().suspendWhile(game, [&playing] { return playing; });
     press({Key::Right});
     press({Key::Enter});
     EXPECT_FALSE(e.keyboardFocus().ringVisible());
     EXPECT_TRUE(clicked.empty());
-    e.keyboardFocus().suspend(false);
+    playing = false;  // asked in the frame itself: the next key already counts
     press({Key::Enter});
     EXPECT_EQ(clicked, std::vector<std::string>{"a1"});
+    playing = true;
+    game.destroy();
+    e.step();
+    press({Key::Enter});  // the suspension went with its object
+    EXPECT_EQ(clicked, (std::vector<std::string>{"a1", "a1"}));
 }
 
 TEST_F(FocusTest, AnInputCaptureKeepsTheFocusUnderItsHolder) {

@@ -235,6 +235,15 @@ void Gm_Maneger::onStart() {
     StepText = engine().find("StepText");
     currentStepInfo = StepText ? StepText->get<engine::ui::Text>() : nullptr;
 
+    // While the arrows turn the ring they move no keyboard focus.
+    if (levelScene_) {
+        engine().keyboardFocus().suspendWhile(object(), [owner = self_] {
+            const Gm_Maneger* gm = owner.get();
+            const MainRing_Controler* rotation =
+                gm != nullptr ? gm->mainRing_Controler_script.get() : nullptr;
+            return rotation != nullptr && rotation->can_tuch_to_rotate;
+        });
+    }
     focusSubscribed_ = engine().focusChanged().subscribe(self_, [owner = self_](bool focused) {
         if (Gm_Maneger* gm = owner.get())
             gm->onFocusChanged(focused);
@@ -257,11 +266,9 @@ void Gm_Maneger::onFocusChanged(bool focused) {
 
 void Gm_Maneger::onFrame() {
     const engine::Input& input = engine().input();
-    MainRing_Controler* rotation =
-        levelScene_ ? need(mainRing_Controler_script, "mainRing_Controler_script") : nullptr;
-    // While the arrows turn the ring they move no keyboard focus.
-    engine().keyboardFocus().suspend(rotation != nullptr && rotation->can_tuch_to_rotate);
-    if (rotation != nullptr && rotation->can_tuch_to_rotate) {
+    if (MainRing_Controler* rotation =
+            levelScene_ ? need(mainRing_Controler_script, "mainRing_Controler_script") : nullptr;
+        rotation != nullptr && rotation->can_tuch_to_rotate) {
         if (input.keyDown(engine::Key::Right))
             rotation->rotate(1);
         else if (input.keyDown(engine::Key::Left))
