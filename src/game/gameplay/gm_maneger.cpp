@@ -235,13 +235,15 @@ void Gm_Maneger::onStart() {
     StepText = engine().find("StepText");
     currentStepInfo = StepText ? StepText->get<engine::ui::Text>() : nullptr;
 
-    // While the arrows turn the ring they move no keyboard focus.
+    // While the arrows turn the ring (a run going, not paused, not lost) they move no keyboard
+    // focus.
     if (levelScene_) {
         engine().keyboardFocus().suspendWhile(object(), [owner = self_] {
             const Gm_Maneger* gm = owner.get();
             const MainRing_Controler* rotation =
                 gm != nullptr ? gm->mainRing_Controler_script.get() : nullptr;
-            return rotation != nullptr && rotation->can_tuch_to_rotate;
+            return rotation != nullptr && rotation->can_tuch_to_rotate && gm->gm_runing &&
+                   !gm->ispaused && !gm->runEnded_;
         });
     }
     focusSubscribed_ = engine().focusChanged().subscribe(self_, [owner = self_](bool focused) {
