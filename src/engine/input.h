@@ -17,7 +17,7 @@
 
 namespace engine {
 
-enum class Key { Left, Right, Up, Down, Escape, B, Space, Enter };
+enum class Key { Left, Right, Up, Down, Escape, B, Space, Enter, Tab };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -32,7 +32,8 @@ struct FrameInput {
     std::vector<Key> keysDown;  // pressed this frame
     std::vector<Key> keysHeld;  // held down (pressed keys count as held too)
     std::vector<Touch> touches;
-    std::vector<Vec2> clicks;  // screen pixels, origin at the bottom left
+    std::vector<Vec2> clicks;   // screen pixels, origin at the bottom left
+    bool pointerMoved = false;  // the mouse moved (hides the keyboard focus ring)
 };
 
 class Input {
@@ -45,6 +46,8 @@ class Input {
     const std::vector<Touch>& touches() const { return visible().touches; }
     int touchCount() const { return static_cast<int>(visible().touches.size()); }
     const std::vector<Vec2>& clicks() const { return visible().clicks; }
+    // Whether the mouse moved this frame, captured or not.
+    bool pointerMoved() const { return current_.pointerMoved; }
     // Whether this frame has clicks, captured or not: the engine routes them either way.
     bool hasClicks() const { return !current_.clicks.empty(); }
 

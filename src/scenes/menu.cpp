@@ -116,6 +116,7 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     ui::Button& closeDaily =
         menuButton(p.daily.dialog, names::kDailyClose, "\u2715",
                    kit::centred({350.0f, 640.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
+    closeDaily.cancel = true;
     hideOnClick(closeDaily, p.daily.root);
 
     // The products: the coin shop pages through its buttons when they do not fit.
@@ -143,16 +144,18 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     bind(menuButton(p.buy.buttons.object(), names::kYesPurchase, "Buy", kit::sized(wide),
                     kMenuAccent),
          menu, &NuovoLevelManager::YesPurchase);
-    bind(menuButton(p.buy.buttons.object(), names::kNoPurchase, "Not now", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::NoPurchased);
+    ui::Button& notNow = menuButton(p.buy.buttons.object(), names::kNoPurchase, "Not now",
+                                    kit::sized(wide), kMenuPlain);
+    notNow.cancel = true;
+    bind(notNow, menu, &NuovoLevelManager::NoPurchased);
 
     bind(menuButton(p.noMoney.buttons.object(), names::kNoMoneyShop, "Shop", kit::sized(wide),
                     kMenuAccent),
          menu, &NuovoLevelManager::btnPurchase_Click);
-    bind(menuButton(p.noMoney.buttons.object(), names::kNoMoneyClose, "OK", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::HideNoMoneyDialog);
+    ui::Button& ok = menuButton(p.noMoney.buttons.object(), names::kNoMoneyClose, "OK",
+                                kit::sized(wide), kMenuPlain);
+    ok.cancel = true;
+    bind(ok, menu, &NuovoLevelManager::HideNoMoneyDialog);
 
     bind(menuButton(p.noNetwork.buttons.object(), names::kNetworkRetry, "Try again",
                     kit::sized(wide), kMenuAccent),
@@ -161,9 +164,10 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     ui::bindClick(
         menuButton(p.quit.buttons.object(), names::kQuitYes, "Leave", kit::sized(wide), kMenuPlain),
         engine::Ref<Gm_Maneger>(gm), &Gm_Maneger::ExitGame);
-    hideOnClick(
-        menuButton(p.quit.buttons.object(), names::kQuitNo, "Stay", kit::sized(wide), kMenuAccent),
-        p.quit.root);
+    ui::Button& stay =
+        menuButton(p.quit.buttons.object(), names::kQuitNo, "Stay", kit::sized(wide), kMenuAccent);
+    stay.focusFirst = stay.cancel = true;  // Escape stays, Enter stays: leaving takes a choice
+    hideOnClick(stay, p.quit.root);
     return p;
 }
 

@@ -19,7 +19,7 @@ struct KeyBinding {
     Key key;
 };
 
-constexpr std::array<KeyBinding, 8> kKeys{{
+constexpr std::array<KeyBinding, 9> kKeys{{
     {SDL_SCANCODE_LEFT, SDLK_LEFT, Key::Left},
     {SDL_SCANCODE_RIGHT, SDLK_RIGHT, Key::Right},
     {SDL_SCANCODE_UP, SDLK_UP, Key::Up},
@@ -28,6 +28,7 @@ constexpr std::array<KeyBinding, 8> kKeys{{
     {SDL_SCANCODE_B, SDLK_b, Key::B},
     {SDL_SCANCODE_SPACE, SDLK_SPACE, Key::Space},
     {SDL_SCANCODE_RETURN, SDLK_RETURN, Key::Enter},
+    {SDL_SCANCODE_TAB, SDLK_TAB, Key::Tab},
 }};
 
 std::optional<Key> keyOf(SDL_Keycode code) {
@@ -112,6 +113,8 @@ void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame
                                frame);
             break;
         case SDL_MOUSEMOTION:
+            if (event.motion.xrel != 0 || event.motion.yrel != 0)
+                frame.pointerMoved = true;
             if (touch_.down())
                 touch_.move(window_.windowToScreen(
                     {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));

@@ -1,8 +1,8 @@
 #pragma once
 // Turns SDL's events into the engine's input, once per frame: keys (arrows, Escape, B, Space,
-// Enter; F11 toggles the window's fullscreen), the left mouse button as one touch plus a click
-// where it is released, window focus as the engine's focus event, and closing the window as a quit
-// request.
+// Enter, Tab; F11 toggles the window's fullscreen), the left mouse button as one touch plus a
+// click where it is released, mouse motion, window focus as the engine's focus event, and closing
+// the window as a quit request.
 
 #include <utility>
 

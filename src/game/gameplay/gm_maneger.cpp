@@ -235,6 +235,17 @@ void Gm_Maneger::onStart() {
     StepText = engine().find("StepText");
     currentStepInfo = StepText ? StepText->get<engine::ui::Text>() : nullptr;
 
+    // While the arrows turn the ring (a run going, not paused, not lost) they move no keyboard
+    // focus.
+    if (levelScene_) {
+        engine().keyboardFocus().suspendWhile(object(), [owner = self_] {
+            const Gm_Maneger* gm = owner.get();
+            const MainRing_Controler* rotation =
+                gm != nullptr ? gm->mainRing_Controler_script.get() : nullptr;
+            return rotation != nullptr && rotation->can_tuch_to_rotate && gm->gm_runing &&
+                   !gm->ispaused && !gm->runEnded_;
+        });
+    }
     focusSubscribed_ = engine().focusChanged().subscribe(self_, [owner = self_](bool focused) {
         if (Gm_Maneger* gm = owner.get())
             gm->onFocusChanged(focused);
@@ -271,7 +282,10 @@ void Gm_Maneger::onFrame() {
         else if (input.keyDown(engine::Key::Left))
             rotation->rotate(-1);
     }
-    if (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::B)) {
+    const bool back = (input.keyDown(engine::Key::Escape) &&
+                       !engine().keyboardFocus().keyDownTaken(engine::Key::Escape)) ||
+                      input.keyDown(engine::Key::B);
+    if (back) {
         if (sceneIndex == kMenuScene) {
             if (engine::Object* panel = need(SurePanelQuit, "SurePanelQuit"))
                 panel->setActive(true);
