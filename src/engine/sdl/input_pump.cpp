@@ -43,14 +43,17 @@ void InputPump::poll(Engine& engine) {
 
     FrameInput frame;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-        handle(engine, event, frame);
+    while (SDL_PollEvent(&event) != 0) {
+        if (!gamepads_.handle(event, frame, touch_))
+            handle(engine, event, frame);
+    }
 
     const Uint8* held = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& binding : kKeys) {
         if (held[binding.scancode] != 0)
             frame.keysHeld.push_back(binding.key);
     }
+    gamepads_.report(frame, touch_, window_, {static_cast<float>(v.w), static_cast<float>(v.h)});
     touch_.report(frame);
     engine.input().inject(frame);
 }

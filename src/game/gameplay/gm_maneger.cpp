@@ -265,6 +265,8 @@ void Gm_Maneger::onFrame() {
         else if (input.keyDown(engine::Key::Left))
             rotation->rotate(-1);
     }
+    if (input.keyDown(engine::Key::Pause) && gm_runing)
+        pause(true);
     if (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::B)) {
         if (sceneIndex == kMenuScene) {
             if (engine::Object* panel = need(SurePanelQuit, "SurePanelQuit"))
