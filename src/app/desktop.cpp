@@ -13,6 +13,7 @@
 #include "engine/sdl/offscreen.h"
 #include "engine/sdl/render_backend.h"
 #include "engine/sdl/session.h"
+#include "engine/sdl/virtual_gamepad.h"
 #include "engine/sdl/window.h"
 
 namespace app {
@@ -36,6 +37,19 @@ std::optional<ScriptedClick> pressScripted(engine::Engine& engine, const sdl::In
         input.queueMouseButton(*point, false);
     }
     return std::nullopt;
+}
+
+// Holds each scripted controller button down through its frame's poll and lets it go in the
+// next one.
+void pressPad(sdl::VirtualGamepad& pad, const std::vector<ScriptedClick>& presses,
+              std::int64_t frame) {
+    for (const ScriptedClick& press : presses) {
+        const auto button = sdl::VirtualGamepad::buttonNamed(press.button);
+        if (button && frame == press.frame)
+            pad.set(*button, true);
+        else if (button && frame == press.frame + 1)
+            pad.set(*button, false);
+    }
 }
 
 // Takes the backends out of the engine before the SDL objects behind them go.
@@ -102,6 +116,14 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
         engine::console::warning(std::string("melorix: no sound: ") + e.what());
     }
     sdl::InputPump input(*window);
+    std::unique_ptr<sdl::VirtualGamepad> pad;
+    if (!desktop.padPresses.empty()) {
+        try {
+            pad = std::make_unique<sdl::VirtualGamepad>();
+        } catch (const std::exception& e) {
+            return {DesktopStatus::Failed, e.what(), {}};
+        }
+    }
     const BackendsDetach detach{engine};
     engine.renderBackend(renderer);
     engine.audioBackend(audio);
@@ -118,6 +140,8 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     RunRecorder recorder;
     const auto beforeFrame = [&](std::int64_t frame) {
         recorder.observe(engine);  // the frame before this one
+        if (pad)
+            pressPad(*pad, desktop.padPresses, frame);
         if (missed)
             return;
         missed = pressScripted(engine, input, desktop.clicks, frame);

@@ -19,6 +19,7 @@
 #include "engine/console.h"
 #include "engine/paths.h"
 #include "engine/resources.h"
+#include "engine/sdl/virtual_gamepad.h"
 #include "engine/ui.h"
 #include "scenes/drag_testbed.h"
 #include "scenes/testbed.h"
@@ -271,6 +272,19 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                    "Save the last frame as this PNG file (headless: drawn with no display, at "
                    "the window's 540x960)")
         ->check(pngFileName());
+    std::vector<std::string> padTexts;
+    cli.add_option("--pad-press", padTexts,
+                   "Press a virtual game controller's button at a frame, BUTTON@FRAME with BUTTON "
+                   "one of a, b, start, left, right, up, down, lb, rb (repeatable; window only; "
+                   "for tests)")
+        ->check(CLI::Validator(
+            [](const std::string& s) {
+                const auto press = parseScriptedClick(s);
+                return press && engine::sdl::VirtualGamepad::buttonNamed(press->button)
+                           ? std::string()
+                           : "expected BUTTON@FRAME";
+            },
+            "BUTTON@FRAME"));
     cli.add_option("--click-button", clickTexts,
                    "Click the named button at a frame, NAME@FRAME (repeatable; for tests)")
         ->check(CLI::Validator(
@@ -415,6 +429,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     } else {
         DesktopOptions desktop;
         desktop.clicks = clicks;
+        for (const auto& p : padTexts)
+            desktop.padPresses.push_back(*parseScriptedClick(p));
         desktop.summaries = summaries;
         desktop.autoplay = bot;
         desktop.fullscreen = fullscreen;

@@ -17,7 +17,8 @@
 
 namespace engine {
 
-enum class Key { Left, Right, Up, Down, Escape, B, Space, Enter, Tab };
+// Pause: a controller's Start button.
+enum class Key { Left, Right, Up, Down, Escape, B, Space, Enter, Tab, Pause };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

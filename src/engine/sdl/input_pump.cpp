@@ -44,8 +44,10 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 void InputPump::poll(Engine& engine) {
     FrameInput frame;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-        handle(engine, event, frame);
+    while (SDL_PollEvent(&event) != 0) {
+        if (!gamepads_.handle(event, frame, touch_))
+            handle(engine, event, frame);
+    }
     // After the events: a resize or a fullscreen switch read now shapes this very frame.
     const PixelRect v = window_.viewport();
     engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
@@ -55,6 +57,7 @@ void InputPump::poll(Engine& engine) {
         if (held[binding.scancode] != 0)
             frame.keysHeld.push_back(binding.key);
     }
+    gamepads_.report(frame, touch_, window_, {static_cast<float>(v.w), static_cast<float>(v.h)});
     touch_.report(frame);
     engine.input().inject(frame);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Turns SDL's events into the engine's input, once per frame: keys (arrows, Escape, B, Space,
 // Enter, Tab; F11 toggles the window's fullscreen), the left mouse button as one touch plus a
-// click where it is released, mouse motion, window focus as the engine's focus event, and closing
-// the window as a quit request.
+// click where it is released, mouse motion, game controllers (see Gamepads), window focus as the
+// engine's focus event, and closing the window as a quit request.
 
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/sdl/gamepads.h"
 #include "engine/sdl/pointer_touch.h"
 #include "engine/sdl/window.h"
 
@@ -27,12 +28,14 @@ class InputPump {
     // True once after the window was shown, exposed, restored or resized since the last call:
     // what it showed may be gone and must be drawn again.
     bool takeExposed() { return std::exchange(exposed_, false); }
+    const Gamepads& gamepads() const { return gamepads_; }
 
   private:
     void handle(Engine& engine, const SDL_Event& event, FrameInput& frame);
 
     Window& window_;
     PointerTouch touch_;
+    Gamepads gamepads_;
     bool exposed_ = false;
 };
 

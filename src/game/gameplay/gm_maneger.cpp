@@ -282,6 +282,8 @@ void Gm_Maneger::onFrame() {
         else if (input.keyDown(engine::Key::Left))
             rotation->rotate(-1);
     }
+    if (input.keyDown(engine::Key::Pause) && gm_runing)
+        pause(true);
     const bool back = (input.keyDown(engine::Key::Escape) &&
                        !engine().keyboardFocus().keyDownTaken(engine::Key::Escape)) ||
                       input.keyDown(engine::Key::B);
