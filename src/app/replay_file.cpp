@@ -286,7 +286,24 @@ std::string replayToJson(const Replay& replay) {
         if (auto summary = engine::parseBoundedJson<Json>(replay.summary))
             j["summary"] = std::move(*summary.value);
     }
-    return j.dump(1) + "\n";
+    // One member a line and one frame's input a line: readable, and diffs of two recordings
+    // line up by frame.
+    std::string text = "{\n";
+    bool first = true;
+    for (const auto& [name, value] : j.items()) {
+        text += first ? " " : ",\n ";
+        first = false;
+        text += Json(name).dump() + ": ";
+        if (name != "input" || value.empty()) {
+            text += value.dump();
+            continue;
+        }
+        text += "[\n";
+        for (std::size_t i = 0; i < value.size(); ++i)
+            text += "  " + value[i].dump() + (i + 1 < value.size() ? ",\n" : "\n");
+        text += " ]";
+    }
+    return text + "\n}\n";
 }
 
 ReplayRead parseReplay(std::string_view text) {
