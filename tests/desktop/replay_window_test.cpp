@@ -1,6 +1,7 @@
-// A replay recorded headless, played back in the real window on the window tests' shared Xvfb:
-// the window's own input is left out, the recorded clicks are scaled to the window's size, and
-// the run ends with the recorded summary, minigame and all.
+// Replays between the real window, on the window tests' shared Xvfb, and a headless run: a
+// recording made headless plays back in the window (the window's own input left out, the
+// recorded points scaled to its size) and one made in the window plays back headless, each to
+// the recorded summary, minigame and all.
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,50 @@ namespace {
 using testsupport::gameEnvironment;
 using testsupport::run;
 
-TEST(ReplayWindow, AHeadlessRecordingPlaysBackInTheWindowToTheSameSummary) {
+struct WayCase {
+    std::string name;
+    bool recordInWindow;
+    bool replayInWindow;
+};
+
+void PrintTo(const WayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplayWindow : public ::testing::TestWithParam<WayCase> {};
+
+// A slow bot on the first level: it loses its first run and plays a minigame after it. Each run
+// has a fresh data folder, as the recording had.
+TEST_P(ReplayWindow, PlaysBackToTheRecordedSummary) {
     if (!testsupport::haveXvfb())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    const WayCase& c = GetParam();
     testsupport::TempDir dir;
     const auto file = dir.path() / "run.json";
-    const auto first = dir.path() / "headless";
-    // A slow bot on the first level: it loses its first run and plays a minigame after it.
-    const auto recorded = run("env " + gameEnvironment(first, false) +
-                                  " " MELORIX_BINARY
-                                  " --headless --scene 2 --seed 4 --autoplay-reaction 900 --frames "
-                                  "1500 --record " +
-                                  file.string(),
-                              false);
+    const auto game = [&](const char* folder, bool window) {
+        return "env " + gameEnvironment(dir.path() / folder, window) + " " MELORIX_BINARY +
+               (window ? "" : " --headless");
+    };
+    const auto recorded = run(
+        game("first", c.recordInWindow) +
+            " --scene 2 --seed 4 --autoplay-reaction 900 --frames 1500 --record " + file.string(),
+        false);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.out;
     const auto summary = testsupport::summaryOf(recorded.out);
     ASSERT_FALSE(summary["minigames"].empty()) << summary.dump();
+    ASSERT_GT(summary["minigames"][0]["done"].get<int>(), 0) << summary.dump();
 
-    const auto second = dir.path() / "window";
-    const auto replayed = run(
-        "env " + gameEnvironment(second) + " " MELORIX_BINARY " --replay " + file.string(), false);
+    const auto replayed =
+        run(game("second", c.replayInWindow) + " --replay " + file.string(), false);
     EXPECT_EQ(replayed.exitCode, 0) << replayed.out;
     EXPECT_EQ(replayed.out, recorded.out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplayWindow,
+                         ::testing::Values(WayCase{"HeadlessToWindow", false, true},
+                                           WayCase{"WindowToHeadless", true, false}),
+                         [](const ::testing::TestParamInfo<WayCase>& param) {
+                             return param.param.name;
+                         });
 
 }  // namespace
