@@ -287,4 +287,15 @@ TEST(ReplayCommandLine, AMissingFileIsOneLine) {
     EXPECT_NE(result.out.find("none.json: cannot be read"), std::string::npos) << result.out;
 }
 
+// The run is not kept when its file cannot be written: one line, exit 1, no half file left.
+TEST(ReplayCommandLine, ARecordingThatCannotBeWrittenIsOneLine) {
+    testsupport::TempDir folder;
+    const auto file = folder.path() / "no-such-folder" / "run.json";
+    const auto result = testsupport::run(game(folder.path() / "data") +
+                                         " --scene 2 --frames 30 --record " + file.string());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "error: melorix: --record " + file.string() + ": cannot be written\n");
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
 }  // namespace
