@@ -16,6 +16,8 @@
 #include "app/game_services.h"
 #include "app/log_lines.h"
 #include "app/maintenance.h"
+#include "app/replay_file.h"
+#include "app/replay_tape.h"
 #include "engine/console.h"
 #include "engine/paths.h"
 #include "engine/resources.h"
@@ -336,6 +338,14 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                  "standard error; MELORIX_LOG=debug does the same)");
     cli.set_version_flag("--version", std::string("melorix ") + MELORIX_VERSION_TEXT,
                          "Print the version of this build and exit");
+    std::string recordFile;
+    cli.add_option("--record", recordFile,
+                   "Record the run into this replay file: the seed, the settings and every "
+                   "frame's input (a JSON file, see docs/replay-format.md)");
+    std::string replayFile;
+    cli.add_option("--replay", replayFile,
+                   "Play a recorded run again from its replay file, headless or in the window, "
+                   "with the same result (the run's seed and settings come from the file)");
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig, clockOffsetDays);
     try {
         cli.parse(argc, argv);
@@ -347,9 +357,31 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     sendLogLinesToStandardError(verbose);
     if (const auto code = maintenance.run(verbose))
         return *code;
+    std::optional<Replay> replay;
+    if (!replayFile.empty()) {
+        for (const char* setting : {"--seed", "--scene", "--testbed", "--frames", "--click-button",
+                                    "--autoplay", "--autoplay-reaction", "--dev-menu",
+                                    "--clock-offset-days", "--games-offline", "--record"}) {
+            if (cli.count(setting) > 0) {
+                engine::console::error(std::string("melorix: --replay takes the run's settings "
+                                                   "from its file; leave out ") +
+                                       setting);
+                return 2;
+            }
+        }
+        replay = loadReplay(replayFile);
+        if (!replay)
+            return 1;
+        options.seed = replay->seed;
+        options.scene = replay->settings.scene;
+        options.frames = replay->settings.frames;
+        options.devMenu = replay->settings.devMenu;
+        clockOffsetDays = replay->settings.clockOffsetDays;
+        gamesOffline = replay->settings.gamesOffline;
+    }
     // A player's game draws differently at every launch (which of a level's two tracks plays,
     // say); the seed is logged so the run can be repeated with --seed.
-    if (!options.headless && seedOption->count() == 0) {
+    if (!options.headless && seedOption->count() == 0 && !replay) {
         std::random_device entropy;
         options.seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
         engine::console::plain("melorix: seed " + std::to_string(options.seed));
@@ -391,7 +423,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         services.storeConfig = storeConfig;
     services.seed = options.seed;
     // Headless runs get their service completions on fixed frames; a window keeps the threads.
-    services.deterministic = options.headless;
+    // So do recorded and replayed runs, so that a replay meets the same answers in the same frames.
+    services.deterministic = options.headless || !recordFile.empty() || replay;
     GameServices game(services);  // outlives the engine
     engine::Engine engine(options.seed);
     const GameServices::EngineBinding bound(engine);
@@ -414,6 +447,14 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         options.scene = melorix::scenes::kTestbedScene;
     }
     GameServices::startSessionBeforeScene(engine, options.scene);
+    std::optional<InputRecorder> recorder;
+    std::optional<InputPlayer> player;
+    if (!recordFile.empty())
+        recorder.emplace(engine);
+    if (replay) {
+        engine.screenSize(replay->settings.screen);  // a window sets its own and scales
+        player.emplace(engine, *replay);
+    }
 
     RunSummary summary;
     if (options.headless) {
@@ -434,7 +475,7 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         desktop.summaries = summaries;
         desktop.autoplay = bot;
         desktop.fullscreen = fullscreen;
-        if (frames->count() > 0)
+        if (frames->count() > 0 || replay)
             desktop.frames = options.frames;
         if (!screenshot.empty())
             desktop.screenshot = std::filesystem::absolute(screenshot);
@@ -458,6 +499,16 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
             summary = outcome.summary;
         }
     }
+    if (recorder) {
+        Replay recorded;
+        recorded.seed = options.seed;
+        recorded.settings = {options.scene,   summary.frames,        options.devMenu,
+                             clockOffsetDays, services.gamesOffline, engine.screenSize()};
+        recorded.frames = recorder->frames();
+        recorded.summary = summary.toJson();
+        if (!saveReplay(recordFile, recorded))
+            return 1;
+    }
     if (const auto& missed = summary.missedClick) {
         engine::console::error("melorix: --click-button " + missed->button + "@" +
                                std::to_string(missed->frame) + ": no button named " +
@@ -474,7 +525,15 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
             return 2;
         }
     }
-    std::printf("%s\n", summary.toJson().c_str());
+    const std::string line = summary.toJson();
+    std::printf("%s\n", line.c_str());
+    if (replay && !replay->summary.empty() && replay->summary != line) {
+        engine::console::error(
+            "melorix: the replay ended with another summary than its "
+            "recording: " +
+            replay->summary);
+        return 1;
+    }
     return 0;
 }
 

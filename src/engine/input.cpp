@@ -44,6 +44,8 @@ const FrameInput& Input::frameFor(const Object* reader) const {
 void Input::beginFrame() {
     if (!captures_.empty())
         std::erase_if(captures_, [](const ObjectRef& r) { return !r; });
+    if (filter_)
+        filter_(pending_);
     const auto none = [](const FrameInput& f) {
         return f.keysDown.empty() && f.keysHeld.empty() && f.touches.empty() && f.clicks.empty() &&
                !f.pointerMoved;

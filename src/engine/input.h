@@ -10,6 +10,7 @@
 // has been destroyed lapses by itself, so a torn-down overlay never leaves the game deaf.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/math.h"
@@ -64,6 +65,11 @@ class Input {
     // under it and for everyone while nothing is captured; an empty frame otherwise.
     const FrameInput& frameFor(const Object* reader) const;
 
+    // Sees, and may change, each frame's queued input just before the frame takes it: a
+    // recorder keeps it, a replay puts its own in its place. An empty function removes it.
+    using FrameFilter = std::function<void(FrameInput&)>;
+    void frameFilter(FrameFilter filter) { filter_ = std::move(filter); }
+
     // Called by the engine at the start of a frame.
     void beginFrame();
 
@@ -74,6 +80,7 @@ class Input {
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 
+    FrameFilter filter_;
     FrameInput pending_;
     FrameInput current_;
     FrameInput empty_;
