@@ -95,6 +95,24 @@ grep -qi 'asset\|missing\|cannot load' "$work/run.err" &&
 [[ -e "$work/home/.local/share/melorix" ]] && fail "data went to ~/.local/share despite XDG_DATA_HOME"
 [[ -z "$(ls -A "$elsewhere")" ]] || fail "the run left files in the folder it ran from: $(ls -A "$elsewhere")"
 
+# The window front end and the HTTP client are modules that the installed program loads from
+# the install: a headless screenshot draws through the first, a fetch goes through the second
+# (to a port where nothing answers, so it fails as a request and not as a missing client).
+for module in melorix-desktop.so melorix-http.so; do
+  compgen -G "$prefix/lib*/melorix/$module" >/dev/null || compgen -G "$prefix/lib/*/melorix/$module" \
+    >/dev/null || fail "missing module $module"
+done
+run_installed "$prefix/bin/melorix" --headless --frames 2 --screenshot "$work/shot.png" \
+  >/dev/null 2>"$work/shot.err" || fail "the installed program made no screenshot: $(cat "$work/shot.err")"
+[[ "$(od -An -tx1 -N8 "$work/shot.png" 2>/dev/null | tr -d ' \n')" == 89504e470d0a1a0a ]] ||
+  fail "the installed program's screenshot is not a PNG"
+run_installed "$prefix/bin/melorix" config --remote-config http://127.0.0.1:9/none.json \
+  >/dev/null 2>"$work/fetch.err"
+grep -q "did not answer" "$work/fetch.err" ||
+  fail "the installed program sent no request: $(cat "$work/fetch.err")"
+grep -qi "no HTTP client\|cannot be loaded" "$work/fetch.err" &&
+  fail "the installed program found no HTTP client: $(cat "$work/fetch.err")"
+
 # A copy of the program alone: one line that says what is missing, and status 1.
 mkdir -p "$work/lonely/bin"
 cp "$prefix/bin/melorix" "$work/lonely/bin/melorix"
