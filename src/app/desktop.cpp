@@ -151,6 +151,10 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
             engine.input().inject(bot->decide(engine));
     };
     sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, beforeFrame, window.get()});
+    // The window run is the program's last: its sound stops now, and the device is not closed,
+    // which would keep the quit waiting on SDL's audio thread.
+    if (audio)
+        audio->keepDeviceUntilExit();
     savePlacement(options, *window);
     recorder.observe(engine);
 

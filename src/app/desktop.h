@@ -34,7 +34,8 @@ struct DesktopOutcome {
 // and fullscreen state saved in the data folder (see window_placement.h), and saves them there
 // when it closes. Without a display nothing is started
 // and the outcome says NoDisplay, so the caller may run headless instead. Without a sound
-// device the game runs silent with one warning line.
+// device the game runs silent with one warning line. The sound device is left open for the
+// process's end (MixerAudio::keepDeviceUntilExit): a window run is the program's last.
 DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
                           const DesktopOptions& desktop);
 
