@@ -11,6 +11,7 @@
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/mixer_audio.h"
 #include "engine/sdl/offscreen.h"
+#include "engine/sdl/picture_decodes.h"
 #include "engine/sdl/render_backend.h"
 #include "engine/sdl/session.h"
 #include "engine/sdl/virtual_gamepad.h"
@@ -95,9 +96,14 @@ struct BackendsDetach {
 DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
                           const DesktopOptions& desktop) {
     std::unique_ptr<sdl::Session> session;
+    std::shared_ptr<sdl::PictureDecodes> firstPictures;
     std::unique_ptr<sdl::Window> window;
     try {
         session = std::make_unique<sdl::Session>();
+        // Decoded on workers while SDL and the GL driver open the window.
+        if (engine.resources() != nullptr && !desktop.firstPictures.empty())
+            firstPictures =
+                std::make_shared<sdl::PictureDecodes>(*engine.resources(), desktop.firstPictures);
         window = std::make_unique<sdl::Window>("Melorix", openingFor(options, desktop));
     } catch (const sdl::DisplayUnavailable& e) {
         return {DesktopStatus::NoDisplay, e.what(), {}};
@@ -106,6 +112,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     }
 
     auto renderer = std::make_shared<sdl::SdlRenderBackend>(*window);
+    renderer->decodedAhead(std::move(firstPictures));
     std::shared_ptr<sdl::MixerAudio> audio;
     try {
         // The engine owns its resources and outlives the backend, which is detached first.

@@ -20,6 +20,8 @@ struct DesktopOptions {
     std::vector<SummaryProvider> summaries;    // fields after the scene's own
     std::optional<AutoplaySettings> autoplay;  // the bot plays, its input merged with the window's
     bool fullscreen = false;                   // opens in desktop fullscreen whatever was saved
+    // Pictures (resource paths) the first frame shows: decoded while the window opens.
+    std::vector<std::string> firstPictures;
 };
 
 enum class DesktopStatus { Ran, NoDisplay, Failed };
