@@ -113,6 +113,24 @@ grep -q "did not answer" "$work/fetch.err" ||
 grep -qi "no HTTP client\|cannot be loaded" "$work/fetch.err" &&
   fail "the installed program found no HTTP client: $(cat "$work/fetch.err")"
 
+# An install whose modules are gone: the runs that need one fail in one line that names it, and
+# a headless run without a picture or a request needs none.
+mkdir -p "$work/nomodules/bin" "$work/nomodules/share"
+cp "$prefix/bin/melorix" "$work/nomodules/bin/melorix"
+cp -r "$prefix/share/melorix" "$work/nomodules/share/melorix"
+run_installed "$work/nomodules/bin/melorix" --headless --frames 10 >/dev/null 2>"$work/nomodules.err" ||
+  fail "a headless run without the modules failed: $(cat "$work/nomodules.err")"
+run_installed "$work/nomodules/bin/melorix" --headless --frames 2 --screenshot "$work/none.png" \
+  >/dev/null 2>"$work/noshot.err"
+status=$?
+[[ $status -eq 1 ]] || fail "a screenshot without the window module exited $status, not 1"
+[[ $(grep -c "melorix-desktop.so" "$work/noshot.err") -eq 1 ]] ||
+  fail "a screenshot without the window module did not say so in one line: $(cat "$work/noshot.err")"
+run_installed "$work/nomodules/bin/melorix" config --remote-config http://127.0.0.1:9/none.json \
+  >/dev/null 2>"$work/nohttp.err"
+[[ $(grep -c "^error: http: no HTTP client: melorix-http.so" "$work/nohttp.err") -eq 1 ]] ||
+  fail "a fetch without the HTTP module did not say so once: $(cat "$work/nohttp.err")"
+
 # A copy of the program alone: one line that says what is missing, and status 1.
 mkdir -p "$work/lonely/bin"
 cp "$prefix/bin/melorix" "$work/lonely/bin/melorix"
