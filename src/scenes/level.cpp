@@ -28,6 +28,7 @@
 #include "scenes/level_clips.h"
 #include "scenes/level_dialogs.h"
 #include "scenes/level_minigames.h"
+#include "scenes/level_motion.h"
 
 namespace melorix::scenes {
 namespace {
@@ -64,9 +65,18 @@ Layers collisionLayers(Engine& e) {
     return layers;
 }
 
+// Particles that fly out, or, for a player who asked for less motion, appear and fade in place.
+void holdStill(engine::ParticleSystem& particles, const LevelMotion& motion) {
+    if (!motion.stillParticles)
+        return;
+    particles.speedMin = 0.0f;
+    particles.speedMax = 0.0f;
+    particles.gravity = 0.0f;
+}
+
 // The flash where a ball meets a segment; the ball paints it with the segment's colour.
-engine::Template ringHitTemplate() {
-    return [](Object& root) {
+engine::Template ringHitTemplate(LevelMotion motion) {
+    return [motion](Object& root) {
         kit::sprite(root, {.shape = SpriteShape::Circle, .size = {0.8f, 0.8f}, .order = 4});
         auto& burst = root.add<engine::ParticleSystem>();
         burst.burstCount = 14;
@@ -78,6 +88,7 @@ engine::Template ringHitTemplate() {
         burst.gravity = 0.0f;
         burst.startColor = {1.0f, 1.0f, 1.0f, 0.9f};
         burst.playOnStart = true;
+        holdStill(burst, motion);
         root.add<RingVfx>();
         kit::animator(root, ringHitLook());
     };
@@ -87,8 +98,8 @@ engine::Template ringHitTemplate() {
 // SegmentArc points at the ring's centre from wherever Create_Ring puts the segment (it draws
 // the arc a little short of its share, with a gap between neighbours, and lets the collider
 // cover the whole share), and keeps off while the segment waits at the centre.
-engine::Template segmentTemplate(int layer) {
-    return [layer](Object& root) {
+engine::Template segmentTemplate(int layer, float pace) {
+    return [layer, pace](Object& root) {
         const float outer = kRingRadius + kSegmentBand * 0.5f;
         auto& sprite = kit::sprite(
             root,
@@ -101,14 +112,14 @@ engine::Template segmentTemplate(int layer) {
         arc.width = kSegmentBand;
         arc.gapDegrees = kSegmentGapDeg;
         // Unscaled: the dialogs hide and show the ring while the game is paused behind them.
-        kit::animator(root, segmentLook(), engine::Animator::UpdateMode::Unscaled);
+        kit::animator(root, segmentLook(pace), engine::Animator::UpdateMode::Unscaled);
     };
 }
 
 // A ball: sprite (painted by the spawner), outline, trail, trigger collider on the "balls"
 // layer with a dynamic body that never falls by gravity, tag "ball".
-engine::Template ballTemplate(int layer) {
-    return [layer](Object& root) {
+engine::Template ballTemplate(int layer, LevelMotion motion) {
+    return [layer, motion](Object& root) {
         root.tag("ball");
         const float d = kBallRadius * 2.0f;
         Object& outline = root.engine().create("Outline", &root);
@@ -127,7 +138,7 @@ engine::Template ballTemplate(int layer) {
         collider.isTrigger(true);
         collider.layer(layer);
         auto& ball = root.add<Ball>();
-        ball.ring_vfx = ringHitTemplate();
+        ball.ring_vfx = ringHitTemplate(motion);
         kit::animator(root, ballLook());
     };
 }
@@ -284,6 +295,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     e.camera().orthographicSize = 5.0f;
     e.camera().background = {0.04f, 0.04f, 0.08f, 1.0f};
     const Layers layers = collisionLayers(e);
+    const LevelMotion motion = playerMotion();
 
     Object& sound = e.create("sound_manager");
     sound.add<AudioManeger>().sounds = standardSounds();
@@ -299,10 +311,10 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     // plays the step clip; both sit at the world origin.
     Object& ringParent = e.create("ring_parent");
     auto& turning = ringParent.add<MainRing_Controler>();
-    kit::animator(ringParent, ringTurns());
+    kit::animator(ringParent, ringTurns(motion.ringPace));
     Object& ringObject = e.create("main_ring", &ringParent);
     auto& ring = ringObject.add<Main_Ring>();
-    kit::animator(ringObject, ringStep());
+    kit::animator(ringObject, ringStep(motion.ringPace));
 
     Object& paths = e.create("path_maneger");
     auto& pathDisplay = paths.add<BallPathManeger>();
@@ -312,7 +324,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     Object& spawnerObject = e.create("ball_creater");
     spawnerObject.localPosition({0.0f, kSpawnerY});
     auto& spawner = spawnerObject.add<BallCreter>();
-    spawner.ball_template = ballTemplate(layers.balls);
+    spawner.ball_template = ballTemplate(layers.balls, motion);
     spawner.main_Ring = engine::ObjectRef(&ringObject);
     setSpawner(spawner, row);
 
@@ -321,7 +333,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     ring.nextNumToUnlock = row.nextNumToUnlock;
     ring.degrees.assign(row.degrees.begin(), row.degrees.end());
     ring.radius = kRingRadius;
-    ring.template_rings = segmentTemplate(layers.segments);
+    ring.template_rings = segmentTemplate(layers.segments, motion.ringPace);
     ring.pathmaneger = engine::ObjectRef(&paths);
     ring.ball_Creater = engine::ObjectRef(&spawnerObject);
     ring.bg_Controler_script = engine::Ref<Bg_Controler>(bg);
@@ -343,6 +355,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
         burst.sizeMax = 0.16f;
         burst.startColor = row.accent;
         burst.endColor = {1.0f, 0.9f, 0.4f, 0.0f};
+        holdStill(burst, motion);
         (x > 0 ? vfx.win_vfx_R : vfx.win_vfx_L) = engine::ObjectRef(&side);
     }
 
@@ -356,7 +369,8 @@ void buildLevel(Engine& e, const LevelSettings& row) {
                   -1);
     ui::bindClick(hud.right, engine::Ref<MainRing_Controler>(turning), &MainRing_Controler::rotate,
                   1);
-    const DialogLayer dialogs = buildDialogLayer(hud.canvas, gm, row, leaderboardController(e));
+    const DialogLayer dialogs =
+        buildDialogLayer(hud.canvas, gm, row, leaderboardController(e), motion.dialogPace);
     buildMinigames(e, row, bg, gm);
 
     gm.mainRing = engine::ObjectRef(&ringObject);
