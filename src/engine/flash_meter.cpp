@@ -33,19 +33,14 @@ FlashMeter::FlashMeter(int width, int height, FlashMeterSettings settings)
     settings_.gatherFrames = std::max(1, settings_.gatherFrames);
     settings_.framesPerSecond = std::max(1, settings_.framesPerSecond);
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    changes_.resize(pixels_.size());
     const auto addField = [&](int x0, int y0, int x1, int y1) {
-        const auto gather = static_cast<std::size_t>(settings_.gatherFrames);
-        fields_.push_back({x0,
-                           y0,
-                           x1,
-                           y1,
-                           static_cast<std::int64_t>(x1 - x0) * (y1 - y0),
-                           std::vector<std::int64_t>(gather),
-                           std::vector<std::int64_t>(gather),
-                           0,
-                           -1,
-                           {}});
+        Field f{};
+        f.x0 = x0;
+        f.y0 = y0;
+        f.x1 = x1;
+        f.y1 = y1;
+        f.pixels = static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
+        fields_.push_back(std::move(f));
     };
     if (settings_.wholePicture) {
         addField(0, 0, width_, height_);
@@ -87,32 +82,31 @@ bool FlashMeter::add(std::span<const float> luminance) {
         if (change != 0) {
             p.way = change;
             p.turn = l;
+            (change > 0 ? p.roseAt : p.fellAt) = frames_;
         }
-        changes_[i] = change;
     }
-    const auto slot = static_cast<std::size_t>(frames_ % settings_.gatherFrames);
+    const std::int64_t gathered = frames_ - settings_.gatherFrames;
     for (Field& f : fields_) {
+        // Pixels that changed each way within the last frames, each counted once however often
+        // it changed, and none counted again after its field's change took it.
+        const std::int64_t riseFrom = std::max(gathered, f.roseAt);
+        const std::int64_t fallFrom = std::max(gathered, f.fellAt);
         std::int64_t rising = 0;
         std::int64_t falling = 0;
         for (int y = f.y0; y < f.y1; ++y) {
-            const std::int8_t* row = changes_.data() + static_cast<std::size_t>(y) * width_;
+            const Pixel* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
             for (int x = f.x0; x < f.x1; ++x) {
-                rising += row[x] > 0 ? 1 : 0;
-                falling += row[x] < 0 ? 1 : 0;
+                rising += row[x].roseAt > riseFrom ? 1 : 0;
+                falling += row[x].fellAt > fallFrom ? 1 : 0;
             }
         }
-        f.rising[slot] = rising;
-        f.falling[slot] = falling;
         for (std::int8_t way : {std::int8_t{-1}, std::int8_t{1}}) {
-            std::vector<std::int64_t>& window = way > 0 ? f.rising : f.falling;
-            std::int64_t together = 0;
-            for (std::int64_t n : window)
-                together += n;
+            const std::int64_t together = way > 0 ? rising : falling;
             const float share = static_cast<float>(together) / static_cast<float>(f.pixels);
             largestShare_ = std::max(largestShare_, share);
             if (share < settings_.areaShare)
                 continue;
-            std::fill(window.begin(), window.end(), 0);
+            (way > 0 ? f.roseAt : f.fellAt) = frames_;
             // A pair of opposing changes is a flash; two changes of one frame are two areas
             // changing, not one area flashing.
             if (f.unpaired == -way && f.unpairedFrame < frames_) {

@@ -56,12 +56,16 @@ class FlashMeter {
         float turn = 0.0f;    // luminance at the last turning point, or the highest/lowest since
         std::int8_t way = 0;  // +1 rising, -1 falling, 0 not yet moved
         bool first = true;
+        std::int64_t roseAt = -1'000'000;  // frame of its last change up
+        std::int64_t fellAt = -1'000'000;
     };
     struct Field {
         int x0, y0, x1, y1;
         std::int64_t pixels;
-        std::vector<std::int64_t> rising;  // changes in each of the last gatherFrames frames
-        std::vector<std::int64_t> falling;
+        // Frame of the field's last change each way: a pixel's change counts towards the next
+        // one only when it is later.
+        std::int64_t roseAt = 0;
+        std::int64_t fellAt = 0;
         std::int8_t unpaired = 0;  // way of the last change not yet in a flash
         std::int64_t unpairedFrame = -1;
         std::vector<std::int64_t> flashFrames;
@@ -72,7 +76,6 @@ class FlashMeter {
     FlashMeterSettings settings_;
     std::vector<Pixel> pixels_;
     std::vector<Field> fields_;
-    std::vector<std::int8_t> changes_;  // this frame's change of each pixel
     std::int64_t frames_ = 0;
     float largestShare_ = 0.0f;
 };
