@@ -21,6 +21,7 @@
 #include "engine/console.h"
 #include "engine/paths.h"
 #include "engine/resources.h"
+#include "engine/sdl/input_pump.h"
 #include "engine/sdl/virtual_gamepad.h"
 #include "engine/ui.h"
 #include "scenes/drag_testbed.h"
@@ -274,6 +275,18 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                    "Save the last frame as this PNG file (headless: drawn with no display, at "
                    "the window's 540x960)")
         ->check(pngFileName());
+    std::vector<std::string> keyTexts;
+    cli.add_option("--press-key", keyTexts,
+                   "Press a keyboard key at a frame, KEY@FRAME with KEY one of left, right, up, "
+                   "down, escape, enter, tab, space, b, f11 (repeatable; window only; for tests)")
+        ->check(CLI::Validator(
+            [](const std::string& s) {
+                const auto press = parseScriptedClick(s);
+                return press && engine::sdl::InputPump::knowsKey(press->button)
+                           ? std::string()
+                           : "expected KEY@FRAME";
+            },
+            "KEY@FRAME"));
     std::vector<std::string> padTexts;
     cli.add_option("--pad-press", padTexts,
                    "Press a virtual game controller's button at a frame, BUTTON@FRAME with BUTTON "
@@ -470,6 +483,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     } else {
         DesktopOptions desktop;
         desktop.clicks = clicks;
+        for (const auto& k : keyTexts)
+            desktop.keyPresses.push_back(*parseScriptedClick(k));
         for (const auto& p : padTexts)
             desktop.padPresses.push_back(*parseScriptedClick(p));
         desktop.summaries = summaries;
