@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -68,6 +69,17 @@ CLI::Validator pngFileName() {
             return text + " does not end in .png: the screenshot is saved as a PNG picture";
         },
         "FILE.png");
+}
+
+// NAME@FRAME for a scripted press, with a NAME that `known` accepts.
+CLI::Validator scriptedPress(std::function<bool(const std::string&)> known,
+                             const std::string& form) {
+    return CLI::Validator(
+        [known = std::move(known), form](const std::string& text) {
+            const auto press = parseScriptedClick(text);
+            return press && known(press->button) ? std::string() : "expected " + form;
+        },
+        form);
 }
 
 // The game's scenes 0 to 9, and the drag testbed beside them.
@@ -279,34 +291,22 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_option("--press-key", keyTexts,
                    "Press a keyboard key at a frame, KEY@FRAME with KEY one of left, right, up, "
                    "down, escape, enter, tab, space, b, f11 (repeatable; window only; for tests)")
-        ->check(CLI::Validator(
-            [](const std::string& s) {
-                const auto press = parseScriptedClick(s);
-                return press && engine::sdl::InputPump::knowsKey(press->button)
-                           ? std::string()
-                           : "expected KEY@FRAME";
-            },
+        ->check(scriptedPress(
+            [](const std::string& name) { return engine::sdl::InputPump::knowsKey(name); },
             "KEY@FRAME"));
     std::vector<std::string> padTexts;
     cli.add_option("--pad-press", padTexts,
                    "Press a virtual game controller's button at a frame, BUTTON@FRAME with BUTTON "
                    "one of a, b, start, left, right, up, down, lb, rb (repeatable; window only; "
                    "for tests)")
-        ->check(CLI::Validator(
-            [](const std::string& s) {
-                const auto press = parseScriptedClick(s);
-                return press && engine::sdl::VirtualGamepad::buttonNamed(press->button)
-                           ? std::string()
-                           : "expected BUTTON@FRAME";
+        ->check(scriptedPress(
+            [](const std::string& name) {
+                return engine::sdl::VirtualGamepad::buttonNamed(name).has_value();
             },
             "BUTTON@FRAME"));
     cli.add_option("--click-button", clickTexts,
                    "Click the named button at a frame, NAME@FRAME (repeatable; for tests)")
-        ->check(CLI::Validator(
-            [](const std::string& s) {
-                return parseScriptedClick(s) ? std::string() : "expected NAME@FRAME";
-            },
-            "NAME@FRAME"));
+        ->check(scriptedPress([](const std::string&) { return true; }, "NAME@FRAME"));
     bool autoplay = false;
     int autoplayReactionMs = 0;
     cli.add_flag("--autoplay", autoplay,
