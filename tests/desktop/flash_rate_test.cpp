@@ -24,9 +24,13 @@ constexpr int kMetal = 9;
 
 TEST(FlashRate, MetalWithThePerfectPlayerFlashesAtMostThreeTimesASecond) {
     levelsession::Session s(kMetal, 1);
-    // Past the start dialog: the run is going.
-    ASSERT_TRUE(
-        s.playUntil([&] { return s.gm() != nullptr && s.gm()->gm_runing; }, levelsession::kMinute));
+    // Past the start and guide dialogs, which the bot opens and closes at a machine's pace: the
+    // run is going and two seconds into play.
+    ASSERT_TRUE(s.playUntil(
+        [&] { return s.gm() != nullptr && s.gm()->gm_runing && !s.gm()->isDialogViewed; },
+        levelsession::kMinute));
+    s.playUntil([] { return false; }, 120);
+    ASSERT_TRUE(s.gm()->gm_runing);
     const sdl::OffscreenSession session;
     sdl::OffscreenRenderBackend renderer(kWidth, kHeight);
     engine::FlashMeterSettings settings;
