@@ -29,6 +29,7 @@
 #include "scenes/level_dialogs.h"
 #include "scenes/level_minigames.h"
 #include "scenes/level_motion.h"
+#include "scenes/level_motion_follower.h"
 
 namespace melorix::scenes {
 namespace {
@@ -74,9 +75,18 @@ void holdStill(engine::ParticleSystem& particles, const LevelMotion& motion) {
     particles.gravity = 0.0f;
 }
 
-// The flash where a ball meets a segment; the ball paints it with the segment's colour.
-engine::Template ringHitTemplate(LevelMotion motion) {
-    return [motion](Object& root) {
+// The win bursts: they fly out to either side and fall, or hold still.
+void winBurstMotion(engine::ParticleSystem& burst, const LevelMotion& motion) {
+    burst.speedMin = 1.5f;
+    burst.speedMax = 4.0f;
+    burst.gravity = engine::ParticleSystem{}.gravity;
+    holdStill(burst, motion);
+}
+
+// The flash where a ball meets a segment; the ball paints it with the segment's colour. Its
+// sparks fly or hold still as the player's motion choice says when the flash is made.
+engine::Template ringHitTemplate() {
+    return [](Object& root) {
         kit::sprite(root, {.shape = SpriteShape::Circle, .size = {0.8f, 0.8f}, .order = 4});
         auto& burst = root.add<engine::ParticleSystem>();
         burst.burstCount = 14;
@@ -88,7 +98,7 @@ engine::Template ringHitTemplate(LevelMotion motion) {
         burst.gravity = 0.0f;
         burst.startColor = {1.0f, 1.0f, 1.0f, 0.9f};
         burst.playOnStart = true;
-        holdStill(burst, motion);
+        holdStill(burst, playerMotion());
         root.add<RingVfx>();
         kit::animator(root, ringHitLook());
     };
@@ -98,8 +108,8 @@ engine::Template ringHitTemplate(LevelMotion motion) {
 // SegmentArc points at the ring's centre from wherever Create_Ring puts the segment (it draws
 // the arc a little short of its share, with a gap between neighbours, and lets the collider
 // cover the whole share), and keeps off while the segment waits at the centre.
-engine::Template segmentTemplate(int layer, float pace) {
-    return [layer, pace](Object& root) {
+engine::Template segmentTemplate(int layer) {
+    return [layer](Object& root) {
         const float outer = kRingRadius + kSegmentBand * 0.5f;
         auto& sprite = kit::sprite(
             root,
@@ -112,14 +122,15 @@ engine::Template segmentTemplate(int layer, float pace) {
         arc.width = kSegmentBand;
         arc.gapDegrees = kSegmentGapDeg;
         // Unscaled: the dialogs hide and show the ring while the game is paused behind them.
-        kit::animator(root, segmentLook(pace), engine::Animator::UpdateMode::Unscaled);
+        kit::animator(root, segmentLook(playerMotion().ringPace),
+                      engine::Animator::UpdateMode::Unscaled);
     };
 }
 
 // A ball: sprite (painted by the spawner), outline, trail, trigger collider on the "balls"
 // layer with a dynamic body that never falls by gravity, tag "ball".
-engine::Template ballTemplate(int layer, LevelMotion motion) {
-    return [layer, motion](Object& root) {
+engine::Template ballTemplate(int layer) {
+    return [layer](Object& root) {
         root.tag("ball");
         const float d = kBallRadius * 2.0f;
         Object& outline = root.engine().create("Outline", &root);
@@ -138,7 +149,7 @@ engine::Template ballTemplate(int layer, LevelMotion motion) {
         collider.isTrigger(true);
         collider.layer(layer);
         auto& ball = root.add<Ball>();
-        ball.ring_vfx = ringHitTemplate(motion);
+        ball.ring_vfx = ringHitTemplate();
         kit::animator(root, ballLook());
     };
 }
@@ -324,7 +335,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     Object& spawnerObject = e.create("ball_creater");
     spawnerObject.localPosition({0.0f, kSpawnerY});
     auto& spawner = spawnerObject.add<BallCreter>();
-    spawner.ball_template = ballTemplate(layers.balls, motion);
+    spawner.ball_template = ballTemplate(layers.balls);
     spawner.main_Ring = engine::ObjectRef(&ringObject);
     setSpawner(spawner, row);
 
@@ -333,7 +344,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     ring.nextNumToUnlock = row.nextNumToUnlock;
     ring.degrees.assign(row.degrees.begin(), row.degrees.end());
     ring.radius = kRingRadius;
-    ring.template_rings = segmentTemplate(layers.segments, motion.ringPace);
+    ring.template_rings = segmentTemplate(layers.segments);
     ring.pathmaneger = engine::ObjectRef(&paths);
     ring.ball_Creater = engine::ObjectRef(&spawnerObject);
     ring.bg_Controler_script = engine::Ref<Bg_Controler>(bg);
@@ -349,13 +360,11 @@ void buildLevel(Engine& e, const LevelSettings& row) {
         auto& burst = side.add<engine::ParticleSystem>();
         burst.burstCount = 60;
         burst.lifetime = 1.4f;
-        burst.speedMin = 1.5f;
-        burst.speedMax = 4.0f;
         burst.sizeMin = 0.06f;
         burst.sizeMax = 0.16f;
         burst.startColor = row.accent;
         burst.endColor = {1.0f, 0.9f, 0.4f, 0.0f};
-        holdStill(burst, motion);
+        winBurstMotion(burst, motion);
         (x > 0 ? vfx.win_vfx_R : vfx.win_vfx_L) = engine::ObjectRef(&side);
     }
 
@@ -389,6 +398,16 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     gm.btn_R = engine::ObjectRef(&hud.right.object());
     gm.bg_Controler_script = engine::Ref<Bg_Controler>(bg);
     vfx.gm_Maneger_script = engine::Ref<Gm_Maneger>(gm);
+
+    // A motion choice changed in a settings panel reaches the ring, the dialogs and the bursts.
+    auto& follower = gmObject.add<MotionFollower>();
+    follower.applied = motion;
+    follower.animators = {{ringParent.get<engine::Animator>(), &ringTurns},
+                          {ringObject.get<engine::Animator>(), &ringStep},
+                          {dialogs.dialog_blur.get<engine::Animator>(), &dialogController, true}};
+    for (const char* side : {"win_vfx_L", "win_vfx_R"})
+        follower.bursts.push_back(vfxObject.findChild(side)->get<engine::ParticleSystem>());
+    follower.burstMotion = &winBurstMotion;
 
     auto& relay = dialogs.dialog_blur.add<Dialog>();
     relay.vfxManeger_script = engine::Ref<VfxManeger>(vfx);

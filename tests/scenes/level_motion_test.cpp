@@ -162,4 +162,29 @@ TEST_F(LevelMotion, WithReduceMotionThePerfectPlayerStillClimbsTheSteps) {
     EXPECT_TRUE(gm().gm_runing) << "no miss on the way";
 }
 
+TEST_F(LevelMotion, AChoiceChangedDuringTheLevelReachesTheRingOnceItRests) {
+    build(3, false);
+    Animator& turner = *at("/ring_parent").get<Animator>();
+    const auto turnFrames = [&] {
+        turner.setTrigger("L120");
+        engine_.step();
+        return 1 + framesIn(turner, turner.currentState(0), 120);
+    };
+    const int full = turnFrames();
+    // Chosen in the middle of a turn: that turn ends as it began, the next is short.
+    turner.setTrigger("R120");
+    engine_.step();
+    ASSERT_NE(turner.currentState(0), "Idle");
+    melorix::Savings::ReduceMotion(true);
+    engine_.step();
+    EXPECT_EQ(turner.stateTime(0) > 0.0, true) << "the running turn goes on";
+    framesIn(turner, turner.currentState(0), 120);
+    engine_.step();
+    const int reduced = turnFrames();
+    EXPECT_LE(reduced * 2, full + 2);
+    melorix::Savings::ReduceMotion(false);
+    engine_.step();
+    EXPECT_EQ(turnFrames(), full) << "and back";
+}
+
 }  // namespace
