@@ -53,7 +53,17 @@ void pressPad(sdl::VirtualGamepad& pad, const std::vector<ScriptedClick>& presse
     }
 }
 
-// Takes the backends out of the engine before the SDL objects behind them go.
+// Presses each scripted key in its frame and lets it go in the next one.
+void pressKeys(const sdl::InputPump& input, const std::vector<ScriptedClick>& presses,
+               std::int64_t frame) {
+    for (const ScriptedClick& press : presses) {
+        if (frame == press.frame)
+            input.queueKey(press.button, true);
+        else if (frame == press.frame + 1)
+            input.queueKey(press.button, false);
+    }
+}
+
 // The saved placement as the window opens it, its position dropped when no screen shows it.
 sdl::WindowOpening openingFor(const RunOptions& options, const DesktopOptions& desktop) {
     WindowPlacement placement;
@@ -82,6 +92,7 @@ void savePlacement(const RunOptions& options, const sdl::Window& window) {
     saveWindowPlacement(*options.dataDir, placement);
 }
 
+// Takes the backends out of the engine before the SDL objects behind them go.
 struct BackendsDetach {
     engine::Engine& engine;
     ~BackendsDetach() {
@@ -149,6 +160,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
         recorder.observe(engine);  // the frame before this one
         if (pad)
             pressPad(*pad, desktop.padPresses, frame);
+        pressKeys(input, desktop.keyPresses, frame);
         if (missed)
             return;
         missed = pressScripted(engine, input, desktop.clicks, frame);

@@ -16,6 +16,7 @@ struct DesktopOptions {
     std::optional<std::int64_t> frames;               // none: until the window closes
     std::optional<std::filesystem::path> screenshot;  // saved after the last frame
     std::vector<ScriptedClick> clicks;
+    std::vector<ScriptedClick> keyPresses;     // keyboard keys (left, enter, tab, ...)
     std::vector<ScriptedClick> padPresses;     // a virtual controller's buttons (a, b, start, ...)
     std::vector<SummaryProvider> summaries;    // fields after the scene's own
     std::optional<AutoplaySettings> autoplay;  // the bot plays, its input merged with the window's

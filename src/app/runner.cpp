@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string_view>
@@ -16,11 +18,13 @@
 #include "app/game_services.h"
 #include "app/log_lines.h"
 #include "app/maintenance.h"
+#include "app/picture_series.h"
 #include "app/replay_file.h"
 #include "app/replay_tape.h"
 #include "engine/console.h"
 #include "engine/paths.h"
 #include "engine/resources.h"
+#include "engine/sdl/input_pump.h"
 #include "engine/sdl/virtual_gamepad.h"
 #include "engine/ui.h"
 #include "scenes/drag_testbed.h"
@@ -67,6 +71,17 @@ CLI::Validator pngFileName() {
             return text + " does not end in .png: the screenshot is saved as a PNG picture";
         },
         "FILE.png");
+}
+
+// NAME@FRAME for a scripted press, with a NAME that `known` accepts.
+CLI::Validator scriptedPress(std::function<bool(const std::string&)> known,
+                             const std::string& form) {
+    return CLI::Validator(
+        [known = std::move(known), form](const std::string& text) {
+            const auto press = parseScriptedClick(text);
+            return press && known(press->button) ? std::string() : "expected " + form;
+        },
+        form);
 }
 
 // The game's scenes 0 to 9, and the drag testbed beside them.
@@ -215,7 +230,8 @@ void addLevelReport(RunSummary& summary, const RunRecorder& recorder) {
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::vector<ScriptedClick>& clicks,
                        const std::vector<SummaryProvider>& summaries,
-                       const std::optional<AutoplaySettings>& autoplay) {
+                       const std::optional<AutoplaySettings>& autoplay,
+                       const std::function<void(engine::Engine&)>& afterFrame) {
     engine.reseed(options.seed);
     if (engine.hasScene(options.scene))
         engine.start(options.scene);
@@ -242,6 +258,8 @@ RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
             engine.input().inject(bot->decide(engine));
         engine.step();
         recorder.observe(engine);
+        if (afterFrame)
+            afterFrame(engine);
     }
     RunSummary summary = summarise(engine, summaries);
     summary.missedClick = std::move(missed);
@@ -289,26 +307,35 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                    "Save the last frame as this PNG file (headless: drawn with no display, at "
                    "the window's 540x960)")
         ->check(pngFileName());
+    std::string series;
+    std::int64_t seriesEvery = 1;
+    cli.add_option("--screenshot-series", series,
+                   "Headless: save a picture of every frame (see --screenshot-every) into this "
+                   "folder, frame-000001.png and on, drawn as --screenshot draws");
+    cli.add_option("--screenshot-every", seriesEvery,
+                   "With --screenshot-series: a picture every this many frames (default 1)")
+        ->check(wholeNumber<std::int64_t>())
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1'000'000}));
+    std::vector<std::string> keyTexts;
+    cli.add_option("--press-key", keyTexts,
+                   "Press a keyboard key at a frame, KEY@FRAME with KEY one of left, right, up, "
+                   "down, escape, enter, tab, space, b, f11 (repeatable; window only; for tests)")
+        ->check(scriptedPress(
+            [](const std::string& name) { return engine::sdl::InputPump::knowsKey(name); },
+            "KEY@FRAME"));
     std::vector<std::string> padTexts;
     cli.add_option("--pad-press", padTexts,
                    "Press a virtual game controller's button at a frame, BUTTON@FRAME with BUTTON "
                    "one of a, b, start, left, right, up, down, lb, rb (repeatable; window only; "
                    "for tests)")
-        ->check(CLI::Validator(
-            [](const std::string& s) {
-                const auto press = parseScriptedClick(s);
-                return press && engine::sdl::VirtualGamepad::buttonNamed(press->button)
-                           ? std::string()
-                           : "expected BUTTON@FRAME";
+        ->check(scriptedPress(
+            [](const std::string& name) {
+                return engine::sdl::VirtualGamepad::buttonNamed(name).has_value();
             },
             "BUTTON@FRAME"));
     cli.add_option("--click-button", clickTexts,
                    "Click the named button at a frame, NAME@FRAME (repeatable; for tests)")
-        ->check(CLI::Validator(
-            [](const std::string& s) {
-                return parseScriptedClick(s) ? std::string() : "expected NAME@FRAME";
-            },
-            "NAME@FRAME"));
+        ->check(scriptedPress([](const std::string&) { return true; }, "NAME@FRAME"));
     bool autoplay = false;
     int autoplayReactionMs = 0;
     cli.add_flag("--autoplay", autoplay,
@@ -472,8 +499,29 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     }
 
     RunSummary summary;
+    if (!series.empty() && !options.headless) {
+        engine::console::error("melorix: --screenshot-series needs --headless");
+        return 2;
+    }
     if (options.headless) {
-        summary = runHeadless(engine, options, clicks, summaries, bot);
+        std::unique_ptr<PictureSeries> pictures;
+        if (!series.empty()) {
+            try {
+                pictures =
+                    std::make_unique<PictureSeries>(std::filesystem::absolute(series), seriesEvery);
+            } catch (const std::exception& e) {
+                engine::console::error(std::string("melorix: ") + e.what());
+                return 1;
+            }
+        }
+        std::function<void(engine::Engine&)> afterFrame;
+        if (pictures)
+            afterFrame = [&pictures](engine::Engine& e) { pictures->afterFrame(e); };
+        summary = runHeadless(engine, options, clicks, summaries, bot, afterFrame);
+        if (pictures && pictures->error()) {
+            engine::console::error("melorix: " + *pictures->error());
+            return 1;
+        }
         // After the summary: the picture is of the run's end and no part of it.
         if (!screenshot.empty()) {
             if (const auto error =
@@ -485,6 +533,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     } else {
         DesktopOptions desktop;
         desktop.clicks = clicks;
+        for (const auto& k : keyTexts)
+            desktop.keyPresses.push_back(*parseScriptedClick(k));
         for (const auto& p : padTexts)
             desktop.padPresses.push_back(*parseScriptedClick(p));
         desktop.summaries = summaries;

@@ -129,13 +129,15 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
                                       kit::sized(arrow), kMenuAccent);
     ui::bindClick(previous, engine::Ref<ShopPages>(pages), &ShopPages::Previous);
     pages.previous = engine::Ref<Object>(previous.object());
-    bind(menuButton(p.offer.buttons.object(), names::kSpecialOfferExit, "Close", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::btnSpecialOffersExit_Clicked);
+    ui::Button& closeOffer = menuButton(p.offer.buttons.object(), names::kSpecialOfferExit, "Close",
+                                        kit::sized(wide), kMenuPlain);
+    closeOffer.cancel = true;
+    bind(closeOffer, menu, &NuovoLevelManager::btnSpecialOffersExit_Clicked);
 
-    bind(menuButton(p.shop.buttons.object(), names::kPurchaseExit, "Close", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::btnPurchaseExit_Clicked);
+    ui::Button& closeShop = menuButton(p.shop.buttons.object(), names::kPurchaseExit, "Close",
+                                       kit::sized(wide), kMenuPlain);
+    closeShop.cancel = true;
+    bind(closeShop, menu, &NuovoLevelManager::btnPurchaseExit_Clicked);
     ui::Button& next = menuButton(p.shop.buttons.object(), shop_names::kNextPage, ">",
                                   kit::sized(arrow), kMenuAccent);
     ui::bindClick(next, engine::Ref<ShopPages>(pages), &ShopPages::Next);

@@ -31,6 +31,33 @@ constexpr std::array<KeyBinding, 9> kKeys{{
     {SDL_SCANCODE_TAB, SDLK_TAB, Key::Tab},
 }};
 
+// The keys scripted presses can name.
+struct NamedKey {
+    std::string_view name;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+};
+constexpr std::array<NamedKey, 10> kNamedKeys{{
+    {"left", SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {"up", SDL_SCANCODE_UP, SDLK_UP},
+    {"down", SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {"tab", SDL_SCANCODE_TAB, SDLK_TAB},
+    {"space", SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {"b", SDL_SCANCODE_B, SDLK_b},
+    {"f11", SDL_SCANCODE_F11, SDLK_F11},
+}};
+
+const NamedKey* namedKey(std::string_view name) {
+    for (const NamedKey& key : kNamedKeys) {
+        if (key.name == name)
+            return &key;
+    }
+    return nullptr;
+}
+
 std::optional<Key> keyOf(SDL_Keycode code) {
     for (const KeyBinding& binding : kKeys) {
         if (binding.keycode == code)
@@ -73,6 +100,24 @@ void InputPump::queueMouseButton(Vec2 screenPoint, bool pressed) const {
     event.button.x = static_cast<Sint32>(std::lround(at.x));
     event.button.y = static_cast<Sint32>(std::lround(at.y));
     SDL_PushEvent(&event);
+}
+
+bool InputPump::knowsKey(std::string_view name) {
+    return namedKey(name) != nullptr;
+}
+
+bool InputPump::queueKey(std::string_view name, bool pressed) const {
+    const NamedKey* key = namedKey(name);
+    if (key == nullptr)
+        return false;
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window_.id();
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key->scancode;
+    event.key.keysym.sym = key->keycode;
+    SDL_PushEvent(&event);
+    return true;
 }
 
 void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame) {

@@ -4,6 +4,7 @@
 // click where it is released, mouse motion, game controllers (see Gamepads), window focus as the
 // engine's focus event, and closing the window as a quit request.
 
+#include <string_view>
 #include <utility>
 
 #include "engine/engine.h"
@@ -25,6 +26,11 @@ class InputPump {
     // Queues a left-button press (or release) at an engine screen point as a mouse event, so
     // that scripted clicks take the same path as the real mouse.
     void queueMouseButton(Vec2 screenPoint, bool pressed) const;
+    // Queues a key press (or release) as a keyboard event, so that scripted keys take the same
+    // path as the real keyboard. Names: left, right, up, down, escape, enter, tab, space, b, f11.
+    // False for a name the pump does not know.
+    bool queueKey(std::string_view name, bool pressed) const;
+    static bool knowsKey(std::string_view name);
     // True once after the window was shown, exposed, restored or resized since the last call:
     // what it showed may be gone and must be drawn again.
     bool takeExposed() { return std::exchange(exposed_, false); }
