@@ -187,6 +187,25 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     return outcome;
 }
 
+namespace {
+
+class OffscreenPictures : public HeadlessPictures {
+  public:
+    bool save(engine::Engine& engine, const std::filesystem::path& file) override {
+        return renderer_.capture(engine, file);
+    }
+
+  private:
+    sdl::OffscreenSession session_;
+    sdl::OffscreenRenderBackend renderer_;  // after the session its textures and texts need
+};
+
+}  // namespace
+
+std::unique_ptr<HeadlessPictures> openHeadlessPictures() {
+    return std::make_unique<OffscreenPictures>();
+}
+
 std::optional<std::string> saveHeadlessScreenshot(engine::Engine& engine,
                                                   const std::filesystem::path& file) {
     try {

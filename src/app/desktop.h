@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,5 +50,16 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
 // failed, or none.
 std::optional<std::string> saveHeadlessScreenshot(engine::Engine& engine,
                                                   const std::filesystem::path& file);
+
+// Pictures of the engine's frames drawn with no display, as saveHeadlessScreenshot draws one,
+// with SDL2_image and SDL2_ttf started for as long as it lives.
+class HeadlessPictures {
+  public:
+    virtual ~HeadlessPictures() = default;
+    // Draws the current state and saves it as a PNG; false, with one error line, when it cannot.
+    virtual bool save(engine::Engine& engine, const std::filesystem::path& file) = 0;
+};
+// Throws std::runtime_error with the reason when nothing can be drawn.
+std::unique_ptr<HeadlessPictures> openHeadlessPictures();
 
 }  // namespace app

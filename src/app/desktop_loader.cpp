@@ -1,6 +1,8 @@
 // The program's side of the window front end: each call loads the module on first use and
 // hands over to it. A module that cannot be loaded fails the run in one line.
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/desktop_module.h"
@@ -36,6 +38,14 @@ std::optional<std::string> saveHeadlessScreenshot(engine::Engine& engine,
     if (module == nullptr)
         return "the screenshot could not be made: " + error;
     return module->saveHeadlessScreenshot(engine, file);
+}
+
+std::unique_ptr<HeadlessPictures> openHeadlessPictures() {
+    std::string error;
+    const DesktopModule* module = desktopModule(error);
+    if (module == nullptr)
+        throw std::runtime_error("nothing can be drawn: " + error);
+    return module->openHeadlessPictures();
 }
 
 }  // namespace app

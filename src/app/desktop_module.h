@@ -20,6 +20,7 @@ struct DesktopModule {
     DesktopOutcome (*runDesktop)(engine::Engine&, const RunOptions&, const DesktopOptions&);
     std::optional<std::string> (*saveHeadlessScreenshot)(engine::Engine&,
                                                          const std::filesystem::path&);
+    std::unique_ptr<HeadlessPictures> (*openHeadlessPictures)();
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/desktop_module.h"
 
 extern "C" const app::DesktopModule* melorix_desktop_module() {
-    static const app::DesktopModule module{&app::runDesktop, &app::saveHeadlessScreenshot};
+    static const app::DesktopModule module{&app::runDesktop, &app::saveHeadlessScreenshot,
+                                           &app::openHeadlessPictures};
     return &module;
 }
