@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -67,6 +68,10 @@ console::Sink sinkFor(const std::shared_ptr<SinkLog>& log) {
 struct SinkCallsCase {
     const char* name;
     console::Calls calls;
+
+    friend std::ostream& operator<<(std::ostream& out, const SinkCallsCase& row) {
+        return out << row.name;
+    }
 };
 
 class ConsoleSinkThreads : public ::testing::TestWithParam<SinkCallsCase> {};
@@ -94,15 +99,16 @@ TEST_P(ConsoleSinkThreads, AReplacedSinkIsNoLongerCalled) {
 
     for (std::size_t i = 0; i < logs.size(); ++i) {
         EXPECT_EQ(logs[i]->callsAfterReplaced.load(), 0) << "sink " << i;
-        if (calls == console::Calls::Serialized)
+        if (calls == console::Calls::Serialized) {
             EXPECT_EQ(logs[i]->overlaps.load(), 0) << "sink " << i;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ConsoleSinkThreads,
                          ::testing::Values(SinkCallsCase{"Serialized", console::Calls::Serialized},
                                            SinkCallsCase{"Concurrent", console::Calls::Concurrent}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // What writeThen runs happens at the line's place: numbers taken in it follow the order in
 // which a serialized sink received the lines.
