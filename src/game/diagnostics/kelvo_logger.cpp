@@ -8,113 +8,17 @@
 #include <utility>
 
 #include "engine/console.h"
-#include "engine/device_info.h"
 #include "game/config/constants.h"
-#include "game/config/savings.h"
 #include "game/diagnostics/elkapi.h"
+#include "game/diagnostics/log_context.h"
 
 namespace melorix {
 namespace {
 
+using Context = LogContext;
+
 bool isErrorClass(std::int32_t level) {
     return level <= static_cast<std::int32_t>(LogLevel::Error);
-}
-
-// What every record made under one configuration shares: the device, the user and the list of
-// levels shipped at once. Kept per thread and rebuilt only when Savings::Generation() moves,
-// so a log call reads no setting and takes no lock for them.
-struct Context {
-    std::string appPackage;
-    std::string os;
-    std::string deviceType;
-    std::string deviceName;
-    std::string deviceModel;
-    std::string userId;
-    std::vector<int> levels;
-
-    bool listed(std::int32_t level) const {
-        return std::find(levels.begin(), levels.end(), level) != levels.end();
-    }
-    bool operator==(const Context&) const = default;
-};
-
-std::shared_ptr<const Context> makeContext() {
-    auto context = std::make_shared<Context>();
-    const engine::DeviceInfo& device = Savings::Device();
-    context->appPackage = device.packageIdentifier;
-    context->os = device.platformName;
-    context->deviceType = std::string(engine::deviceKindName(device.deviceKind));
-    context->deviceName = device.deviceName;
-    context->deviceModel = device.deviceModel;
-    context->userId = Savings::UserID();
-    context->levels = Savings::ELKLogLevels();
-    return context;
-}
-
-// One thread's reusable pieces: the console text of the call under way and its cached context.
-struct ThreadState {
-    std::string text;
-    std::uint64_t generation = 0;
-    std::shared_ptr<const Context> context;
-    bool building = false;
-};
-
-ThreadState& threadState() {
-    thread_local ThreadState state;
-    return state;
-}
-
-// The context every thread adopts, so that consecutive records share one context however many
-// threads log. Taken only when a thread's configuration moves.
-struct alignas(64) SharedContext {
-    std::mutex mutex;
-    std::uint64_t generation = 0;
-    std::shared_ptr<const Context> context;
-};
-
-SharedContext& sharedContext() {
-    static auto* shared = new SharedContext;
-    return *shared;
-}
-
-// The settings are read outside the lock (reading them may log); the lock only settles which
-// context of this generation everybody uses. An unchanged context keeps its identity.
-std::shared_ptr<const Context> contextOf(std::uint64_t generation) {
-    std::shared_ptr<const Context> made = makeContext();
-    SharedContext& shared = sharedContext();
-    std::lock_guard lock(shared.mutex);
-    std::shared_ptr<const Context> chosen =
-        shared.context && (shared.generation == generation || *shared.context == *made)
-            ? shared.context
-            : made;
-    if (generation >= shared.generation) {
-        shared.generation = generation;
-        shared.context = chosen;
-    }
-    return chosen;
-}
-
-const std::shared_ptr<const Context>& currentContext(ThreadState& thread) {
-    const std::uint64_t generation = Savings::Generation();
-    if ((!thread.context || thread.generation != generation) && !thread.building) {
-        // Reading the settings may log (a failed preference write); that call keeps what this
-        // thread had, or an empty context, instead of coming back here.
-        thread.building = true;
-        try {
-            thread.context = contextOf(generation);
-            thread.generation = generation;
-        } catch (...) {
-            thread.building = false;
-            throw;
-        }
-        thread.building = false;
-    }
-    if (!thread.context) {
-        static const auto* const empty =
-            new std::shared_ptr<const Context>(std::make_shared<const Context>());
-        return *empty;
-    }
-    return thread.context;
 }
 
 // A buffered record: only what differs from call to call, and its number, which is its place
@@ -488,9 +392,9 @@ void KelvoLogger::Log(std::string_view message, std::int32_t level) {
     if (level > Constants::LogLevel)
         return;
     try {
-        ThreadState& thread = threadState();
-        const std::shared_ptr<const Context>& context = currentContext(thread);
-        std::string& text = thread.text;  // keeps its storage from call to call
+        const std::shared_ptr<const Context>& context = currentLogContext();
+        thread_local std::string scratch;
+        std::string& text = scratch;  // keeps its storage from call to call
         text.assign(Constants::LogTag);
         text.push_back(' ');
         text.append(message);
