@@ -210,6 +210,10 @@ constexpr std::size_t kTrimAt = KelvoLogger::kBufferCapacity + KelvoLogger::kBuf
 // caller needs one first: a call that may flush, a call whose area is full, and the readers.
 // A decision needs every record before it staged; a record that is numbered but not yet
 // staged belongs to a thread holding its area's lock, so reading the areas waits for it.
+//
+// Lock order: the ledger's, the registry's, then one area's at a time. A call holds only its
+// own area's lock, and the console's locks inside it while its line is written; it takes the
+// ledger's after letting its area go, and never a lock of its caller (the dispatcher's).
 struct alignas(64) Ledger {
     // The records numbered from `from` up to `to` (not included) shipped as one batch, after a
     // line counting the `dropped` oldest records the cap dropped before them.
