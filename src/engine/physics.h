@@ -173,6 +173,23 @@ enum class BodyType { Dynamic, Kinematic, Static };
 
 // The body of its object's colliders: moved by velocity and gravity, and carried along when game
 // code moves the object's transform.
+//
+// A body may carry its descendants' colliders too (childColliders): a collider on an object below
+// it, with no Rigidbody2D on its own object or on any object between, becomes a set of fixtures
+// of this body, laid out where the collider's object sits in the body object's frame. Moving or
+// turning the body's object then moves one Box2D body, however many colliders it carries; moving
+// a carried collider's object within the body's frame (or rescaling it) re-lays that collider's
+// fixtures where they are, as a change of size does. Off by default: each collider below keeps
+// a static body of its own.
+//
+// A Kinematic body may follow its object by velocity (followByVelocity): when game code has moved
+// the object since the last step, the body gets the velocity and spin that bring it to the
+// object's pose over the coming step, and Box2D moves it there, sweeping its fixtures' boxes in
+// the broad-phase instead of re-inserting each of them; it rests in the steps its object keeps
+// still. Contacts found at the start of a step see such a body where the step before left it,
+// one step behind its object. A jump too far for one step (more than kMaxFollowMetres or
+// kMaxFollowDegrees) is made at once, as by a body that does not follow by velocity. While it
+// follows, the velocity asked for in game code is replaced by the drive's. Off by default.
 class Rigidbody2D : public Component {
   public:
     Rigidbody2D() = default;
@@ -195,6 +212,15 @@ class Rigidbody2D : public Component {
     // it is on is ignored. Game code may still turn the object's transform.
     bool fixedRotation() const { return fixedRotation_; }
     void fixedRotation(bool value);
+    // Whether the body carries the colliders of its descendants (see above); off by default.
+    bool childColliders() const { return childColliders_; }
+    void childColliders(bool value);
+    // Whether a Kinematic body follows its moved object by velocity (see above); off by default.
+    bool followByVelocity() const { return followByVelocity_; }
+    void followByVelocity(bool value) { followByVelocity_ = value; }
+
+    static constexpr float kMaxFollowMetres = 1.0f;    // in Box2D's metres per step
+    static constexpr float kMaxFollowDegrees = 45.0f;  // per step
 
   protected:
     void onEnable() override;
@@ -210,13 +236,17 @@ class Rigidbody2D : public Component {
     float gravityScale_ = 1.0f;
     bool allowSleep_ = false;
     bool fixedRotation_ = false;
+    bool childColliders_ = false;
+    bool followByVelocity_ = false;
+    bool driven_ = false;  // the last step drove the body to its object by velocity
     detail::PhysicsScene* world_ = nullptr;  // the world it joined when enabled, if any
     detail::BodyLink link_;
 };
 
 // A shape on its object, scaled by the object's world scale. A trigger (sensor) passes through
 // other colliders and reports the ones entering it through onTriggerEnter on both objects.
-// Without a Rigidbody2D on the same object the collider has a static body of its own.
+// Without a Rigidbody2D on the same object (or above it, on a body that carries its descendants'
+// colliders) the collider has a static body of its own.
 //
 // A change of size, offset or world scale (a pulsing parent, say) resizes the shape in place, so
 // a pair that keeps overlapping through it reports no second enter; one that is pulled apart and
@@ -285,8 +315,10 @@ class Collider2D : public Component {
     // The carrier found at the world's body generation carrierGeneration_ (see PhysicsScene).
     Rigidbody2D* carrier_ = nullptr;
     std::uint64_t carrierGeneration_ = 0;
+    std::uint64_t carrierHierarchy_ = 0;  // the engine's hierarchy version at that look-up
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
+    Affine2 builtFrame_{};     // the collider's local units in its body's frame, at the last build
     bool dirty_ = true;        // changed so that the fixtures must be made anew (trigger flag)
     bool shapeDirty_ = false;  // size or offset changed: the fixtures are resized where they are
 };

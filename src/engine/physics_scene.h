@@ -149,6 +149,10 @@ class PhysicsScene : public b2ContactListener {
         }
     }
 
+    // A body began or stopped carrying its descendants' colliders: every collider looks up its
+    // carrier again before the next step.
+    void carriersChanged() { ++bodyGeneration_; }
+
     // One fixed step: Box2D's step, then the delivery of its trigger-enter contacts.
     void step() { stepOnce(); }
 
@@ -240,7 +244,11 @@ class PhysicsScene : public b2ContactListener {
         leftInStep_.clear();
         ++solvedSteps_;
         for (Rigidbody2D* rb : bodies_) {
-            if (rb->link_.body != nullptr && rb->type_ != BodyType::Static)
+            if (rb->link_.body == nullptr || rb->type_ == BodyType::Static)
+                continue;
+            if (rb->driven_)
+                remember(rb->link_, rb->object());  // its object is where the drive aimed
+            else
                 followBody(rb->link_, rb->object(), unitsPerMetre_);
         }
         if (probe)
@@ -253,25 +261,30 @@ class PhysicsScene : public b2ContactListener {
         for (Rigidbody2D* rb : bodies_) {
             if (rb->link_.body == nullptr)
                 createBody(*rb);
+            else if (rb->followByVelocity_ && rb->type_ == BodyType::Kinematic)
+                driveToObject(*rb);
             else
                 followObject(rb->link_, rb->object(), unitsPerMetre_);
         }
+        const std::uint64_t hierarchy = engine_.hierarchyVersion();
         for (Collider2D* c : colliders_) {
-            if (c->carrierGeneration_ != bodyGeneration_) {
+            if (c->carrierGeneration_ != bodyGeneration_ || c->carrierHierarchy_ != hierarchy) {
                 c->carrier_ = carrierOf(c->object(), this);
                 c->carrierGeneration_ = bodyGeneration_;
+                c->carrierHierarchy_ = hierarchy;
             }
             Rigidbody2D* rb = c->carrier_;
             const Vec2 scale = c->object().worldScale();
+            const Affine2 frame = frameOf(*c, rb, scale);
             if (!c->fixtures_.empty() && (c->attached_ != rb || c->dirty_))
                 detachFixture(*c);
             if (c->fixtures_.empty()) {
-                attachFixture(*c, rb, scale);
+                attachFixture(*c, rb, scale, frame);
             } else {
                 if (rb == nullptr)
                     followObject(c->own_, c->object(), unitsPerMetre_);
-                if (c->shapeDirty_ || scale != c->builtScale_)
-                    reshape(*c, scale);
+                if (c->shapeDirty_ || scale != c->builtScale_ || frame != c->builtFrame_)
+                    reshape(*c, scale, frame);
             }
             if (c->filterDirty_) {
                 // Box2D drops the contacts that no longer pass the filter at once, but looks for
@@ -293,15 +306,80 @@ class PhysicsScene : public b2ContactListener {
         return filter;
     }
 
-    // The first Rigidbody2D on the object with a body in this world: a body that joined
-    // another world (its object reparented between the two enables) does not carry it.
+    // The body that carries a collider on the object: the first Rigidbody2D on the object with a
+    // body in this world, else that of the nearest object above with a Rigidbody2D, if it has a
+    // body in this world and carries its descendants' colliders. A body that joined another
+    // world (its object reparented between the two enables) carries nothing here.
     static Rigidbody2D* carrierOf(const Object& object, const PhysicsScene* world) {
-        for (const auto& component : object.components()) {
-            auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
-            if (rb != nullptr && rb->link_.body != nullptr && rb->world_ == world)
-                return rb;
+        const auto bodyOn = [world](const Object& o, bool& hasBody) -> Rigidbody2D* {
+            for (const auto& component : o.components()) {
+                auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
+                if (rb == nullptr)
+                    continue;
+                hasBody = true;
+                if (rb->link_.body != nullptr && rb->world_ == world)
+                    return rb;
+            }
+            return nullptr;
+        };
+        bool hasBody = false;
+        if (Rigidbody2D* rb = bodyOn(object, hasBody); rb != nullptr || hasBody)
+            return rb;
+        for (const Object* o = object.parent(); o != nullptr; o = o->parent()) {
+            Rigidbody2D* rb = bodyOn(*o, hasBody);
+            if (hasBody)
+                return rb != nullptr && rb->childColliders_ ? rb : nullptr;
         }
         return nullptr;
+    }
+
+    // How the collider's local units map into its body's frame, before the conversion to
+    // Box2D's units: its world scale on a body of its own object, and for a collider carried
+    // from below, its object's place in the body object's frame, through the body object's
+    // world scale. Built from local transforms only, so a turn of the body changes nothing.
+    static Affine2 frameOf(const Collider2D& c, const Rigidbody2D* carrier, Vec2 scale) {
+        if (carrier == nullptr || &carrier->object() == &c.object())
+            return {scale.x, 0.0f, 0.0f, scale.y, 0.0f, 0.0f};
+        Affine2 inBody = c.object().localToParent();
+        for (const Object* o = c.object().parent(); o != nullptr && o != &carrier->object();
+             o = o->parent()) {
+            inBody = o->localToParent() * inBody;
+        }
+        const Vec2 s = carrier->object().worldScale();
+        return Affine2{s.x, 0.0f, 0.0f, s.y, 0.0f, 0.0f} * inBody;
+    }
+
+    // Gives a body that follows its object by velocity the velocity and spin that reach the
+    // object's pose over the coming step, or none while the object keeps still.
+    void driveToObject(Rigidbody2D& rb) {
+        BodyLink& link = rb.link_;
+        b2Body* body = link.body;
+        const Object& object = rb.object();
+        const Vec2 position = object.worldPosition();
+        const float rotation = object.worldRotation();
+        if (position == link.objectPosition && rotation == link.objectRotation) {
+            if (std::exchange(rb.driven_, false)) {
+                body->SetLinearVelocity({0.0f, 0.0f});
+                body->SetAngularVelocity(0.0f);
+            }
+            return;
+        }
+        const b2Vec2 move = toB2(position / unitsPerMetre_) - body->GetPosition();
+        const float turn = toRadians(rotation) - body->GetAngle();
+        if (!(move.Length() <= Rigidbody2D::kMaxFollowMetres) ||
+            !(std::abs(turn) <= toRadians(Rigidbody2D::kMaxFollowDegrees))) {
+            body->SetLinearVelocity({0.0f, 0.0f});
+            body->SetAngularVelocity(0.0f);
+            place(link, object, unitsPerMetre_);
+            rb.driven_ = false;
+            return;
+        }
+        const float perSecond = static_cast<float>(1.0 / kStepSeconds);
+        body->SetLinearVelocity(perSecond * move);
+        body->SetAngularVelocity(perSecond * turn);
+        link.objectPosition = position;
+        link.objectRotation = rotation;
+        rb.driven_ = true;
     }
 
     b2Body* makeBody(const Object& object, b2BodyType type) {
@@ -321,11 +399,12 @@ class PhysicsScene : public b2ContactListener {
         body->SetAngularVelocity(toRadians(rb.angularVelocity_));
         body->SetFixedRotation(rb.fixedRotation_);  // after the spin, which it stops
         rb.link_.body = body;
+        rb.driven_ = false;
         remember(rb.link_, rb.object());
         ++bodyGeneration_;
     }
 
-    void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale) {
+    void attachFixture(Collider2D& c, Rigidbody2D* rb, Vec2 scale, const Affine2& frame) {
         b2Body* body = nullptr;
         if (rb != nullptr) {
             body = rb->link_.body;
@@ -339,7 +418,7 @@ class PhysicsScene : public b2ContactListener {
         b2FixtureDef def = fixtureDefOf(c);
         if (c.shape_ == Collider2D::Shape::Arc) {
             for (const b2PolygonShape& piece :
-                 arcPieces(static_cast<const ArcCollider2D&>(c), scale)) {
+                 arcPieces(static_cast<const ArcCollider2D&>(c), frame)) {
                 def.shape = &piece;
                 c.fixtures_.push_back(body->CreateFixture(&def));
             }
@@ -348,12 +427,13 @@ class PhysicsScene : public b2ContactListener {
             b2PolygonShape box;
             b2Shape& shape =
                 c.shape_ == Collider2D::Shape::Circle ? static_cast<b2Shape&>(circle) : box;
-            shapeInto(shape, c, scale);
+            shapeInto(shape, c, scale, frame);
             def.shape = &shape;
             c.fixtures_.push_back(body->CreateFixture(&def));
         }
         c.attached_ = rb;
         c.builtScale_ = scale;
+        c.builtFrame_ = frame;
         c.dirty_ = false;
         c.shapeDirty_ = false;
         c.filterDirty_ = false;
@@ -371,15 +451,16 @@ class PhysicsScene : public b2ContactListener {
         return def;
     }
 
-    // The convex pieces of an arc in Box2D units, through its object's world scale; at least
-    // one, so the collider always has a fixture.
-    std::vector<b2PolygonShape> arcPieces(const ArcCollider2D& arc, Vec2 scale) const {
+    // The convex pieces of an arc in Box2D units, through the collider's frame in its body; at
+    // least one, so the collider always has a fixture.
+    std::vector<b2PolygonShape> arcPieces(const ArcCollider2D& arc, const Affine2& frame) const {
         const float metres = 1.0f / unitsPerMetre_;
         const Vec2 centre = arc.centre();
         const auto place = [&](float radius, float radians) {
             const Vec2 local =
                 centre + Vec2{radius * std::cos(radians), radius * std::sin(radians)};
-            return b2Vec2{local.x * scale.x * metres, local.y * scale.y * metres};
+            const Vec2 inBody = frame.apply(local);
+            return b2Vec2{inBody.x * metres, inBody.y * metres};
         };
         const float sweep = std::clamp(finiteOr(arc.sweepDegrees(), 0.0f), 0.0f, 360.0f);
         const float start = finiteOr(arc.startDegrees(), 0.0f);
@@ -409,11 +490,11 @@ class PhysicsScene : public b2ContactListener {
         return pieces;
     }
 
-    // Writes the collider's shape in Box2D units: its size and offset scaled by its object's
-    // world scale.
-    void shapeInto(b2Shape& shape, const Collider2D& c, Vec2 scale) const {
+    // Writes the collider's shape in Box2D units: its size scaled by its object's world scale,
+    // placed through its frame in its body (a box carried from below turns with its object).
+    void shapeInto(b2Shape& shape, const Collider2D& c, Vec2 scale, const Affine2& frame) const {
         const float metres = 1.0f / unitsPerMetre_;
-        const Vec2 center = Vec2{c.offset_.x * scale.x, c.offset_.y * scale.y} * metres;
+        const Vec2 center = frame.apply(c.offset_) * metres;
         const float sx = std::abs(scale.x) * metres;
         const float sy = std::abs(scale.y) * metres;
         if (c.shape_ == Collider2D::Shape::Circle) {
@@ -421,19 +502,21 @@ class PhysicsScene : public b2ContactListener {
             circle.m_p = toB2(center);
             circle.m_radius = std::max(kMinExtent, c.extent_.x * std::max(sx, sy));
         } else {
+            const float angle =
+                frame.b == 0.0f && frame.c == 0.0f ? 0.0f : std::atan2(frame.b, frame.a);
             static_cast<b2PolygonShape&>(shape).SetAsBox(
                 std::max(kMinExtent, 0.5f * c.extent_.x * sx),
-                std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), 0.0f);
+                std::max(kMinExtent, 0.5f * c.extent_.y * sy), toB2(center), angle);
         }
     }
 
     // Resizes the fixture's shape where it is. A new fixture would make new contacts, and every
     // pair still overlapping it would report a fresh enter; the old contacts simply carry on.
     // An arc keeps the fixtures of the pieces it still has, and adds or drops the rest.
-    void reshape(Collider2D& c, Vec2 scale) {
+    void reshape(Collider2D& c, Vec2 scale, const Affine2& frame) {
         b2Body* body = c.fixtures_.front()->GetBody();
         if (c.shape_ == Collider2D::Shape::Arc) {
-            const auto pieces = arcPieces(static_cast<const ArcCollider2D&>(c), scale);
+            const auto pieces = arcPieces(static_cast<const ArcCollider2D&>(c), frame);
             // A pair touching only the pieces dropped here may touch the rest in the next step.
             recordLeaves_ = true;
             while (c.fixtures_.size() > pieces.size()) {
@@ -451,11 +534,12 @@ class PhysicsScene : public b2ContactListener {
                 }
             }
         } else {
-            shapeInto(*c.fixtures_.front()->GetShape(), c, scale);
+            shapeInto(*c.fixtures_.front()->GetShape(), c, scale, frame);
         }
         body->ResetMassData();
         body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase box
         c.builtScale_ = scale;
+        c.builtFrame_ = frame;
         c.shapeDirty_ = false;
     }
 
