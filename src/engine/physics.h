@@ -174,6 +174,9 @@ enum class BodyType { Dynamic, Kinematic, Static };
 // The body of its object's colliders: moved by velocity and gravity, and carried along when game
 // code moves the object's transform.
 //
+// A Kinematic body with neither velocity nor spin sleeps, so that Box2D's step skips it; it
+// still meets every awake dynamic body, and moving its object carries it as before.
+//
 // A body may carry its descendants' colliders too (childColliders): a collider on an object below
 // it, with no Rigidbody2D on its own object or on any object between, becomes a set of fixtures
 // of this body, laid out where the collider's object sits in the body object's frame. Moving or
@@ -185,11 +188,12 @@ enum class BodyType { Dynamic, Kinematic, Static };
 // A Kinematic body may follow its object by velocity (followByVelocity): when game code has moved
 // the object since the last step, the body gets the velocity and spin that bring it to the
 // object's pose over the coming step, and Box2D moves it there, sweeping its fixtures' boxes in
-// the broad-phase instead of re-inserting each of them; it rests in the steps its object keeps
-// still. Contacts found at the start of a step see such a body where the step before left it,
-// one step behind its object. A jump too far for one step (more than kMaxFollowMetres or
-// kMaxFollowDegrees) is made at once, as by a body that does not follow by velocity. While it
-// follows, the velocity asked for in game code is replaced by the drive's. Off by default.
+// the broad-phase instead of re-inserting each of them; it rests, asleep, in the steps its object
+// keeps still (a dynamic body touching it wakes it). Contacts found at the start of a step see such
+// a body where the step before left it, one step behind its object. A jump too far for one step
+// (more than kMaxFollowMetres or kMaxFollowDegrees) is made at once, as by a body that does not
+// follow by velocity. While it follows, the velocity asked for in game code is replaced by the
+// drive's. Off by default.
 class Rigidbody2D : public Component {
   public:
     Rigidbody2D() = default;

@@ -265,6 +265,8 @@ class PhysicsScene : public b2ContactListener {
                 driveToObject(*rb);
             else
                 followObject(rb->link_, rb->object(), unitsPerMetre_);
+            if (rb->type_ == BodyType::Kinematic)
+                sleepAtRest(*rb->link_.body);
         }
         const std::uint64_t hierarchy = engine_.hierarchyVersion();
         for (Collider2D* c : colliders_) {
@@ -292,11 +294,24 @@ class PhysicsScene : public b2ContactListener {
                 // makes it look at the start of this one, as for a new fixture.
                 for (b2Fixture* fixture : c->fixtures_)
                     fixture->SetFilterData(filterOf(*c));
-                b2Body* body = c->fixtures_.front()->GetBody();
-                body->SetTransform(body->GetPosition(), body->GetAngle());
+                refit(c->fixtures_.front()->GetBody());
                 c->filterDirty_ = false;
             }
         }
+        // Once per body, however many of its colliders changed: a body carrying a ring's
+        // segments re-lays all of its fixtures' boxes at each of these calls.
+        for (b2Body* body : refits_) {
+            body->ResetMassData();
+            body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase
+        }
+        refits_.clear();
+    }
+
+    // The body's fixtures changed: its mass and broad-phase boxes are made anew at the end of
+    // prepare().
+    void refit(b2Body* body) {
+        if (std::find(refits_.begin(), refits_.end(), body) == refits_.end())
+            refits_.push_back(body);
     }
 
     b2Filter filterOf(const Collider2D& c) const {
@@ -347,6 +362,17 @@ class PhysicsScene : public b2ContactListener {
         }
         const Vec2 s = carrier->object().worldScale();
         return Affine2{s.x, 0.0f, 0.0f, s.y, 0.0f, 0.0f} * inBody;
+    }
+
+    // A kinematic body with neither velocity nor spin sleeps: Box2D's step would only re-lay
+    // its fixtures' boxes where they are, which for a body carrying a ring's segments is most
+    // of the step. Asleep it still meets every awake dynamic body (those touching it wake it),
+    // and a velocity, a spin or its object's move carries it as before.
+    static void sleepAtRest(b2Body& body) {
+        if (body.IsAwake() && body.GetAngularVelocity() == 0.0f &&
+            body.GetLinearVelocity() == b2Vec2{0.0f, 0.0f}) {
+            body.SetAwake(false);
+        }
     }
 
     // Gives a body that follows its object by velocity the velocity and spin that reach the
@@ -536,8 +562,7 @@ class PhysicsScene : public b2ContactListener {
         } else {
             shapeInto(*c.fixtures_.front()->GetShape(), c, scale, frame);
         }
-        body->ResetMassData();
-        body->SetTransform(body->GetPosition(), body->GetAngle());  // refits the broad-phase box
+        refit(body);
         c.builtScale_ = scale;
         c.builtFrame_ = frame;
         c.shapeDirty_ = false;
@@ -597,6 +622,7 @@ class PhysicsScene : public b2ContactListener {
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Touch> touches_;
+    std::vector<b2Body*> refits_;  // bodies whose fixtures changed in the running prepare()
     // Trigger pairs touching now, with how many of their fixture pairs touch.
     std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
     // Pairs whose last touching pieces parted in the coming or running step (while

@@ -297,14 +297,13 @@ void buildLevel(Engine& e, const LevelSettings& row) {
 
     // The ring: its parent turns (MainRing_Controler and the turn clips), the ring itself
     // plays the step clip; both sit at the world origin. The ring is one kinematic body that
-    // carries its segments' colliders and that Box2D turns, so a turn moves one body.
+    // carries its segments' colliders, so a turn moves one body.
     Object& ringParent = e.create("ring_parent");
     auto& turning = ringParent.add<MainRing_Controler>();
     kit::animator(ringParent, ringTurns());
     Object& ringObject = e.create("main_ring", &ringParent);
     auto& ringBody = ringObject.add<engine::Rigidbody2D>(engine::BodyType::Kinematic);
     ringBody.childColliders(true);
-    ringBody.followByVelocity(true);
     auto& ring = ringObject.add<Main_Ring>();
     kit::animator(ringObject, ringStep());
 
