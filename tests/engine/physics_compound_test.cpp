@@ -283,8 +283,8 @@ TEST_P(FollowContact, AFollowingBodyMeetsWhatItSweepsIntoOneStepBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, FollowContact, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "ByVelocity" : "Placed");
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "ByVelocity" : "Placed");
                          });
 
 }  // namespace
