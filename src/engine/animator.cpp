@@ -202,6 +202,11 @@ bool Animator::mayContinue() const {
 void Animator::update() {
     if (!mayContinue())
         return;
+    // Every layer idle and no trigger waiting: the update would change nothing.
+    if (pendingTriggers_.empty() &&
+        std::all_of(layers_.begin(), layers_.end(), [](const auto& l) { return l.idle; })) {
+        return;
+    }
     const auto keep = controller_;  // an event may replace the controller
     if (!keep) {
         pendingTriggers_.clear();
@@ -222,6 +227,7 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
     const AnimatorState* state = stateOf(layerIndex);
     if (state == nullptr || !state->clip) {
         layers_[layerIndex].fresh = false;
+        layers_[layerIndex].idle = true;
         return true;
     }
     const std::shared_ptr<const AnimationClip> clip = state->clip;
@@ -241,6 +247,7 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
     // driven the same properties.
     if (!includeStart && !loops(*clip) && from >= length && playback.clip == clip &&
         !appliedInUpdate_) {
+        playback.idle = true;
         return true;
     }
     playback.time = to;

@@ -156,6 +156,7 @@ class Animator : public Component {
         std::size_t state = kNoState;
         double time = 0.0;
         bool fresh = true;        // not updated since it entered the state
+        bool idle = false;        // nothing to do until it enters a state: no clip, or a pose held
         std::uint64_t entry = 0;  // which entry this is, to notice state changes made by events
         std::shared_ptr<const AnimationClip> clip{};  // the clip `binding` was made for
         ClipBinding binding{};

@@ -322,7 +322,13 @@ class Collider2D : public Component {
     std::uint64_t carrierHierarchy_ = 0;  // the engine's hierarchy version at that look-up
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
-    Affine2 builtFrame_{};     // the collider's local units in its body's frame, at the last build
+    Affine2 builtFrame_{};  // the collider's local units in its body's frame, at the last build
+    // An arc's pieces as last laid out from its angles (Box2D units, through layFrame_): each
+    // piece's vertices, then its centroid, layCounts_ holding the vertex counts. A change of frame
+    // alone (a scale clip) re-places these; empty when they cannot be (a speck among them).
+    std::vector<Vec2> layPoints_;
+    std::vector<int> layCounts_;
+    Affine2 layFrame_{};
     bool dirty_ = true;        // changed so that the fixtures must be made anew (trigger flag)
     bool shapeDirty_ = false;  // size or offset changed: the fixtures are resized where they are
 };

@@ -443,11 +443,13 @@ class PhysicsScene : public b2ContactListener {
         }
         b2FixtureDef def = fixtureDefOf(c);
         if (c.shape_ == Collider2D::Shape::Arc) {
-            for (const b2PolygonShape& piece :
-                 arcPieces(static_cast<const ArcCollider2D&>(c), frame)) {
+            bool exact = true;
+            const auto pieces = arcPieces(static_cast<const ArcCollider2D&>(c), frame, &exact);
+            for (const b2PolygonShape& piece : pieces) {
                 def.shape = &piece;
                 c.fixtures_.push_back(body->CreateFixture(&def));
             }
+            keepLayout(c, pieces, frame, exact);
         } else {
             b2CircleShape circle;
             b2PolygonShape box;
@@ -479,7 +481,9 @@ class PhysicsScene : public b2ContactListener {
 
     // The convex pieces of an arc in Box2D units, through the collider's frame in its body; at
     // least one, so the collider always has a fixture.
-    std::vector<b2PolygonShape> arcPieces(const ArcCollider2D& arc, const Affine2& frame) const {
+    // `exact` tells whether every piece is a piece of the band (none a speck).
+    std::vector<b2PolygonShape> arcPieces(const ArcCollider2D& arc, const Affine2& frame,
+                                          bool* exact = nullptr) const {
         const float metres = 1.0f / unitsPerMetre_;
         const Vec2 centre = arc.centre();
         const auto place = [&](float radius, float radians) {
@@ -511,6 +515,60 @@ class PhysicsScene : public b2ContactListener {
             } else {
                 const b2Vec2 at = middle.IsValid() ? middle : b2Vec2{0.0f, 0.0f};
                 pieces[i].SetAsBox(0.5f * kMinArcEdge, 0.5f * kMinArcEdge, at, 0.0f);
+                if (exact != nullptr)
+                    *exact = false;
+            }
+        }
+        return pieces;
+    }
+
+    // Keeps an arc's pieces, just laid out from its angles, for re-placing (see Collider2D).
+    static void keepLayout(Collider2D& c, const std::vector<b2PolygonShape>& pieces,
+                           const Affine2& frame, bool exact) {
+        c.layPoints_.clear();
+        c.layCounts_.clear();
+        if (!exact || frame.a * frame.d - frame.b * frame.c == 0.0f)
+            return;
+        for (const b2PolygonShape& piece : pieces) {
+            for (int i = 0; i < piece.m_count; ++i)
+                c.layPoints_.push_back(fromB2(piece.m_vertices[i]));
+            c.layPoints_.push_back(fromB2(piece.m_centroid));
+            c.layCounts_.push_back(piece.m_count);
+        }
+        c.layFrame_ = frame;
+    }
+
+    // The kept pieces carried from their frame to `frame` (an affine map keeps a convex piece
+    // convex, its corners in order while it does not mirror, and its centroid the centroid); none
+    // when nothing is kept, or the map mirrors or squeezes an edge below Box2D's shortest.
+    std::optional<std::vector<b2PolygonShape>> relaid(const Collider2D& c,
+                                                      const Affine2& frame) const {
+        if (c.layCounts_.empty())
+            return std::nullopt;
+        const Affine2 move = frame * c.layFrame_.inverse();
+        if (!(move.a * move.d - move.b * move.c > 0.0f))
+            return std::nullopt;
+        const float metres = 1.0f / unitsPerMetre_;
+        const auto map = [&](Vec2 p) {
+            return b2Vec2{move.a * p.x + move.c * p.y + move.tx * metres,
+                          move.b * p.x + move.d * p.y + move.ty * metres};
+        };
+        std::vector<b2PolygonShape> pieces(c.layCounts_.size());
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            b2PolygonShape& piece = pieces[k];
+            const int count = c.layCounts_[k];
+            piece.m_count = count;
+            for (int i = 0; i < count; ++i)
+                piece.m_vertices[i] = map(c.layPoints_[at + static_cast<std::size_t>(i)]);
+            piece.m_centroid = map(c.layPoints_[at + static_cast<std::size_t>(count)]);
+            at += static_cast<std::size_t>(count) + 1;
+            for (int i = 0; i < count; ++i) {
+                const b2Vec2 edge = piece.m_vertices[(i + 1) % count] - piece.m_vertices[i];
+                if (!(edge.Length() >= kMinArcEdge))
+                    return std::nullopt;
+                piece.m_normals[i] = b2Cross(edge, 1.0f);
+                piece.m_normals[i].Normalize();
             }
         }
         return pieces;
@@ -542,7 +600,17 @@ class PhysicsScene : public b2ContactListener {
     void reshape(Collider2D& c, Vec2 scale, const Affine2& frame) {
         b2Body* body = c.fixtures_.front()->GetBody();
         if (c.shape_ == Collider2D::Shape::Arc) {
-            const auto pieces = arcPieces(static_cast<const ArcCollider2D&>(c), frame);
+            // Its angles and count unchanged, only its frame (a scale clip): the kept pieces are
+            // re-placed; otherwise they are laid out anew from the angles.
+            std::optional<std::vector<b2PolygonShape>> moved;
+            if (!c.shapeDirty_)
+                moved = relaid(c, frame);
+            bool exact = true;
+            const auto pieces =
+                moved ? std::move(*moved)
+                      : arcPieces(static_cast<const ArcCollider2D&>(c), frame, &exact);
+            if (!moved)
+                keepLayout(c, pieces, frame, exact);
             // A pair touching only the pieces dropped here may touch the rest in the next step.
             recordLeaves_ = true;
             while (c.fixtures_.size() > pieces.size()) {

@@ -182,6 +182,68 @@ TEST_F(CompoundPhysics, ACarriedArcTurnsWithItsBody) {
     EXPECT_TRUE(drop(-2.0f).has_value());
 }
 
+struct ScaleCase {
+    const char* name;
+    Vec2 ringScale;     // the carrier's scale at the end
+    Vec2 segmentScale;  // the segment's own scale at the end
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CarriedArcScaled : public CompoundPhysics, public ::testing::WithParamInterface<ScaleCase> {
+  protected:
+    // A ring body carrying one segment at (0, 2) whose band covers 45 to 135 degrees of the
+    // ring, the ring at x.
+    Object& ringWithSegment(float x, Vec2 ringScale, Vec2 segmentScale) {
+        Object& ring = e.create("ring");
+        ring.localPosition({x, 0.0f});
+        ring.localScale(ringScale);
+        ring.add<Rigidbody2D>(BodyType::Kinematic).childColliders(true);
+        Object& segment = e.create("segment", &ring);
+        segment.localPosition({0.0f, 2.0f});
+        segment.localScale(segmentScale);
+        auto& band = segment.add<ArcCollider2D>(2.0f, 0.4f, 45.0f, 90.0f);
+        band.centre({0.0f, -2.0f});
+        band.isTrigger(true);
+        return ring;
+    }
+};
+
+// A band scaled frame by frame (its pieces re-placed each time) lies where a band made at the
+// final scale lies: balls on three lanes meet both at the same heights.
+TEST_P(CarriedArcScaled, ABandScaledStepByStepLiesWhereOneMadeAtThatScaleLies) {
+    const ScaleCase& c = GetParam();
+    constexpr float kApart = 20.0f;
+    Object& grown = ringWithSegment(0.0f, {1, 1}, {1, 1});
+    ringWithSegment(kApart, c.ringScale, c.segmentScale);
+    frames(2);
+    Object& segment = grown.child(0);
+    for (int i = 1; i <= 20; ++i) {
+        const float t = static_cast<float>(i) / 20.0f;
+        grown.localScale(Vec2{1, 1} + (c.ringScale - Vec2{1, 1}) * t);
+        segment.localScale(Vec2{1, 1} + (c.segmentScale - Vec2{1, 1}) * t);
+        e.step();
+    }
+    for (const float lane : {-0.9f, 0.0f, 0.6f}) {
+        SCOPED_TRACE(lane);
+        const std::optional<float> here = drop(lane);
+        const std::optional<float> there = drop(kApart + lane);
+        ASSERT_EQ(here.has_value(), there.has_value());
+        if (here)
+            EXPECT_NEAR(*here, *there, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, CarriedArcScaled,
+                         ::testing::Values(ScaleCase{"RingShrinks", {0.8f, 0.8f}, {1, 1}},
+                                           ScaleCase{"RingGrows", {1.3f, 1.3f}, {1, 1}},
+                                           ScaleCase{"SegmentShrinks", {1, 1}, {0.5f, 0.5f}},
+                                           ScaleCase{"Stretched", {1.2f, 0.9f}, {1, 1.1f}},
+                                           ScaleCase{"Mirrored", {-1.0f, 1.0f}, {1, 1}}),
+                         caseName<ScaleCase>);
+
 struct FollowCase {
     const char* name;
     Vec2 move;      // the object's move, made at once before one step
