@@ -355,15 +355,21 @@ class BoxCollider2D : public Collider2D {
 // object's local units, scaled by its world scale like the other shapes (a stretched object
 // makes an elliptic band).
 //
-// Box2D has no concave shapes, so the band is laid as convex pieces of at most
-// kMaxPieceDegrees each, one fixture apiece on the one body; they report as one collider. A
-// piece smaller than Box2D can hold (an edge under 4 of its linear slops, 2 cm of its units: a
-// band of no sweep or no thickness, an object scaled to nothing) becomes a square of that size
-// on the piece's middle. A change of any field resizes the pieces in place (a change of sweep
-// may add or drop pieces): a pair that keeps overlapping through it reports no second enter.
+// Box2D has no concave shapes, so the band is laid as convex pieces, one fixture apiece on the
+// one body; they report as one collider. Its outer edge is a chain of chords of at most
+// kMaxPieceDegrees each; a piece spans up to kChordsPerPiece of them and closes with one chord
+// of the inner edge, which therefore reaches into the hole by up to
+// inner radius × (1 − cos(kChordsPerPiece × kMaxPieceDegrees / 2)), 9.4 % of it. Fewer pieces
+// make a turning ring cheaper to carry; what comes from outside meets the same outer edge. When
+// any chord is smaller than Box2D can hold (an edge under 4 of its linear slops, 2 cm of its
+// units: a band of no sweep or no thickness, an object scaled to nothing) the pieces are one
+// chord each, and each too small becomes a square of that size on its middle. A change of any field
+// resizes the pieces in place (a change of sweep may add or drop pieces): a pair that keeps
+// overlapping through it reports no second enter.
 class ArcCollider2D : public Collider2D {
   public:
     static constexpr float kMaxPieceDegrees = 10.0f;
+    static constexpr int kChordsPerPiece = 5;  // 6 outer corners and 2 inner: Box2D's 8 at most
 
     explicit ArcCollider2D(float radius = 1.0f, float thickness = 0.2f, float startDegrees = 0.0f,
                            float sweepDegrees = 90.0f)

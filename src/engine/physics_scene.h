@@ -500,17 +500,48 @@ class PhysicsScene : public b2ContactListener {
         const float outer = std::max(inner, radius + half);
         const int count =
             std::max(1, static_cast<int>(std::ceil(sweep / ArcCollider2D::kMaxPieceDegrees)));
-        std::vector<b2PolygonShape> pieces(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const float from = toRadians(start + sweep * static_cast<float>(i) / count);
-            const float to = toRadians(start + sweep * static_cast<float>(i + 1) / count);
-            const b2Vec2 corners[4] = {place(inner, from), place(outer, from), place(outer, to),
-                                       place(inner, to)};
-            // The radial edge and the outer chord span the piece; the inner chord may shrink to
-            // a point (a band reaching the centre makes triangles).
+        // The corners of every chord, inner and outer, at the chords' ends.
+        std::vector<b2Vec2> inners(static_cast<std::size_t>(count) + 1);
+        std::vector<b2Vec2> outers(static_cast<std::size_t>(count) + 1);
+        for (int i = 0; i <= count; ++i) {
+            const float at = toRadians(start + sweep * static_cast<float>(i) / count);
+            inners[static_cast<std::size_t>(i)] = place(inner, at);
+            outers[static_cast<std::size_t>(i)] = place(outer, at);
+        }
+        // The radial edge and the outer chord span a chord's piece; the inner chord may shrink to
+        // a point (a band reaching the centre makes triangles).
+        const auto holdable = [](const b2Vec2(&corners)[4]) {
             const b2Vec2 middle = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
-            if ((corners[1] - corners[0]).Length() >= kMinArcEdge &&
-                (corners[2] - corners[1]).Length() >= kMinArcEdge && middle.IsValid()) {
+            return (corners[1] - corners[0]).Length() >= kMinArcEdge &&
+                   (corners[2] - corners[1]).Length() >= kMinArcEdge && middle.IsValid() &&
+                   std::abs(doubleArea(corners, 4)) >= kMinArcEdge * b2_linearSlop;
+        };
+        bool whole = true;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count) && whole; ++i)
+            whole = holdable({inners[i], outers[i], outers[i + 1], inners[i + 1]});
+        if (whole) {
+            // Chords shared out evenly among the fewest pieces that hold them.
+            const int groups =
+                (count + ArcCollider2D::kChordsPerPiece - 1) / ArcCollider2D::kChordsPerPiece;
+            std::vector<b2PolygonShape> pieces(static_cast<std::size_t>(groups));
+            for (int g = 0; g < groups; ++g) {
+                const auto first = static_cast<std::size_t>(count * g / groups);
+                const auto last = static_cast<std::size_t>(count * (g + 1) / groups);
+                b2Vec2 corners[b2_maxPolygonVertices];
+                int n = 0;
+                corners[n++] = inners[first];
+                for (std::size_t i = first; i <= last; ++i)
+                    corners[n++] = outers[i];
+                corners[n++] = inners[last];
+                pieces[static_cast<std::size_t>(g)].Set(corners, n);
+            }
+            return pieces;
+        }
+        std::vector<b2PolygonShape> pieces(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+            const b2Vec2 corners[4] = {inners[i], outers[i], outers[i + 1], inners[i + 1]};
+            const b2Vec2 middle = 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
+            if (holdable(corners)) {
                 pieces[i].Set(corners, 4);
             } else {
                 const b2Vec2 at = middle.IsValid() ? middle : b2Vec2{0.0f, 0.0f};
@@ -520,6 +551,15 @@ class PhysicsScene : public b2ContactListener {
             }
         }
         return pieces;
+    }
+
+    // Twice the signed area of a polygon: Box2D refuses pieces with next to none (corners in a
+    // line, a band squeezed flat by its object's scale).
+    static float doubleArea(const b2Vec2* corners, int count) {
+        float area = 0.0f;
+        for (int i = 0; i < count; ++i)
+            area += b2Cross(corners[i], corners[(i + 1) % count]);
+        return area;
     }
 
     // Keeps an arc's pieces, just laid out from its angles, for re-placing (see Collider2D).
@@ -563,6 +603,8 @@ class PhysicsScene : public b2ContactListener {
                 piece.m_vertices[i] = map(c.layPoints_[at + static_cast<std::size_t>(i)]);
             piece.m_centroid = map(c.layPoints_[at + static_cast<std::size_t>(count)]);
             at += static_cast<std::size_t>(count) + 1;
+            if (!(doubleArea(piece.m_vertices, count) >= kMinArcEdge * b2_linearSlop))
+                return std::nullopt;
             for (int i = 0; i < count; ++i) {
                 const b2Vec2 edge = piece.m_vertices[(i + 1) % count] - piece.m_vertices[i];
                 if (!(edge.Length() >= kMinArcEdge))

@@ -231,8 +231,9 @@ TEST_P(CarriedArcScaled, ABandScaledStepByStepLiesWhereOneMadeAtThatScaleLies) {
         const std::optional<float> here = drop(lane);
         const std::optional<float> there = drop(kApart + lane);
         ASSERT_EQ(here.has_value(), there.has_value());
-        if (here)
+        if (here) {
             EXPECT_NEAR(*here, *there, 1e-3f);
+        }
     }
 }
 
