@@ -6,7 +6,9 @@
 // Box2D makes contacts only when one of the two bodies is dynamic, and a pair of sleeping bodies
 // never updates its contacts. A body moved by its transform that must touch something is
 // therefore Dynamic (gravity scale 0 if it should not fall), and sleeping is off by default: a
-// sleeping sensor teleported through another passes it unnoticed.
+// sleeping sensor teleported through another passes it unnoticed. A Kinematic body at rest sleeps
+// whatever its setting (see Rigidbody2D): it only ever touches dynamic bodies, and those stay
+// awake unless allowed to sleep.
 //
 // The engine has a default world; a PhysicsWorldRoot on an object gives its subtree a world of
 // its own (own units per metre and gravity, shared layers). Every world steps on the same fixed
