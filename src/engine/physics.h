@@ -177,7 +177,8 @@ enum class BodyType { Dynamic, Kinematic, Static };
 // code moves the object's transform.
 //
 // A Kinematic body with neither velocity nor spin sleeps, so that Box2D's step skips it; it
-// still meets every awake dynamic body, and moving its object carries it as before.
+// still meets every awake dynamic body, and moving its object carries it as before. (A dynamic
+// body allowed to sleep that sleeps is met once it wakes: two sleeping bodies never touch.)
 //
 // A body may carry its descendants' colliders too (childColliders): a collider on an object below
 // it, with no Rigidbody2D on its own object or on any object between, becomes a set of fixtures
