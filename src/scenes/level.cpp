@@ -28,6 +28,7 @@
 #include "scenes/level_clips.h"
 #include "scenes/level_dialogs.h"
 #include "scenes/level_minigames.h"
+#include "scenes/palette.h"
 
 namespace melorix::scenes {
 namespace {
@@ -177,7 +178,7 @@ Bg_Controler& buildBackdrop(Engine& e, const LevelSettings& row) {
         Color tint = row.accent;
         tint.a = picture ? 1.0f : 0.0f;
         if (picture)
-            tint = {0.5f, 0.5f, 0.6f, 1.0f};  // dimmed, so the ring and balls stand out
+            tint = kPictureDim;  // dimmed, so the ring and balls stand out
         ui::Image& image =
             kit::image(holder, "bg " + std::to_string(i),
                        picture ? std::string(row.background) : std::string(), kit::fill(), tint);
@@ -292,7 +293,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     kit::sprite(e, "RingShade", {},
                 {.shape = SpriteShape::Circle,
                  .size = Vec2{2.0f, 2.0f} * (kRingRadius + 0.9f),
-                 .color = {0.0f, 0.0f, 0.02f, 0.55f},
+                 .color = kRingShade,
                  .order = -10});
 
     // The ring: its parent turns (MainRing_Controler and the turn clips), the ring itself
