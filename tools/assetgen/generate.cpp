@@ -12,6 +12,7 @@
 #include "level_art.h"
 #include "minigame_art.h"
 #include "shop_art.h"
+#include "symbol_art.h"
 
 namespace assetgen {
 
@@ -69,6 +70,9 @@ Canvas renderAsset(const AssetEntry& entry, const Font& font) {
             break;
         case AssetKind::MinigamePlatform:
             minigamePlatform(c);
+            break;
+        case AssetKind::ColourSymbol:
+            colourSymbol(c, entry.path);
             break;
     }
     return c;
