@@ -35,7 +35,7 @@ constexpr Vec2 kPlatformSize{kPlayArea.x, 44.0f};
 constexpr float kEndLineY = 700.0f;
 constexpr std::int32_t kNotesPerHitRound = 6;
 constexpr std::int32_t kNotesPerReleaseRound = 5;
-constexpr Vec2 kNoteSymbolSize{46.0f, 46.0f};
+constexpr Vec2 kNoteSymbolSize{52.0f, 52.0f};
 
 // A note: its image (tinted by the round), the button that takes the tap, and a round body
 // that never turns. Hit notes bounce off the walls without losing speed (no friction, full
@@ -62,8 +62,8 @@ void noteBody(Object& root, std::string_view tag, float gravityScale, NoteMateri
     // The colour's symbol, in the upper left of the disc where the note's glyph leaves room; a
     // click on it is the note's.
     ui::Image& symbol =
-        kit::image(root, "Symbol", "", kit::centred(Vec2{-0.2f, 0.2f} * kNoteSize, kNoteSymbolSize),
-                   Color::clear());
+        kit::image(root, "Symbol", "",
+                   kit::centred(Vec2{-0.21f, 0.21f} * kNoteSize, kNoteSymbolSize), Color::clear());
     symbol.object().add<ColourSymbol>().table = ringSymbolTable();
 }
 
