@@ -110,16 +110,17 @@ void ColourSymbol::onLateFrame() {
         object().worldRotation(0.0f);
     engine::Color ink = symbolInk(*colour);
     ink.a = opacity * colour->a;
-    const std::string image(symbolImage(*symbol));
+    // Compared as a view: no string is built in a frame where the symbol stays.
+    const std::string_view image = symbolImage(*symbol);
     if (auto* sprite = object().get<engine::SpriteRenderer>()) {
         if (sprite->image != image)
-            sprite->image = image;
+            sprite->image = std::string(image);
         sprite->color = ink;
         if (!sprite->enabled())
             sprite->enabled(true);
     } else if (auto* picture = object().get<engine::ui::Image>()) {
         if (picture->sprite != image)
-            picture->sprite = image;
+            picture->sprite = std::string(image);
         picture->color = ink;
         if (!picture->enabled())
             picture->enabled(true);
