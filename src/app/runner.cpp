@@ -284,6 +284,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                        "one press per turn (implies --autoplay)")
             ->check(wholeNumber<int>())
             ->check(CLI::Range(0, 10'000));
+    bool autoplayPerson = false;
+    cli.add_flag("--autoplay-person", autoplayPerson,
+                 "Autoplay as a less kind person: each ball's reaction varies about "
+                 "--autoplay-reaction, a colour is now and then misread until a second look, and "
+                 "a turn's presses are tapped in one burst (implies --autoplay)");
     std::string remoteConfig;
     cli.add_option("--remote-config", remoteConfig,
                    "Remote configuration: a JSON file or an http(s) URL (default: "
@@ -340,9 +345,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     options.dataDir = folder->path();
     constexpr int kFirstLevel = 2;
     std::optional<AutoplaySettings> bot;
-    if (autoplay || reaction->count() > 0) {
+    if (autoplay || autoplayPerson || reaction->count() > 0) {
         bot = AutoplaySettings{};
         bot->reactionSeconds = autoplayReactionMs / 1000.0;
+        bot->person.enabled = autoplayPerson;
+        bot->person.seed = options.seed;
     }
     std::vector<ScriptedClick> clicks;
     for (const auto& c : clickTexts)
