@@ -64,16 +64,23 @@ TEST(AutoplayLevels, MetalPlaysStepSixUntilAMissWhichIsAWin) {
 }
 
 TEST(AutoplayLevels, TheSameSeedGivesTheSameSummary) {
-    const auto summaryOf = [](std::uint64_t seed) {
-        Session s(2, seed);
-        s.playUntil([] { return false; }, 3000);
-        app::RunSummary summary = app::summarise(s.engine);
-        app::addLevelReport(summary, s.recorder);
-        return summary.toJson();
-    };
-    const std::string first = summaryOf(7);
-    EXPECT_EQ(summaryOf(7), first);
-    EXPECT_NE(first.find("\"triggers\""), std::string::npos) << first;
+    for (const bool person : {false, true}) {
+        SCOPED_TRACE(person ? "person" : "reaction time");
+        const auto summaryOf = [&](std::uint64_t seed) {
+            app::AutoplaySettings settings;
+            settings.reactionSeconds = person ? 0.3 : 0.0;
+            settings.person.enabled = person;
+            settings.person.seed = seed;
+            Session s(2, seed, settings);
+            s.playUntil([] { return false; }, 3000);
+            app::RunSummary summary = app::summarise(s.engine);
+            app::addLevelReport(summary, s.recorder);
+            return summary.toJson();
+        };
+        const std::string first = summaryOf(7);
+        EXPECT_EQ(summaryOf(7), first);
+        EXPECT_NE(first.find("\"triggers\""), std::string::npos) << first;
+    }
 }
 
 // --- run flows through Rock, the player's presses made by hand -------------------------------
