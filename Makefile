@@ -3,11 +3,13 @@
 # make bench: build the release preset and run the benchmarks.
 # make fuzz: build the fuzz preset (clang, libFuzzer) and run each fuzz target FUZZ_SECONDS.
 # make fuzz-replay: build the fuzz preset and run each fuzz target once over its seed corpus.
+# make install [PREFIX=~/.local]: build the release preset and install the game under PREFIX.
+# make uninstall [PREFIX=~/.local]: remove what make install put under PREFIX.
 JOBS ?= $(shell nproc)
 
 SOURCES = $(shell find src tests bench tools fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: play test bench fuzz fuzz-replay tsan-test format format-check deps
+.PHONY: play test bench fuzz fuzz-replay tsan-test format format-check deps install uninstall
 
 deps:
 	@scripts/install-deps
@@ -16,6 +18,20 @@ play: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target melorix
 	@build/release/src/melorix
+
+# The install keeps its list of files under the prefix, so that uninstall needs no build tree.
+PREFIX ?= /usr/local
+INSTALL_PREFIX = $(abspath $(patsubst ~/%,$(HOME)/%,$(PREFIX)))
+INSTALL_LIST = $(INSTALL_PREFIX)/share/melorix/installed-files.txt
+install: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target melorix melorix_manpage
+	@cmake --install build/release --prefix '$(INSTALL_PREFIX)'
+	@cp build/release/install_manifest.txt '$(INSTALL_LIST)'
+	@echo "melorix installed in $(INSTALL_PREFIX)/bin (uninstall: make uninstall PREFIX=$(PREFIX))"
+
+uninstall:
+	@scripts/uninstall '$(INSTALL_PREFIX)'
 
 # Every submission passes: the formatting check, the whole suite under ASan + UBSan, the fuzz
 # build (clang) with each target replaying its seed corpus, so that the fuzz preset keeps

@@ -3,6 +3,12 @@
 // frame is timed on its own: "median_us" and "p99_us" are the frames' median and 99th
 // percentile, since a level's frames are uneven (step changes, dialogs, spawns).
 //
+// BM_KeyToTurnFrames measures the input latency in frames: in a level the bot plays, a Right key
+// is pressed whenever the ring is at rest and may turn, and the frames are counted from the
+// frame that reads the key to the first frame whose ring angle moved ("max_frames" and
+// "mean_frames"; 1 means the ring turns in the frame that reads the key). A press the run no longer
+// takes (it ended or changed step meanwhile) counts as "refused", not as a delay.
+//
 // BM_LevelPhysicsAutoplay is the level frame's physics peer: the same level and bot, with only
 // the solving part of the frame's physics steps timed (carrying the ring's and balls' bodies,
 // Box2D's step; not the trigger-enter callbacks, which are game code). A level frame costs
@@ -21,11 +27,13 @@
 #include "app/autoplay.h"
 #include "app/game_services.h"
 #include "app/run_recorder.h"
+#include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
 
+#include "game/gameplay/main_ring_controler.h"
 #include "scenes/level.h"
 
 namespace {
@@ -118,6 +126,59 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
     timeFrames(state, [&] { level.frame(); });
 }
 BENCHMARK(BM_LevelFrameAutoplay)->Arg(2)->Arg(9)->Iterations(20000);
+
+void BM_KeyToTurnFrames(benchmark::State& state) {
+    LevelRun level(static_cast<int>(state.range(0)));
+    engine::Engine& e = level.run.engine;
+    const auto ready = [&]() -> melorix::MainRing_Controler* {
+        auto* ring = e.findObjectOfType<melorix::MainRing_Controler>();
+        if (ring == nullptr || !ring->can_tuch_to_rotate)
+            return nullptr;
+        const auto* animator = ring->object().get<engine::Animator>();
+        return animator != nullptr && animator->currentState() == "Idle" ? ring : nullptr;
+    };
+    constexpr int kPatience = 60 * 60;  // frames of bot play to find the ring at rest
+    constexpr int kGiveUp = 60;         // frames after the key with no turn: not turning at all
+    int worst = 0;
+    long long total = 0;
+    long long presses = 0;
+    long long refused = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        melorix::MainRing_Controler* ring = nullptr;
+        for (int i = 0; i < kPatience && (ring = ready()) == nullptr; ++i)
+            level.frame();
+        state.ResumeTiming();
+        if (ring == nullptr) {
+            state.SkipWithError("the ring never came to rest where it may turn");
+            break;
+        }
+        const float before = ring->object().localRotation();
+        engine::FrameInput key;
+        key.keysDown = {engine::Key::Right};
+        key.keysHeld = {engine::Key::Right};
+        e.input().inject(key);
+        int frames = 0;
+        while (frames < kGiveUp) {
+            e.step();
+            ++frames;
+            if (ring->object().localRotation() != before)
+                break;
+        }
+        if (frames >= kGiveUp && !ring->can_tuch_to_rotate) {
+            ++refused;  // the run stopped taking turns meanwhile (a loss, a step change)
+            continue;
+        }
+        worst = std::max(worst, frames);
+        total += frames;
+        ++presses;
+    }
+    state.counters["max_frames"] = worst;
+    state.counters["refused"] = static_cast<double>(refused);
+    state.counters["mean_frames"] =
+        presses > 0 ? static_cast<double>(total) / static_cast<double>(presses) : 0.0;
+}
+BENCHMARK(BM_KeyToTurnFrames)->Arg(2)->Arg(9)->Iterations(200);
 
 void BM_LevelPhysicsAutoplay(benchmark::State& state) {
     LevelRun level(static_cast<int>(state.range(0)));

@@ -1,8 +1,10 @@
 #include "app/desktop.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "app/window_placement.h"
 #include "engine/console.h"
 #include "engine/sdl/clipboard.h"
 #include "engine/sdl/desktop_loop.h"
@@ -11,6 +13,7 @@
 #include "engine/sdl/offscreen.h"
 #include "engine/sdl/render_backend.h"
 #include "engine/sdl/session.h"
+#include "engine/sdl/virtual_gamepad.h"
 #include "engine/sdl/window.h"
 
 namespace app {
@@ -36,6 +39,58 @@ std::optional<ScriptedClick> pressScripted(engine::Engine& engine, const sdl::In
     return std::nullopt;
 }
 
+// Holds each scripted controller button down through its frame's poll and lets it go in the
+// next one.
+void pressPad(sdl::VirtualGamepad& pad, const std::vector<ScriptedClick>& presses,
+              std::int64_t frame) {
+    for (const ScriptedClick& press : presses) {
+        const auto button = sdl::VirtualGamepad::buttonNamed(press.button);
+        if (button && frame == press.frame)
+            pad.set(*button, true);
+        else if (button && frame == press.frame + 1)
+            pad.set(*button, false);
+    }
+}
+
+// Presses each scripted key in its frame and lets it go in the next one.
+void pressKeys(const sdl::InputPump& input, const std::vector<ScriptedClick>& presses,
+               std::int64_t frame) {
+    for (const ScriptedClick& press : presses) {
+        if (frame == press.frame)
+            input.queueKey(press.button, true);
+        else if (frame == press.frame + 1)
+            input.queueKey(press.button, false);
+    }
+}
+
+// The saved placement as the window opens it, its position dropped when no screen shows it.
+sdl::WindowOpening openingFor(const RunOptions& options, const DesktopOptions& desktop) {
+    WindowPlacement placement;
+    if (options.dataDir) {
+        std::vector<DesktopRect> screens;
+        for (const sdl::PixelRect& r : sdl::displayBounds())
+            screens.push_back({r.x, r.y, r.w, r.h});
+        placement = keepOnScreens(loadWindowPlacement(*options.dataDir), screens);
+    }
+    return {placement.width, placement.height, placement.x, placement.y,
+            placement.fullscreen || desktop.fullscreen};
+}
+
+void savePlacement(const RunOptions& options, const sdl::Window& window) {
+    if (!options.dataDir)
+        return;
+    const sdl::PixelRect r = window.windowedRect();
+    WindowPlacement placement;
+    placement.width = std::clamp(r.w, kMinWindowSide, kMaxWindowSide);
+    placement.height = std::clamp(r.h, kMinWindowSide, kMaxWindowSide);
+    if (window.windowedPositionKnown()) {
+        placement.x = r.x;
+        placement.y = r.y;
+    }
+    placement.fullscreen = window.fullscreen();
+    saveWindowPlacement(*options.dataDir, placement);
+}
+
 // Takes the backends out of the engine before the SDL objects behind them go.
 struct BackendsDetach {
     engine::Engine& engine;
@@ -54,7 +109,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     std::unique_ptr<sdl::Window> window;
     try {
         session = std::make_unique<sdl::Session>();
-        window = std::make_unique<sdl::Window>("Melorix");
+        window = std::make_unique<sdl::Window>("Melorix", openingFor(options, desktop));
     } catch (const sdl::DisplayUnavailable& e) {
         return {DesktopStatus::NoDisplay, e.what(), {}};
     } catch (const std::exception& e) {
@@ -72,6 +127,14 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
         engine::console::warning(std::string("melorix: no sound: ") + e.what());
     }
     sdl::InputPump input(*window);
+    std::unique_ptr<sdl::VirtualGamepad> pad;
+    if (!desktop.padPresses.empty()) {
+        try {
+            pad = std::make_unique<sdl::VirtualGamepad>();
+        } catch (const std::exception& e) {
+            return {DesktopStatus::Failed, e.what(), {}};
+        }
+    }
     const BackendsDetach detach{engine};
     engine.renderBackend(renderer);
     engine.audioBackend(audio);
@@ -88,6 +151,9 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     RunRecorder recorder;
     const auto beforeFrame = [&](std::int64_t frame) {
         recorder.observe(engine);  // the frame before this one
+        if (pad)
+            pressPad(*pad, desktop.padPresses, frame);
+        pressKeys(input, desktop.keyPresses, frame);
         if (missed)
             return;
         missed = pressScripted(engine, input, desktop.clicks, frame);
@@ -97,6 +163,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
             engine.input().inject(bot->decide(engine));
     };
     sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, beforeFrame, window.get()});
+    savePlacement(options, *window);
     recorder.observe(engine);
 
     DesktopOutcome outcome{DesktopStatus::Ran, {}, summarise(engine, desktop.summaries)};

@@ -16,8 +16,11 @@ struct DesktopOptions {
     std::optional<std::int64_t> frames;               // none: until the window closes
     std::optional<std::filesystem::path> screenshot;  // saved after the last frame
     std::vector<ScriptedClick> clicks;
+    std::vector<ScriptedClick> keyPresses;     // keyboard keys (left, enter, tab, ...)
+    std::vector<ScriptedClick> padPresses;     // a virtual controller's buttons (a, b, start, ...)
     std::vector<SummaryProvider> summaries;    // fields after the scene's own
     std::optional<AutoplaySettings> autoplay;  // the bot plays, its input merged with the window's
+    bool fullscreen = false;                   // opens in desktop fullscreen whatever was saved
 };
 
 enum class DesktopStatus { Ran, NoDisplay, Failed };
@@ -28,7 +31,9 @@ struct DesktopOutcome {
     RunSummary summary;
 };
 
-// Opens the window and runs the engine's scene in it. Without a display nothing is started
+// Opens the window and runs the engine's scene in it. The window opens with the size, position
+// and fullscreen state saved in the data folder (see window_placement.h), and saves them there
+// when it closes. Without a display nothing is started
 // and the outcome says NoDisplay, so the caller may run headless instead. Without a sound
 // device the game runs silent with one warning line.
 DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,

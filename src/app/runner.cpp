@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,9 +17,13 @@
 #include "app/game_services.h"
 #include "app/log_lines.h"
 #include "app/maintenance.h"
+#include "app/replay_file.h"
+#include "app/replay_tape.h"
 #include "engine/console.h"
 #include "engine/paths.h"
 #include "engine/resources.h"
+#include "engine/sdl/input_pump.h"
+#include "engine/sdl/virtual_gamepad.h"
 #include "engine/ui.h"
 #include "scenes/drag_testbed.h"
 #include "scenes/testbed.h"
@@ -64,6 +69,17 @@ CLI::Validator pngFileName() {
             return text + " does not end in .png: the screenshot is saved as a PNG picture";
         },
         "FILE.png");
+}
+
+// NAME@FRAME for a scripted press, with a NAME that `known` accepts.
+CLI::Validator scriptedPress(std::function<bool(const std::string&)> known,
+                             const std::string& form) {
+    return CLI::Validator(
+        [known = std::move(known), form](const std::string& text) {
+            const auto press = parseScriptedClick(text);
+            return press && known(press->button) ? std::string() : "expected " + form;
+        },
+        form);
 }
 
 // The game's scenes 0 to 9, and the drag testbed beside them.
@@ -259,6 +275,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                        "Seed of the random generator; the same seed gives the same run (default: "
                        "1 headless, a fresh one at every launch in a window)")
             ->check(wholeNumber<std::uint64_t>());
+    bool fullscreen = false;
+    cli.add_flag("--fullscreen", fullscreen,
+                 "Open the window in desktop fullscreen, the 9:16 picture with bars (F11 toggles "
+                 "it; the window's size, place and fullscreen state are kept in window.json in "
+                 "the data folder)");
     cli.add_option("--data-dir", dataDir,
                    "Folder for saved progress (default: $MELORIX_DATA_DIR, else "
                    "$XDG_DATA_HOME/melorix, else ~/.local/share/melorix)");
@@ -266,13 +287,26 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                    "Save the last frame as this PNG file (headless: drawn with no display, at "
                    "the window's 540x960)")
         ->check(pngFileName());
+    std::vector<std::string> keyTexts;
+    cli.add_option("--press-key", keyTexts,
+                   "Press a keyboard key at a frame, KEY@FRAME with KEY one of left, right, up, "
+                   "down, escape, enter, tab, space, b, f11 (repeatable; window only; for tests)")
+        ->check(scriptedPress(
+            [](const std::string& name) { return engine::sdl::InputPump::knowsKey(name); },
+            "KEY@FRAME"));
+    std::vector<std::string> padTexts;
+    cli.add_option("--pad-press", padTexts,
+                   "Press a virtual game controller's button at a frame, BUTTON@FRAME with BUTTON "
+                   "one of a, b, start, left, right, up, down, lb, rb (repeatable; window only; "
+                   "for tests)")
+        ->check(scriptedPress(
+            [](const std::string& name) {
+                return engine::sdl::VirtualGamepad::buttonNamed(name).has_value();
+            },
+            "BUTTON@FRAME"));
     cli.add_option("--click-button", clickTexts,
                    "Click the named button at a frame, NAME@FRAME (repeatable; for tests)")
-        ->check(CLI::Validator(
-            [](const std::string& s) {
-                return parseScriptedClick(s) ? std::string() : "expected NAME@FRAME";
-            },
-            "NAME@FRAME"));
+        ->check(scriptedPress([](const std::string&) { return true; }, "NAME@FRAME"));
     bool autoplay = false;
     int autoplayReactionMs = 0;
     cli.add_flag("--autoplay", autoplay,
@@ -320,6 +354,16 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     cli.add_flag("-v,--verbose", verbose,
                  "Print the debug log lines too (by default only warnings and errors reach "
                  "standard error; MELORIX_LOG=debug does the same)");
+    cli.set_version_flag("--version", std::string("melorix ") + MELORIX_VERSION_TEXT,
+                         "Print the version of this build and exit");
+    std::string recordFile;
+    cli.add_option("--record", recordFile,
+                   "Record the run into this replay file: the seed, the settings and every "
+                   "frame's input (a JSON file, see docs/replay-format.md)");
+    std::string replayFile;
+    cli.add_option("--replay", replayFile,
+                   "Play a recorded run again from its replay file, headless or in the window, "
+                   "with the same result (the run's seed and settings come from the file)");
     MaintenanceCommands maintenance(cli, dataDir, remoteConfig, clockOffsetDays);
     try {
         cli.parse(argc, argv);
@@ -331,12 +375,42 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     sendLogLinesToStandardError(verbose);
     if (const auto code = maintenance.run(verbose))
         return *code;
+    std::optional<Replay> replay;
+    if (!replayFile.empty()) {
+        for (const char* setting : {"--seed", "--scene", "--testbed", "--frames", "--click-button",
+                                    "--autoplay", "--autoplay-reaction", "--dev-menu",
+                                    "--clock-offset-days", "--games-offline", "--record"}) {
+            if (cli.count(setting) > 0) {
+                engine::console::error(std::string("melorix: --replay takes the run's settings "
+                                                   "from its file; leave out ") +
+                                       setting);
+                return 2;
+            }
+        }
+        replay = loadReplay(replayFile);
+        if (!replay)
+            return 1;
+        options.seed = replay->seed;
+        options.scene = replay->settings.scene;
+        options.frames = replay->settings.frames;
+        options.devMenu = replay->settings.devMenu;
+        clockOffsetDays = replay->settings.clockOffsetDays;
+        gamesOffline = replay->settings.gamesOffline;
+    }
     // A player's game draws differently at every launch (which of a level's two tracks plays,
     // say); the seed is logged so the run can be repeated with --seed.
-    if (!options.headless && seedOption->count() == 0) {
+    if (!options.headless && seedOption->count() == 0 && !replay) {
         std::random_device entropy;
         options.seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
         engine::console::plain("melorix: seed " + std::to_string(options.seed));
+    }
+    // A program copied away from its assets would draw placeholder checkers everywhere.
+    if (const std::filesystem::path assets = engine::assetsDirectory();
+        !engine::assetsPresent(assets)) {
+        engine::console::error("melorix: the game's assets are missing: no " +
+                               std::string(engine::kAssetsManifest) + " in " + assets.string() +
+                               " (install melorix with its assets, or set MELORIX_ASSETS_DIR)");
+        return 1;
     }
     // Checked and held before any service opens a file in it; released when the run ends.
     const auto folder = DataFolder::open(givenDataDir(cli, dataDir), DataFolder::Use::Play);
@@ -369,7 +443,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         services.storeConfig = storeConfig;
     services.seed = options.seed;
     // Headless runs get their service completions on fixed frames; a window keeps the threads.
-    services.deterministic = options.headless;
+    // So do recorded and replayed runs, so that a replay meets the same answers in the same frames.
+    services.deterministic = options.headless || !recordFile.empty() || replay;
     GameServices game(services);  // outlives the engine
     engine::Engine engine(options.seed);
     const GameServices::EngineBinding bound(engine);
@@ -392,6 +467,14 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         options.scene = melorix::scenes::kTestbedScene;
     }
     GameServices::startSessionBeforeScene(engine, options.scene);
+    std::optional<InputRecorder> recorder;
+    std::optional<InputPlayer> player;
+    if (!recordFile.empty())
+        recorder.emplace(engine);
+    if (replay) {
+        engine.screenSize(replay->settings.screen);  // a window sets its own and scales
+        player.emplace(engine, *replay);
+    }
 
     RunSummary summary;
     if (options.headless) {
@@ -407,9 +490,14 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     } else {
         DesktopOptions desktop;
         desktop.clicks = clicks;
+        for (const auto& k : keyTexts)
+            desktop.keyPresses.push_back(*parseScriptedClick(k));
+        for (const auto& p : padTexts)
+            desktop.padPresses.push_back(*parseScriptedClick(p));
         desktop.summaries = summaries;
         desktop.autoplay = bot;
-        if (frames->count() > 0)
+        desktop.fullscreen = fullscreen;
+        if (frames->count() > 0 || replay)
             desktop.frames = options.frames;
         if (!screenshot.empty())
             desktop.screenshot = std::filesystem::absolute(screenshot);
@@ -433,6 +521,16 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
             summary = outcome.summary;
         }
     }
+    if (recorder) {
+        Replay recorded;
+        recorded.seed = options.seed;
+        recorded.settings = {options.scene,   summary.frames,        options.devMenu,
+                             clockOffsetDays, services.gamesOffline, engine.screenSize()};
+        recorded.frames = recorder->frames();
+        recorded.summary = summary.toJson();
+        if (!saveReplay(recordFile, recorded))
+            return 1;
+    }
     if (const auto& missed = summary.missedClick) {
         engine::console::error("melorix: --click-button " + missed->button + "@" +
                                std::to_string(missed->frame) + ": no button named " +
@@ -449,7 +547,15 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
             return 2;
         }
     }
-    std::printf("%s\n", summary.toJson().c_str());
+    const std::string line = summary.toJson();
+    std::printf("%s\n", line.c_str());
+    if (replay && !replay->summary.empty() && replay->summary != line) {
+        engine::console::error(
+            "melorix: the replay ended with another summary than its "
+            "recording: " +
+            replay->summary);
+        return 1;
+    }
     return 0;
 }
 

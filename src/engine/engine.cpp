@@ -406,6 +406,7 @@ void Engine::step() {
     startPhase();
     if (input_.hasClicks())
         ui::routeClicks(*this);
+    focus_.update(*this);
     physics_->simulate(time_.deltaTime);
     startPhase();
     framePhase<false>(frameList_);

@@ -3,10 +3,10 @@
 // reaches (time, random numbers, input, physics, camera, audio and render backends).
 //
 // One call of step() is one frame, in this order:
-//   input → onStart of new components → clicks → physics steps, each followed by its queued
-//   trigger-enter callbacks → onStart of the components made since → onFrame → delayed calls
-//   and routines → animators → onLateFrame → render → end of frame (end-of-frame waits,
-//   destructions, scene load).
+//   input → onStart of new components → clicks → keyboard focus → physics steps, each followed
+//   by its queued trigger-enter callbacks → onStart of the components made since → onFrame →
+//   delayed calls and routines → animators → onLateFrame → render → end of frame (end-of-frame
+//   waits, destructions, scene load).
 // Nothing reaches a component before its onStart: the start pass runs before clicks, and a
 // contact for an object with a component that has not started yet (one made by an earlier
 // step's callbacks) runs the start pass before it is delivered; a component that still has not
@@ -37,6 +37,7 @@
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/time.h"
+#include "engine/ui_focus.h"
 
 namespace engine {
 
@@ -176,6 +177,9 @@ class Engine {
     // Reseeds both streams, as a fresh engine with this seed has them.
     void reseed(std::uint64_t seed);
     Input& input() { return input_; }
+    // Keyboard focus over the buttons on screen (arrows, Tab, Enter, Escape).
+    ui::KeyboardFocus& keyboardFocus() { return focus_; }
+    const ui::KeyboardFocus& keyboardFocus() const { return focus_; }
     const Input& input() const { return input_; }
     PhysicsWorld& physics() { return *physics_; }
     AnimatorList& animators() { return animators_; }
@@ -308,6 +312,7 @@ class Engine {
     Random random_;
     Random effectsRandom_;
     Input input_;
+    ui::KeyboardFocus focus_;
     Camera camera_;
     Vec2 screenSize_{1080.0f, 1920.0f};
     std::unique_ptr<PhysicsWorld> physics_;

@@ -10,6 +10,7 @@ void Input::inject(const FrameInput& input) {
     append(pending_.keysHeld, input.keysHeld);
     append(pending_.touches, input.touches);
     append(pending_.clicks, input.clicks);
+    pending_.pointerMoved = pending_.pointerMoved || input.pointerMoved;
 }
 
 void Input::capture(Object& holder) {
@@ -43,8 +44,11 @@ const FrameInput& Input::frameFor(const Object* reader) const {
 void Input::beginFrame() {
     if (!captures_.empty())
         std::erase_if(captures_, [](const ObjectRef& r) { return !r; });
+    if (filter_)
+        filter_(pending_);
     const auto none = [](const FrameInput& f) {
-        return f.keysDown.empty() && f.keysHeld.empty() && f.touches.empty() && f.clicks.empty();
+        return f.keysDown.empty() && f.keysHeld.empty() && f.touches.empty() && f.clicks.empty() &&
+               !f.pointerMoved;
     };
     if (none(pending_) && none(current_))
         return;  // a frame without input, like the last one

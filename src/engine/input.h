@@ -10,6 +10,7 @@
 // has been destroyed lapses by itself, so a torn-down overlay never leaves the game deaf.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/math.h"
@@ -17,7 +18,8 @@
 
 namespace engine {
 
-enum class Key { Left, Right, Up, Down, Escape, B, Space, Enter };
+// Pause: a controller's Start button.
+enum class Key { Left, Right, Up, Down, Escape, B, Space, Enter, Tab, Pause };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -32,7 +34,8 @@ struct FrameInput {
     std::vector<Key> keysDown;  // pressed this frame
     std::vector<Key> keysHeld;  // held down (pressed keys count as held too)
     std::vector<Touch> touches;
-    std::vector<Vec2> clicks;  // screen pixels, origin at the bottom left
+    std::vector<Vec2> clicks;   // screen pixels, origin at the bottom left
+    bool pointerMoved = false;  // the mouse moved (hides the keyboard focus ring)
 };
 
 class Input {
@@ -45,6 +48,8 @@ class Input {
     const std::vector<Touch>& touches() const { return visible().touches; }
     int touchCount() const { return static_cast<int>(visible().touches.size()); }
     const std::vector<Vec2>& clicks() const { return visible().clicks; }
+    // Whether the mouse moved this frame, captured or not.
+    bool pointerMoved() const { return current_.pointerMoved; }
     // Whether this frame has clicks, captured or not: the engine routes them either way.
     bool hasClicks() const { return !current_.clicks.empty(); }
 
@@ -60,6 +65,11 @@ class Input {
     // under it and for everyone while nothing is captured; an empty frame otherwise.
     const FrameInput& frameFor(const Object* reader) const;
 
+    // Sees, and may change, each frame's queued input just before the frame takes it: a
+    // recorder keeps it, a replay puts its own in its place. An empty function removes it.
+    using FrameFilter = std::function<void(FrameInput&)>;
+    void frameFilter(FrameFilter filter) { filter_ = std::move(filter); }
+
     // Called by the engine at the start of a frame.
     void beginFrame();
 
@@ -70,6 +80,7 @@ class Input {
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 
+    FrameFilter filter_;
     FrameInput pending_;
     FrameInput current_;
     FrameInput empty_;

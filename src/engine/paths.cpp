@@ -69,6 +69,16 @@ fs::path cacheDirectory(const std::optional<fs::path>& override) {
                         "cache");
 }
 
+fs::path assetsDirectoryBeside(const fs::path& executable) {
+    const fs::path bin = executable.parent_path();
+    for (const fs::path& candidate : {bin.parent_path() / "assets", bin / "assets",
+                                      bin.parent_path() / "share" / "melorix" / "assets"}) {
+        if (assetsPresent(candidate))
+            return candidate;
+    }
+    return bin.parent_path() / "share" / "melorix" / "assets";
+}
+
 fs::path assetsDirectory() {
     if (auto own = environmentPath("MELORIX_ASSETS_DIR"))
         return *own;
@@ -76,12 +86,12 @@ fs::path assetsDirectory() {
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
         return "assets";
-    for (const fs::path& candidate :
-         {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"}) {
-        if (fs::is_directory(candidate, ec))
-            return candidate;
-    }
-    return exe.parent_path().parent_path() / "assets";
+    return assetsDirectoryBeside(exe);
+}
+
+bool assetsPresent(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_regular_file(folder / kAssetsManifest, ec);
 }
 
 }  // namespace engine

@@ -144,6 +144,12 @@ struct Button : Component {
     Event<> onClick;
     // Set by the click routing for the frame in which the button was pressed (drawn pressed).
     std::int64_t pressedFrame = -1;
+    // Keyboard focus: focusFirst marks the button the focus starts on when its dialog comes up
+    // (the one a player most likely wants); Escape presses a reachable cancel button (the
+    // dialog's way back); a button that is not focusable is left out of keyboard navigation.
+    bool focusFirst = false;
+    bool cancel = false;
+    bool focusable = true;
 
     // Raises onClick when interactable.
     void click();

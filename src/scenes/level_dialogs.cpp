@@ -282,8 +282,10 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     kit::text(start, "Hint", "Turn the ring so every ball meets its colour",
               kit::centred({0, 200}, {780, 60}), {.size = 36.0f, .color = kQuiet});
     auto& startButtons = buttonColumn(start, -120, 480);
-    bind(dialogButton(startButtons.object(), names::kStart, "Play", {620, 170}, accent), gm,
-         &Gm_Maneger::start_Btn_Clicked);
+    ui::Button& play =
+        dialogButton(startButtons.object(), names::kStart, "Play", {620, 170}, accent);
+    play.focusFirst = true;
+    bind(play, gm, &Gm_Maneger::start_Btn_Clicked);
     bind(dialogButton(startButtons.object(), names::kGuide, "How to play", wide, plain), gm,
          &Gm_Maneger::helpBtnClick);
 
@@ -300,14 +302,17 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     }
     ui::Button& closeGuide = dialogButton(guide, names::kCloseGuide, "Got it", wide, accent);
     closeGuide.object().localPosition({0, -330});
+    closeGuide.focusFirst = closeGuide.cancel = true;
     bind(closeGuide, gm, &Gm_Maneger::closeHelpBtnClick);
 
     // Pause.
     Object& pause = dialogPanel(layer, "PausePanel", "Paused", {860, 860});
     settingsButton(pause, names::kPauseSettings, {860, 860}, gm);
     auto& pauseButtons = buttonColumn(pause, -60, 600);
-    bind(dialogButton(pauseButtons.object(), names::kResume, "Resume", {620, 160}, accent), gm,
-         &Gm_Maneger::resume_Btn_Clicked);
+    ui::Button& resume =
+        dialogButton(pauseButtons.object(), names::kResume, "Resume", {620, 160}, accent);
+    resume.focusFirst = true;
+    bind(resume, gm, &Gm_Maneger::resume_Btn_Clicked);
     bind(dialogButton(pauseButtons.object(), names::kPauseRestart, "Restart", wide, plain), gm,
          static_cast<void (Gm_Maneger::*)(bool)>(&Gm_Maneger::restart), false);
     bind(dialogButton(pauseButtons.object(), names::kPauseMenu, "Menu", wide, plain), gm,
@@ -341,8 +346,10 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
         {.color = Color::white(), .label = {.size = 52.0f, .color = {0.08f, 0.09f, 0.18f, 1.0f}}});
     bind(continueButton, gm, &Gm_Maneger::continue_Btn_Clicked);
     auto& loseButtons = buttonColumn(lose, -140, 290);
-    bind(dialogButton(loseButtons.object(), names::kRestart, "Restart", wide, accent), gm,
-         &Gm_Maneger::restart_Btn_Clicked);
+    ui::Button& restart =
+        dialogButton(loseButtons.object(), names::kRestart, "Restart", wide, accent);
+    restart.focusFirst = true;
+    bind(restart, gm, &Gm_Maneger::restart_Btn_Clicked);
     bind(dialogButton(loseButtons.object(), names::kLoseMenu, "Menu", wide, plain), gm,
          &Gm_Maneger::goToMenu);
     shareAndBoard(lose, names::kLoseShare, names::kLoseLeaderboard);
@@ -350,8 +357,10 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     Object& win = dialogPanel(layer, "WinPanel", "Great run!", {860, 980});
     settingsButton(win, names::kWinSettings, {860, 980}, gm);
     auto& winButtons = buttonColumn(win, -20, 360);
-    bind(dialogButton(winButtons.object(), names::kWinRestart, "Play again", wide, accent), gm,
-         &Gm_Maneger::restart_Btn_Clicked);
+    ui::Button& again =
+        dialogButton(winButtons.object(), names::kWinRestart, "Play again", wide, accent);
+    again.focusFirst = true;
+    bind(again, gm, &Gm_Maneger::restart_Btn_Clicked);
     bind(dialogButton(winButtons.object(), names::kWinMenu, "Menu", wide, plain), gm,
          &Gm_Maneger::goToMenu);
     shareAndBoard(win, names::kWinShare, names::kWinLeaderboard);
@@ -360,10 +369,11 @@ DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings
     settingsButton(next, names::kNextSettings, {860, 980}, gm);
     auto& nextButtons = buttonColumn(next, -80, 480);
     // The next button plays the next dialog's closing, which ends with nextLevel.
-    ui::bindClick(
-        dialogButton(nextButtons.object(), names::kNext, "Next level", {620, 160}, accent),
-        engine::Ref<engine::Animator>(animator), &engine::Animator::setTrigger,
-        std::string(kLeaveForNextLevel));
+    ui::Button& nextLevel =
+        dialogButton(nextButtons.object(), names::kNext, "Next level", {620, 160}, accent);
+    nextLevel.focusFirst = true;
+    ui::bindClick(nextLevel, engine::Ref<engine::Animator>(animator), &engine::Animator::setTrigger,
+                  std::string(kLeaveForNextLevel));
     bind(dialogButton(nextButtons.object(), names::kNextRestart, "Play again", wide, plain), gm,
          &Gm_Maneger::restart_Btn_Clicked);
     bind(dialogButton(nextButtons.object(), names::kNextMenu, "Menu", wide, plain), gm,

@@ -116,6 +116,7 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     ui::Button& closeDaily =
         menuButton(p.daily.dialog, names::kDailyClose, "\u2715",
                    kit::centred({350.0f, 640.0f}, {90.0f, 90.0f}), kCloseFace, 52.0f);
+    closeDaily.cancel = true;
     hideOnClick(closeDaily, p.daily.root);
 
     // The products: the coin shop pages through its buttons when they do not fit.
@@ -128,13 +129,15 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
                                       kit::sized(arrow), kMenuAccent);
     ui::bindClick(previous, engine::Ref<ShopPages>(pages), &ShopPages::Previous);
     pages.previous = engine::Ref<Object>(previous.object());
-    bind(menuButton(p.offer.buttons.object(), names::kSpecialOfferExit, "Close", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::btnSpecialOffersExit_Clicked);
+    ui::Button& closeOffer = menuButton(p.offer.buttons.object(), names::kSpecialOfferExit, "Close",
+                                        kit::sized(wide), kMenuPlain);
+    closeOffer.cancel = true;
+    bind(closeOffer, menu, &NuovoLevelManager::btnSpecialOffersExit_Clicked);
 
-    bind(menuButton(p.shop.buttons.object(), names::kPurchaseExit, "Close", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::btnPurchaseExit_Clicked);
+    ui::Button& closeShop = menuButton(p.shop.buttons.object(), names::kPurchaseExit, "Close",
+                                       kit::sized(wide), kMenuPlain);
+    closeShop.cancel = true;
+    bind(closeShop, menu, &NuovoLevelManager::btnPurchaseExit_Clicked);
     ui::Button& next = menuButton(p.shop.buttons.object(), shop_names::kNextPage, ">",
                                   kit::sized(arrow), kMenuAccent);
     ui::bindClick(next, engine::Ref<ShopPages>(pages), &ShopPages::Next);
@@ -143,16 +146,18 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     bind(menuButton(p.buy.buttons.object(), names::kYesPurchase, "Buy", kit::sized(wide),
                     kMenuAccent),
          menu, &NuovoLevelManager::YesPurchase);
-    bind(menuButton(p.buy.buttons.object(), names::kNoPurchase, "Not now", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::NoPurchased);
+    ui::Button& notNow = menuButton(p.buy.buttons.object(), names::kNoPurchase, "Not now",
+                                    kit::sized(wide), kMenuPlain);
+    notNow.cancel = true;
+    bind(notNow, menu, &NuovoLevelManager::NoPurchased);
 
     bind(menuButton(p.noMoney.buttons.object(), names::kNoMoneyShop, "Shop", kit::sized(wide),
                     kMenuAccent),
          menu, &NuovoLevelManager::btnPurchase_Click);
-    bind(menuButton(p.noMoney.buttons.object(), names::kNoMoneyClose, "OK", kit::sized(wide),
-                    kMenuPlain),
-         menu, &NuovoLevelManager::HideNoMoneyDialog);
+    ui::Button& ok = menuButton(p.noMoney.buttons.object(), names::kNoMoneyClose, "OK",
+                                kit::sized(wide), kMenuPlain);
+    ok.cancel = true;
+    bind(ok, menu, &NuovoLevelManager::HideNoMoneyDialog);
 
     bind(menuButton(p.noNetwork.buttons.object(), names::kNetworkRetry, "Try again",
                     kit::sized(wide), kMenuAccent),
@@ -161,9 +166,10 @@ Panels buildPanels(Object& canvas, NuovoLevelManager& menu, Gm_Maneger& gm, Obje
     ui::bindClick(
         menuButton(p.quit.buttons.object(), names::kQuitYes, "Leave", kit::sized(wide), kMenuPlain),
         engine::Ref<Gm_Maneger>(gm), &Gm_Maneger::ExitGame);
-    hideOnClick(
-        menuButton(p.quit.buttons.object(), names::kQuitNo, "Stay", kit::sized(wide), kMenuAccent),
-        p.quit.root);
+    ui::Button& stay =
+        menuButton(p.quit.buttons.object(), names::kQuitNo, "Stay", kit::sized(wide), kMenuAccent);
+    stay.focusFirst = stay.cancel = true;  // Escape stays, Enter stays: leaving takes a choice
+    hideOnClick(stay, p.quit.root);
     return p;
 }
 

@@ -140,4 +140,54 @@ TEST_F(PathsTest, AssetsComeFromTheirVariableElseTheBuildTreeOfTheExecutable) {
     }
 }
 
+TEST_F(PathsTest, AssetsBesideAnExecutableAreTheFirstLayoutThatHoldsAManifest) {
+    // A layout counts only with its manifest: an empty assets folder (a stray mkdir, a half
+    // copy) must not hide the installed one.
+    struct LayoutCase {
+        const char* name;
+        std::vector<const char*> folders;    // made under the root
+        std::vector<const char*> manifests;  // folders given a manifest
+        const char* executable;
+        const char* expected;
+    };
+    const LayoutCase cases[] = {
+        {"the build tree",
+         {"build/src", "build/assets"},
+         {"build/assets"},
+         "build/src/melorix",
+         "build/assets"},
+        {"an assets folder beside the program",
+         {"game/assets"},
+         {"game/assets"},
+         "game/melorix",
+         "game/assets"},
+        {"an install",
+         {"usr/bin", "usr/share/melorix/assets"},
+         {"usr/share/melorix/assets"},
+         "usr/bin/melorix",
+         "usr/share/melorix/assets"},
+        {"an install behind an assets folder without a manifest",
+         {"usr/bin", "usr/assets", "usr/share/melorix/assets"},
+         {"usr/share/melorix/assets"},
+         "usr/bin/melorix",
+         "usr/share/melorix/assets"},
+        {"nothing anywhere names where an install keeps them",
+         {"copy/bin"},
+         {},
+         "copy/bin/melorix",
+         "copy/share/melorix/assets"},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir.path() / c.name;
+        for (const char* folder : c.folders)
+            fs::create_directories(root / folder);
+        for (const char* folder : c.manifests)
+            std::ofstream(root / folder / engine::kAssetsManifest) << "menu/background\n";
+        const fs::path got = engine::assetsDirectoryBeside(root / c.executable);
+        EXPECT_EQ(got, root / c.expected);
+        EXPECT_EQ(engine::assetsPresent(got), !c.manifests.empty());
+    }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "menu_session.h"
 
 namespace {
@@ -193,6 +195,36 @@ TEST(MenuScene, TheNoticeLeadsToTheShopAndEveryPanelCloses) {
 }
 
 // --- back key -------------------------------------------------------------------------------
+
+// Escape closes the panel on top, as its close button would, and asks nothing about leaving.
+TEST(MenuScene, EscapeClosesEachPanelAndLeavesTheGameAlone) {
+    const auto shop = [](MenuSession& s) { s.click(names::kShop); };
+    const auto offer = [](MenuSession& s) { s.click(names::kCoins); };
+    const auto buy = [](MenuSession& s) {
+        setStatus(kPop, LevelStats::State::Blocked);
+        s.click("btnPop");
+    };
+    const struct {
+        const char* name;
+        std::function<void(MenuSession&)> open;
+        engine::Ref<engine::Object> melorix::NuovoLevelManager::*panel;
+    } cases[] = {
+        {"shop", shop, &melorix::NuovoLevelManager::PurchasePanel},
+        {"offer", offer, &melorix::NuovoLevelManager::SpecialOfferPanel},
+        {"buy", buy, &melorix::NuovoLevelManager::AreYouSureYouWantBuyPanel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuSession s;
+        s.start();
+        c.open(s);
+        ASSERT_TRUE(MenuSession::shown(s.menu().*c.panel));
+        s.press(engine::Key::Escape);
+        EXPECT_FALSE(MenuSession::shown(s.menu().*c.panel));
+        const auto& quit = s.engine.findObjectOfType<melorix::Gm_Maneger>(true)->SurePanelQuit;
+        EXPECT_FALSE(MenuSession::shown(quit));
+    }
+}
 
 TEST(MenuScene, EscapeAsksBeforeLeavingTheGame) {
     MenuSession s;

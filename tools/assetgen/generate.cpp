@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app_icon.h"
 #include "common/parallel.h"
 #include "level_art.h"
 #include "minigame_art.h"
@@ -98,6 +99,7 @@ void generateAll(const std::filesystem::path& outdir, const Font& font) {
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + (outdir / "manifest.txt").string());
     }
+    writeAppIcons(outdir);
 }
 
 }  // namespace assetgen

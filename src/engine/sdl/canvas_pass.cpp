@@ -1,7 +1,8 @@
 // Draws the canvases in sorting order: each canvas's elements depth-first in child order, a
 // nested canvas on its own turn. Images and texts use the vertices their mesh effects left;
 // a button shades its own graphics and those below it while pressed (held under the pointer,
-// or clicked in the last few frames) or not interactable.
+// or clicked in the last few frames) or not interactable. The button holding the keyboard focus
+// gets a ring drawn around it, over its own graphics.
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,41 @@ class CanvasPainter {
         }
         for (const auto& child : object.children())
             drawTree(*child, look, false);
+        if (const ui::Button* ringed = ctx_.engine.keyboardFocus().ringed();
+            ringed != nullptr && &ringed->object() == &object)
+            drawFocusRing(*ringed);
+    }
+
+    // A bright frame a little outside the button's rectangle, turned and scaled with it.
+    void drawFocusRing(const ui::Button& button) {
+        const auto* rt = button.object().rectTransform();
+        if (rt == nullptr)
+            return;
+        const ui::Rect r = rt->localRect();
+        const Affine2 toScreen = ui::localToScreen(*rt);
+        const Vec2 pixels = Placement{r, toScreen}.pixelScale();
+        if (!(pixels.x > 0.0f) || !(pixels.y > 0.0f))
+            return;
+        // In screen pixels: the gap between button and ring, and the ring's width.
+        const float gap = 6.0f, width = 7.0f;
+        const Vec2 g{gap / pixels.x, gap / pixels.y};
+        const Vec2 w{width / pixels.x, width / pixels.y};
+        const float x0 = r.x - g.x - w.x, x1 = r.x - g.x, x2 = r.x + r.width + g.x, x3 = x2 + w.x;
+        const float y0 = r.y - g.y - w.y, y1 = r.y - g.y, y2 = r.y + r.height + g.y, y3 = y2 + w.y;
+        const SDL_Color colour{255, 214, 64, 255};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        auto quad = [&](float ax, float ay, float bx, float by) {
+            const int base = static_cast<int>(vertices.size());
+            for (const Vec2 p : {Vec2{ax, ay}, Vec2{ax, by}, Vec2{bx, by}, Vec2{bx, ay}})
+                vertices.push_back({ctx_.toPixels(toScreen.apply(p)), colour, {0.0f, 0.0f}});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        };
+        quad(x0, y0, x3, y1);  // bottom
+        quad(x0, y2, x3, y3);  // top
+        quad(x0, y1, x1, y2);  // left
+        quad(x2, y1, x3, y2);  // right
+        drawTriangles(ctx_, vertices, indices, nullptr);
     }
 
     ButtonLook lookOf(const ui::Button& button) const {

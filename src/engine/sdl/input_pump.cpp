@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
+
+#include "engine/console.h"
 
 namespace engine::sdl {
 namespace {
@@ -16,7 +19,7 @@ struct KeyBinding {
     Key key;
 };
 
-constexpr std::array<KeyBinding, 8> kKeys{{
+constexpr std::array<KeyBinding, 9> kKeys{{
     {SDL_SCANCODE_LEFT, SDLK_LEFT, Key::Left},
     {SDL_SCANCODE_RIGHT, SDLK_RIGHT, Key::Right},
     {SDL_SCANCODE_UP, SDLK_UP, Key::Up},
@@ -25,7 +28,35 @@ constexpr std::array<KeyBinding, 8> kKeys{{
     {SDL_SCANCODE_B, SDLK_b, Key::B},
     {SDL_SCANCODE_SPACE, SDLK_SPACE, Key::Space},
     {SDL_SCANCODE_RETURN, SDLK_RETURN, Key::Enter},
+    {SDL_SCANCODE_TAB, SDLK_TAB, Key::Tab},
 }};
+
+// The keys scripted presses can name.
+struct NamedKey {
+    std::string_view name;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+};
+constexpr std::array<NamedKey, 10> kNamedKeys{{
+    {"left", SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {"up", SDL_SCANCODE_UP, SDLK_UP},
+    {"down", SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {"tab", SDL_SCANCODE_TAB, SDLK_TAB},
+    {"space", SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {"b", SDL_SCANCODE_B, SDLK_b},
+    {"f11", SDL_SCANCODE_F11, SDLK_F11},
+}};
+
+const NamedKey* namedKey(std::string_view name) {
+    for (const NamedKey& key : kNamedKeys) {
+        if (key.name == name)
+            return &key;
+    }
+    return nullptr;
+}
 
 std::optional<Key> keyOf(SDL_Keycode code) {
     for (const KeyBinding& binding : kKeys) {
@@ -38,19 +69,22 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 }  // namespace
 
 void InputPump::poll(Engine& engine) {
-    const PixelRect v = window_.viewport();
-    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
-
     FrameInput frame;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-        handle(engine, event, frame);
+    while (SDL_PollEvent(&event) != 0) {
+        if (!gamepads_.handle(event, frame, touch_))
+            handle(engine, event, frame);
+    }
+    // After the events: a resize or a fullscreen switch read now shapes this very frame.
+    const PixelRect v = window_.viewport();
+    engine.screenSize({static_cast<float>(v.w), static_cast<float>(v.h)});
 
     const Uint8* held = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& binding : kKeys) {
         if (held[binding.scancode] != 0)
             frame.keysHeld.push_back(binding.key);
     }
+    gamepads_.report(frame, touch_, window_, {static_cast<float>(v.w), static_cast<float>(v.h)});
     touch_.report(frame);
     engine.input().inject(frame);
 }
@@ -66,6 +100,24 @@ void InputPump::queueMouseButton(Vec2 screenPoint, bool pressed) const {
     event.button.x = static_cast<Sint32>(std::lround(at.x));
     event.button.y = static_cast<Sint32>(std::lround(at.y));
     SDL_PushEvent(&event);
+}
+
+bool InputPump::knowsKey(std::string_view name) {
+    return namedKey(name) != nullptr;
+}
+
+bool InputPump::queueKey(std::string_view name, bool pressed) const {
+    const NamedKey* key = namedKey(name);
+    if (key == nullptr)
+        return false;
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window_.id();
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key->scancode;
+    event.key.keysym.sym = key->keycode;
+    SDL_PushEvent(&event);
+    return true;
 }
 
 void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame) {
@@ -85,6 +137,13 @@ void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame
                 engine.focusChanged().raise(false);
             break;
         case SDL_KEYDOWN:
+            // F11 belongs to the window, not to the game: it toggles desktop fullscreen.
+            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
+                if (!window_.toggleFullscreen())
+                    engine::console::warning(std::string("melorix: fullscreen refused: ") +
+                                             SDL_GetError());
+                break;
+            }
             if (event.key.repeat == 0) {
                 if (const auto key = keyOf(event.key.keysym.sym))
                     frame.keysDown.push_back(*key);
@@ -102,6 +161,8 @@ void InputPump::handle(Engine& engine, const SDL_Event& event, FrameInput& frame
                                frame);
             break;
         case SDL_MOUSEMOTION:
+            if (event.motion.xrel != 0 || event.motion.yrel != 0)
+                frame.pointerMoved = true;
             if (touch_.down())
                 touch_.move(window_.windowToScreen(
                     {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));

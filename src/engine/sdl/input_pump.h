@@ -1,11 +1,14 @@
 #pragma once
 // Turns SDL's events into the engine's input, once per frame: keys (arrows, Escape, B, Space,
-// Enter), the left mouse button as one touch plus a click where it is released, window focus
-// as the engine's focus event, and closing the window as a quit request.
+// Enter, Tab; F11 toggles the window's fullscreen), the left mouse button as one touch plus a
+// click where it is released, mouse motion, game controllers (see Gamepads), window focus as the
+// engine's focus event, and closing the window as a quit request.
 
+#include <string_view>
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/sdl/gamepads.h"
 #include "engine/sdl/pointer_touch.h"
 #include "engine/sdl/window.h"
 
@@ -23,15 +26,22 @@ class InputPump {
     // Queues a left-button press (or release) at an engine screen point as a mouse event, so
     // that scripted clicks take the same path as the real mouse.
     void queueMouseButton(Vec2 screenPoint, bool pressed) const;
+    // Queues a key press (or release) as a keyboard event, so that scripted keys take the same
+    // path as the real keyboard. Names: left, right, up, down, escape, enter, tab, space, b, f11.
+    // False for a name the pump does not know.
+    bool queueKey(std::string_view name, bool pressed) const;
+    static bool knowsKey(std::string_view name);
     // True once after the window was shown, exposed, restored or resized since the last call:
     // what it showed may be gone and must be drawn again.
     bool takeExposed() { return std::exchange(exposed_, false); }
+    const Gamepads& gamepads() const { return gamepads_; }
 
   private:
     void handle(Engine& engine, const SDL_Event& event, FrameInput& frame);
 
     Window& window_;
     PointerTouch touch_;
+    Gamepads gamepads_;
     bool exposed_ = false;
 };
 

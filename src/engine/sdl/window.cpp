@@ -20,9 +20,26 @@ PixelRect portraitViewport(int drawableWidth, int drawableHeight) {
     return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
-Window::Window(const std::string& title, int width, int height) {
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+std::vector<PixelRect> displayBounds() {
+    std::vector<PixelRect> bounds;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0)
+            bounds.push_back({r.x, r.y, r.w, r.h});
+    }
+    return bounds;
+}
+
+Window::Window(const std::string& title, int width, int height)
+    : Window(title, WindowOpening{width, height, std::nullopt, std::nullopt, false}) {}
+
+Window::Window(const std::string& title, const WindowOpening& opening) {
+    const bool placed = opening.x && opening.y;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(title.c_str(), placed ? *opening.x : SDL_WINDOWPOS_CENTERED,
+                               placed ? *opening.y : SDL_WINDOWPOS_CENTERED, opening.width,
+                               opening.height, flags);
     if (window_ == nullptr)
         throw DisplayUnavailable(SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
@@ -36,6 +53,10 @@ Window::Window(const std::string& title, int width, int height) {
         throw DisplayUnavailable(error);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Fullscreen only once the renderer exists: a window created fullscreen left the software
+    // GL renderer drawing into a framebuffer of the windowed size.
+    if (opening.fullscreen && setFullscreen(true) && !placed)
+        centredBeforeFullscreen_ = true;  // leaving fullscreen centres it
 }
 
 Window::~Window() {
@@ -57,6 +78,39 @@ PixelRect Window::drawable() const {
 PixelRect Window::viewport() const {
     const PixelRect d = drawable();
     return portraitViewport(d.w, d.h);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) &
+            (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Window::setFullscreen(bool on) {
+    if (on == fullscreen())
+        return true;
+    if (on) {
+        beforeFullscreen_ = windowedRect();
+        centredBeforeFullscreen_ = false;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    if (!on && beforeFullscreen_) {
+        SDL_SetWindowSize(window_, beforeFullscreen_->w, beforeFullscreen_->h);
+        if (centredBeforeFullscreen_)
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        else
+            SDL_SetWindowPosition(window_, beforeFullscreen_->x, beforeFullscreen_->y);
+    }
+    return true;
+}
+
+PixelRect Window::windowedRect() const {
+    if (fullscreen() && beforeFullscreen_)
+        return *beforeFullscreen_;
+    PixelRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    return r;
 }
 
 bool Window::inBackground() const {

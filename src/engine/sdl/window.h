@@ -3,7 +3,9 @@
 // the window's drawable pixels, centred, with bars on the spare sides; on high-DPI screens the
 // drawable pixels outnumber the window's coordinates and points are mapped between the two.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -21,6 +23,18 @@ struct PixelRect {
 // The 9:16 area centred in a drawable of the given size.
 PixelRect portraitViewport(int drawableWidth, int drawableHeight);
 
+// Where a window opens: its windowed size and position (none: centred) and whether it starts
+// fullscreen.
+struct WindowOpening {
+    int width = 540;
+    int height = 960;
+    std::optional<int> x, y;
+    bool fullscreen = false;
+};
+
+// The bounds of every display, in the desktop's coordinates. Needs SDL's video subsystem.
+std::vector<PixelRect> displayBounds();
+
 // A resizable, high-DPI aware window with an accelerated (or software) renderer.
 class Window {
   public:
@@ -30,6 +44,7 @@ class Window {
     // Throws DisplayUnavailable when no window can be opened.
     explicit Window(const std::string& title, int width = kDefaultWidth,
                     int height = kDefaultHeight);
+    Window(const std::string& title, const WindowOpening& opening);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -41,6 +56,17 @@ class Window {
     // Drawable size in pixels, and the engine's screen inside it.
     PixelRect drawable() const;
     PixelRect viewport() const;
+    // Desktop fullscreen: the window covers its display at the desktop's resolution, and the
+    // 9:16 screen sits in it with bars (no video mode change). False when SDL refused.
+    bool setFullscreen(bool on);
+    bool toggleFullscreen() { return setFullscreen(!fullscreen()); }
+    bool fullscreen() const;
+    // The window's size and position as the player last left them outside fullscreen (window
+    // coordinates of the desktop), for the next run to open there.
+    PixelRect windowedRect() const;
+    // False while it is fullscreen since it opened so, centred: no windowed position exists yet.
+    bool windowedPositionKnown() const { return !(fullscreen() && centredBeforeFullscreen_); }
+
     // Minimised, hidden, or without the keyboard focus: nobody is looking closely.
     bool inBackground() const;
 
@@ -55,6 +81,10 @@ class Window {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    // Where the window was before it went fullscreen; none while it never was.
+    std::optional<PixelRect> beforeFullscreen_;
+    // It opened fullscreen with no saved position: leaving fullscreen centres it.
+    bool centredBeforeFullscreen_ = false;
 };
 
 }  // namespace engine::sdl

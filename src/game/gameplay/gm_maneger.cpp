@@ -235,6 +235,17 @@ void Gm_Maneger::onStart() {
     StepText = engine().find("StepText");
     currentStepInfo = StepText ? StepText->get<engine::ui::Text>() : nullptr;
 
+    // While the arrows turn the ring (a run going, not paused, not lost) they move no keyboard
+    // focus.
+    if (levelScene_) {
+        engine().keyboardFocus().suspendWhile(object(), [owner = self_] {
+            const Gm_Maneger* gm = owner.get();
+            const MainRing_Controler* rotation =
+                gm != nullptr ? gm->mainRing_Controler_script.get() : nullptr;
+            return rotation != nullptr && rotation->can_tuch_to_rotate && gm->gm_runing &&
+                   !gm->ispaused && !gm->runEnded_;
+        });
+    }
     focusSubscribed_ = engine().focusChanged().subscribe(self_, [owner = self_](bool focused) {
         if (Gm_Maneger* gm = owner.get())
             gm->onFocusChanged(focused);
@@ -251,11 +262,17 @@ void Gm_Maneger::onDestroy() {
 }
 
 void Gm_Maneger::onFocusChanged(bool focused) {
+    windowFocused_ = focused;
     if (!focused && gm_runing)
         pause(true);
 }
 
 void Gm_Maneger::onFrame() {
+    // A run that starts or goes on while the window is away (a continue video or an ad that
+    // ended behind another window, a minigame's last note) pauses in its first frame, as losing
+    // the focus in a run does; getting the focus back resumes nothing.
+    if (!windowFocused_ && gm_runing && !help_opened)
+        pause(true);
     const engine::Input& input = engine().input();
     if (MainRing_Controler* rotation =
             levelScene_ ? need(mainRing_Controler_script, "mainRing_Controler_script") : nullptr;
@@ -265,7 +282,12 @@ void Gm_Maneger::onFrame() {
         else if (input.keyDown(engine::Key::Left))
             rotation->rotate(-1);
     }
-    if (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::B)) {
+    if (input.keyDown(engine::Key::Pause) && gm_runing)
+        pause(true);
+    const bool back = (input.keyDown(engine::Key::Escape) &&
+                       !engine().keyboardFocus().keyDownTaken(engine::Key::Escape)) ||
+                      input.keyDown(engine::Key::B);
+    if (back) {
         if (sceneIndex == kMenuScene) {
             if (engine::Object* panel = need(SurePanelQuit, "SurePanelQuit"))
                 panel->setActive(true);

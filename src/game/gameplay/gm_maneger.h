@@ -287,6 +287,8 @@ class Gm_Maneger : public engine::Component {
     engine::Ref<Gm_Maneger> self_;                 // made on the main thread at start
     engine::Ref<ADSManager> adsManager_;           // the manager subscribed to
     bool focusSubscribed_ = false;
+    // The window's focus as last reported; a run never goes on while it is away.
+    bool windowFocused_ = true;
     // A level's banner that loaded while the run was stopped with no dialog up (the countdown
     // after a pause): shown once the run goes again.
     bool bannerWaiting_ = false;

@@ -159,6 +159,9 @@ void NuovoLevelManager::BuildInterface() {
             ui::bindClick(*clickable, self_, &NuovoLevelManager::LevelClicked, level->ID);
         const LevelStats* stats = catalogue->GetStatsByLevelID(level->ID);
         const bool open = purchased(stats);
+        // The keyboard focus starts on the first open level.
+        if (auto* clickable = button.get<ui::Button>())
+            clickable->focusFirst = open;
         if (auto* image = button.get<ui::Image>()) {
             image->sprite = open ? level->ButtonImage : level->ButtonImageLocked;
             image->enabled(true);

@@ -390,5 +390,69 @@ TEST_F(GmAdsTest, TheRestartButtonProbesTheNetworkOnlyWhenFreezeOnErrorsAndAdsAr
     platform::updateServices([](platform::Services& bound) { bound.web = nullptr; });
 }
 
+// The window's focus goes while the run is stopped (an ad overlay or a minigame up) and whatever
+// starts the run again then, with nobody at the window, pauses it in its first frame; the focus
+// coming back resumes nothing.
+class GmAwayTest : public GmMinigameTest {
+  protected:
+    void expectPausedAndStaysSoOnReturn(Gm_Maneger& gm, bool stepFirst = true) {
+        if (stepFirst)
+            frames(1);
+        EXPECT_FALSE(gm.gm_runing);
+        EXPECT_TRUE(gm.ispaused);
+        EXPECT_EQ(engine_->timeScale(), 0.0f);
+        EXPECT_EQ(gm.firedTriggers().back(), "view pause");
+        engine_->focusChanged().raise(true);
+        frames(60);
+        EXPECT_FALSE(gm.gm_runing);
+        EXPECT_TRUE(gm.ispaused);
+        EXPECT_EQ(engine_->timeScale(), 0.0f);
+    }
+};
+
+TEST_F(GmAwayTest, AContinueVideoEndingBehindAnotherWindowLeavesTheRunPaused) {
+    Gm_Maneger& gm = running();
+    const auto video = latest(Kind::Rewarded, "continue");
+    video->fireLoaded();
+    gm.lose();
+    gm.continue_Btn_Clicked();
+    engine_->focusChanged().raise(false);  // behind the video's overlay
+    EXPECT_FALSE(gm.ispaused) << "nothing runs to pause yet";
+    sdk_.onSdkThread([video] { video->fireEarnedReward(); });
+    ASSERT_TRUE(framesUntil([&] { return !gm.isDialogViewed; }));
+    gm.resumeGame();  // the countdown's last event
+    ASSERT_TRUE(gm.gm_runing);
+    expectPausedAndStaysSoOnReturn(gm);
+}
+
+TEST_F(GmAwayTest, AnInterstitialClosingBehindAnotherWindowLeavesTheRestartPaused) {
+    Gm_Maneger& gm = running();
+    gm.Minigames.reset();  // the ring restarts straight after the ad
+    gm.lose();
+    const auto inter = latest(Kind::Interstitial, "inter");
+    inter->fireLoaded();
+    gm.restart_Btn_Clicked();
+    engine_->focusChanged().raise(false);
+    sdk_.onSdkThread([inter] { inter->fireClosed(); });
+    // The close restarts the ring and the same frame pauses it.
+    ASSERT_TRUE(framesUntil([&] { return gm.ispaused; }));
+    EXPECT_EQ(gm.curent_step, 1) << "restarted";
+    expectPausedAndStaysSoOnReturn(gm, false);
+}
+
+TEST_F(GmAwayTest, LosingTheFocusDuringAMinigameLeavesTheRingPausedAfterIt) {
+    Gm_Maneger& gm = running();
+    gm.lose();
+    gm.restart_Btn_Clicked();
+    Object* chosen = gm.ActiveMinigame.get();
+    ASSERT_NE(chosen, nullptr);
+    engine_->focusChanged().raise(false);
+    frames(30);
+    EXPECT_TRUE(chosen->activeSelf()) << "the minigame waits for its notes";
+    games_[chosen == roots_[0] ? 0 : 1]->Completed.raise();
+    ASSERT_TRUE(gm.gm_runing);
+    expectPausedAndStaysSoOnReturn(gm);
+}
+
 }  // namespace
 }  // namespace gmtest
