@@ -46,9 +46,13 @@ std::array<std::vector<Color>, 5> sixColours() {
 // The rows, easiest first. Fields in order: scene, name, turns of steps 1-5 and 6, num_rings,
 // x, nextNumToUnlock, degrees, color_seted length; speeds per step; first waits and their
 // decrements (seconds); numDupClrBall, nominal thresholds of steps 2-6, delta; colour sets,
-// accent, background picture. Speeds rise and waits shrink from Rock to Metal; steps 4-5 add a
-// third lane, so their speeds step back a little. Metal's step 6, the only step 6 ever played, is
-// meant to end in a miss: its balls are the fastest of the game.
+// accent, background picture. Speeds rise and waits shrink from Rock to Metal among rings of
+// as many segments; a ring of more segments asks more presses per ball, so Disco80's speeds start
+// lower than Classical's. Steps 4-5 add a third lane, so step 4 steps back a little, and step 5,
+// the last before the next dialog, spans a wide range of speeds: its fastest balls are the ones a
+// slower player misses, so a slower reaction loses more often rather than always or never.
+// Metal's step 1 is a start a slow player survives a while; its step 6, the only step 6 ever
+// played, is meant to end in a miss: its balls are the fastest of the game.
 std::vector<LevelSettings> makeRows() {
     return {
         {2,
