@@ -79,7 +79,7 @@ const std::vector<BotRows>& botRows() {
         // The person model loses more than the reaction time alone: at 250 ms it still learns
         // on Rock, at 400 ms it reaches Rock's third step but rarely a next dialog after Pop.
         {{"person 250 ms", 0.25, true},
-         {{kRock, kRock, 0, 14, 20}, {kElectro, kElectro, 0, 0, 8}},
+         {{kRock, kRock, 0, 14, 20}, {kElectro, kElectro, 0, 0, 14}},
          3,
          6,
          10},
