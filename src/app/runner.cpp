@@ -377,9 +377,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         return *code;
     std::optional<Replay> replay;
     if (!replayFile.empty()) {
-        for (const char* setting : {"--seed", "--scene", "--testbed", "--frames", "--click-button",
-                                    "--autoplay", "--autoplay-reaction", "--dev-menu",
-                                    "--clock-offset-days", "--games-offline", "--record"}) {
+        for (const char* setting :
+             {"--seed", "--scene", "--testbed", "--frames", "--click-button", "--autoplay",
+              "--autoplay-reaction", "--autoplay-person", "--dev-menu", "--clock-offset-days",
+              "--games-offline", "--record"}) {
             if (cli.count(setting) > 0) {
                 engine::console::error(std::string("melorix: --replay takes the run's settings "
                                                    "from its file; leave out ") +
