@@ -1,5 +1,7 @@
 // The cost of one debug log call on the caller's thread (console to a null sink, nothing
-// shipped) beside spdlog's synchronous logger writing the same line to a null sink.
+// shipped) beside spdlog's synchronous logger writing the same line to a null sink. Both null
+// sinks take no lock of their own (spdlog's null_sink_mt has a null mutex; ours is set as
+// concurrent), so what is measured is what each logger shares between its callers.
 
 #include <benchmark/benchmark.h>
 #include <spdlog/logger.h>
@@ -21,7 +23,8 @@ constexpr std::string_view kMessage = "kelvo-script: NuovoLevelManager.LevelClic
 void BM_KelvoDebugLog(benchmark::State& state) {
     engine::console::Sink previous;
     if (state.thread_index() == 0) {
-        previous = engine::console::setSink([](engine::Channel, std::string_view) {});
+        previous = engine::console::setSink([](engine::Channel, std::string_view) {},
+                                            engine::console::Calls::Concurrent);
         melorix::KelvoLogger::ClearBuffer();
     }
     for (auto _ : state)
@@ -33,10 +36,9 @@ void BM_KelvoDebugLog(benchmark::State& state) {
 }
 BENCHMARK(BM_KelvoDebugLog)->Threads(1)->Threads(4)->UseRealTime();
 
-// The floor under any logger that takes one shared lock per call, as this one must (one
-// buffer, one lock): the console's lock taken and released around a write to one shared
-// cache line, nothing else. With several threads the hand-over of the lock and that line is
-// most of what a call costs.
+// The floor under a logger that takes one shared lock per call: a lock taken and released
+// around a write to one shared cache line, nothing else. With several threads the hand-over of
+// the lock and that line is most of what such a call costs.
 void BM_SharedLockFloor(benchmark::State& state) {
     static engine::AdaptiveMutex lock;
     static std::uint64_t shared = 0;

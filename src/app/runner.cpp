@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "app/game_services.h"
 #include "app/log_lines.h"
 #include "app/maintenance.h"
+#include "app/picture_series.h"
 #include "app/replay_file.h"
 #include "app/replay_tape.h"
 #include "engine/console.h"
@@ -213,7 +215,8 @@ void addLevelReport(RunSummary& summary, const RunRecorder& recorder) {
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::vector<ScriptedClick>& clicks,
                        const std::vector<SummaryProvider>& summaries,
-                       const std::optional<AutoplaySettings>& autoplay) {
+                       const std::optional<AutoplaySettings>& autoplay,
+                       const std::function<void(engine::Engine&)>& afterFrame) {
     engine.reseed(options.seed);
     if (engine.hasScene(options.scene))
         engine.start(options.scene);
@@ -240,6 +243,8 @@ RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
             engine.input().inject(bot->decide(engine));
         engine.step();
         recorder.observe(engine);
+        if (afterFrame)
+            afterFrame(engine);
     }
     RunSummary summary = summarise(engine, summaries);
     summary.missedClick = std::move(missed);
@@ -287,6 +292,15 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                    "Save the last frame as this PNG file (headless: drawn with no display, at "
                    "the window's 540x960)")
         ->check(pngFileName());
+    std::string series;
+    std::int64_t seriesEvery = 1;
+    cli.add_option("--screenshot-series", series,
+                   "Headless: save a picture of every frame (see --screenshot-every) into this "
+                   "folder, frame-000001.png and on, drawn as --screenshot draws");
+    cli.add_option("--screenshot-every", seriesEvery,
+                   "With --screenshot-series: a picture every this many frames (default 1)")
+        ->check(wholeNumber<std::int64_t>())
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1'000'000}));
     std::vector<std::string> keyTexts;
     cli.add_option("--press-key", keyTexts,
                    "Press a keyboard key at a frame, KEY@FRAME with KEY one of left, right, up, "
@@ -478,8 +492,29 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     }
 
     RunSummary summary;
+    if (!series.empty() && !options.headless) {
+        engine::console::error("melorix: --screenshot-series needs --headless");
+        return 2;
+    }
     if (options.headless) {
-        summary = runHeadless(engine, options, clicks, summaries, bot);
+        std::unique_ptr<PictureSeries> pictures;
+        if (!series.empty()) {
+            try {
+                pictures =
+                    std::make_unique<PictureSeries>(std::filesystem::absolute(series), seriesEvery);
+            } catch (const std::exception& e) {
+                engine::console::error(std::string("melorix: ") + e.what());
+                return 1;
+            }
+        }
+        std::function<void(engine::Engine&)> afterFrame;
+        if (pictures)
+            afterFrame = [&pictures](engine::Engine& e) { pictures->afterFrame(e); };
+        summary = runHeadless(engine, options, clicks, summaries, bot, afterFrame);
+        if (pictures && pictures->error()) {
+            engine::console::error("melorix: " + *pictures->error());
+            return 1;
+        }
         // After the summary: the picture is of the run's end and no part of it.
         if (!screenshot.empty()) {
             if (const auto error =

@@ -85,11 +85,13 @@ void addLevelReport(RunSummary& summary, const RunRecorder& recorder);
 // scripted clicks, and the autoplay bot's input when it plays, are injected before their frames. A
 // click whose button is not there stops the run before that frame (see RunSummary::missedClick).
 // `summaries` add fields after the scene's own (the services' state, say). With `autoplay` the bot
-// of autoplay.h plays, its input injected before each frame.
+// of autoplay.h plays, its input injected before each frame. `afterFrame`, when given, sees the
+// engine after every frame (the screenshot series draws it).
 RunSummary runHeadless(engine::Engine& engine, const RunOptions& options,
                        const std::vector<ScriptedClick>& clicks = {},
                        const std::vector<SummaryProvider>& summaries = {},
-                       const std::optional<AutoplaySettings>& autoplay = std::nullopt);
+                       const std::optional<AutoplaySettings>& autoplay = std::nullopt,
+                       const std::function<void(engine::Engine&)>& afterFrame = {});
 
 // The whole command line: parses argv, runs, prints, and returns the process exit code
 // (0 success, 2 bad options or a scripted click with no button to click or after the run's last

@@ -1,6 +1,6 @@
 #pragma once
-// A mutex for locks that many threads take for a few dozen nanoseconds (the console's, the
-// dispatcher's queue): where the C library offers it, a thread that finds it taken spins a
+// A mutex for locks that threads take for a few dozen nanoseconds (the console's, for a sink
+// whose calls it serializes): where the C library offers it, a thread that finds it taken spins a
 // short, bounded while before it sleeps, so a hand-over usually costs no trip through the
 // kernel. Elsewhere it is std::mutex. Meets the standard Lockable requirements.
 

@@ -28,6 +28,8 @@
 #include "scenes/level_clips.h"
 #include "scenes/level_dialogs.h"
 #include "scenes/level_minigames.h"
+#include "scenes/level_motion.h"
+#include "scenes/level_motion_follower.h"
 
 namespace melorix::scenes {
 namespace {
@@ -64,7 +66,25 @@ Layers collisionLayers(Engine& e) {
     return layers;
 }
 
-// The flash where a ball meets a segment; the ball paints it with the segment's colour.
+// Particles that fly out, or, for a player who asked for less motion, appear and fade in place.
+void holdStill(engine::ParticleSystem& particles, const LevelMotion& motion) {
+    if (!motion.stillParticles)
+        return;
+    particles.speedMin = 0.0f;
+    particles.speedMax = 0.0f;
+    particles.gravity = 0.0f;
+}
+
+// The win bursts: they fly out to either side and fall, or hold still.
+void winBurstMotion(engine::ParticleSystem& burst, const LevelMotion& motion) {
+    burst.speedMin = 1.5f;
+    burst.speedMax = 4.0f;
+    burst.gravity = engine::ParticleSystem{}.gravity;
+    holdStill(burst, motion);
+}
+
+// The flash where a ball meets a segment; the ball paints it with the segment's colour. Its
+// sparks fly or hold still as the player's motion choice says when the flash is made.
 engine::Template ringHitTemplate() {
     return [](Object& root) {
         kit::sprite(root, {.shape = SpriteShape::Circle, .size = {0.8f, 0.8f}, .order = 4});
@@ -78,6 +98,7 @@ engine::Template ringHitTemplate() {
         burst.gravity = 0.0f;
         burst.startColor = {1.0f, 1.0f, 1.0f, 0.9f};
         burst.playOnStart = true;
+        holdStill(burst, playerMotion());
         root.add<RingVfx>();
         kit::animator(root, ringHitLook());
     };
@@ -101,7 +122,8 @@ engine::Template segmentTemplate(int layer) {
         arc.width = kSegmentBand;
         arc.gapDegrees = kSegmentGapDeg;
         // Unscaled: the dialogs hide and show the ring while the game is paused behind them.
-        kit::animator(root, segmentLook(), engine::Animator::UpdateMode::Unscaled);
+        kit::animator(root, segmentLook(playerMotion().ringPace),
+                      engine::Animator::UpdateMode::Unscaled);
     };
 }
 
@@ -284,6 +306,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     e.camera().orthographicSize = 5.0f;
     e.camera().background = {0.04f, 0.04f, 0.08f, 1.0f};
     const Layers layers = collisionLayers(e);
+    const LevelMotion motion = playerMotion();
 
     Object& sound = e.create("sound_manager");
     sound.add<AudioManeger>().sounds = standardSounds();
@@ -299,10 +322,10 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     // plays the step clip; both sit at the world origin.
     Object& ringParent = e.create("ring_parent");
     auto& turning = ringParent.add<MainRing_Controler>();
-    kit::animator(ringParent, ringTurns());
+    kit::animator(ringParent, ringTurns(motion.ringPace));
     Object& ringObject = e.create("main_ring", &ringParent);
     auto& ring = ringObject.add<Main_Ring>();
-    kit::animator(ringObject, ringStep());
+    kit::animator(ringObject, ringStep(motion.ringPace));
 
     Object& paths = e.create("path_maneger");
     auto& pathDisplay = paths.add<BallPathManeger>();
@@ -337,12 +360,11 @@ void buildLevel(Engine& e, const LevelSettings& row) {
         auto& burst = side.add<engine::ParticleSystem>();
         burst.burstCount = 60;
         burst.lifetime = 1.4f;
-        burst.speedMin = 1.5f;
-        burst.speedMax = 4.0f;
         burst.sizeMin = 0.06f;
         burst.sizeMax = 0.16f;
         burst.startColor = row.accent;
         burst.endColor = {1.0f, 0.9f, 0.4f, 0.0f};
+        winBurstMotion(burst, motion);
         (x > 0 ? vfx.win_vfx_R : vfx.win_vfx_L) = engine::ObjectRef(&side);
     }
 
@@ -356,7 +378,8 @@ void buildLevel(Engine& e, const LevelSettings& row) {
                   -1);
     ui::bindClick(hud.right, engine::Ref<MainRing_Controler>(turning), &MainRing_Controler::rotate,
                   1);
-    const DialogLayer dialogs = buildDialogLayer(hud.canvas, gm, row, leaderboardController(e));
+    const DialogLayer dialogs =
+        buildDialogLayer(hud.canvas, gm, row, leaderboardController(e), motion.dialogPace);
     buildMinigames(e, row, bg, gm);
 
     gm.mainRing = engine::ObjectRef(&ringObject);
@@ -375,6 +398,16 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     gm.btn_R = engine::ObjectRef(&hud.right.object());
     gm.bg_Controler_script = engine::Ref<Bg_Controler>(bg);
     vfx.gm_Maneger_script = engine::Ref<Gm_Maneger>(gm);
+
+    // A motion choice changed in a settings panel reaches the ring, the dialogs and the bursts.
+    auto& follower = gmObject.add<MotionFollower>();
+    follower.applied = motion;
+    follower.animators = {{ringParent.get<engine::Animator>(), &ringTurns},
+                          {ringObject.get<engine::Animator>(), &ringStep},
+                          {dialogs.dialog_blur.get<engine::Animator>(), &dialogController, true}};
+    for (const char* side : {"win_vfx_L", "win_vfx_R"})
+        follower.bursts.push_back(vfxObject.findChild(side)->get<engine::ParticleSystem>());
+    follower.burstMotion = &winBurstMotion;
 
     auto& relay = dialogs.dialog_blur.add<Dialog>();
     relay.vfxManeger_script = engine::Ref<VfxManeger>(vfx);

@@ -14,23 +14,28 @@ using engine::TriggerPolicy;
 
 }  // namespace
 
-ControllerPtr ringTurns() {
-    return kit::turner({90.0f, 120.0f, 72.0f, 60.0f}, kTurnSeconds, Ease::OutCubic);
+ControllerPtr ringTurns(float pace) {
+    return kit::turner({90.0f, 120.0f, 72.0f, 60.0f}, kTurnSeconds * pace, Ease::OutCubic);
 }
 
-ControllerPtr ringStep() {
-    const float b = kStepBuildSeconds;
-    const auto step = clip("step", kStepSeconds)
+ControllerPtr ringStep(float pace) {
+    const float b = kStepBuildSeconds * pace;
+    const float length = kStepSeconds * pace;
+    // The ring shrinks to this scale and springs back; a shorter clip shrinks less.
+    const float shrunk = 1.0f - (1.0f - kStepShrink) * pace;
+    // The background and the ring's new segments come just before and after the build moment.
+    const float lead = 0.1f * pace;
+    const auto step = clip("step", length)
                           .event(0.0f, "set_scaling_bool", 1)
                           .ease(Ease::In)
-                          .scale("", 1.0f, 0.82f, Span{0.0f, b})
-                          .event(b - 0.1f, "set_bg_img_and_Colors_ring")
+                          .scale("", 1.0f, shrunk, Span{0.0f, b})
+                          .event(b - lead, "set_bg_img_and_Colors_ring")
                           .event(b, "Create_Ring")
-                          .event(b + 0.05f, "start_path_create")
-                          .event(b + 0.1f, "chenge_stete_can_ball_Create")
+                          .event(b + lead * 0.5f, "start_path_create")
+                          .event(b + lead, "chenge_stete_can_ball_Create")
                           .ease(Ease::OutCubic)
-                          .scale("", 0.82f, 1.0f, Span{b, kStepSeconds - 0.05f})
-                          .event(kStepSeconds, "set_scaling_bool", 0);
+                          .scale("", shrunk, 1.0f, Span{b, length - lead * 0.5f})
+                          .event(length, "set_scaling_bool", 0);
     return controller()
         .state("Idle")
         .state("Step", step)
@@ -38,13 +43,13 @@ ControllerPtr ringStep() {
         .onAny("mainRingTriggerAnim", "Step");
 }
 
-ControllerPtr segmentLook() {
+ControllerPtr segmentLook(float pace) {
     return controller()
         .state("Shown")
-        .state("Hiding", clip("hiden", 0.2f).ease(Ease::In).scale("", 1.0f, 0.0f))
+        .state("Hiding", clip("hiden", 0.2f * pace).ease(Ease::In).scale("", 1.0f, 0.0f))
         .then("Hidden")
         .state("Hidden", clip("hidden", 0.1f).scale("", 0.0f, 0.0f))
-        .state("Showing", clip("view", 0.3f).ease(Ease::OutCubic).scale("", 0.0f, 1.0f))
+        .state("Showing", clip("view", 0.3f * pace).ease(Ease::OutCubic).scale("", 0.0f, 1.0f))
         .then("Shown")
         .on("hiden", "Shown", "Hiding")
         .on("hiden", "Showing", "Hiding")

@@ -29,6 +29,8 @@ namespace names = level_buttons;
 constexpr float kBackdropAlpha = 0.72f;
 constexpr float kShowSeconds = 0.35f;
 constexpr float kHideSeconds = 0.25f;
+constexpr float kScorePulseSeconds = 0.22f;
+constexpr float kScorePulseEvery = 0.36f;  // a pulse starts at most this often: under 3 a second
 constexpr Vec2 kPanelPlace{0.0f, 60.0f};
 constexpr Vec2 kSlide{0.0f, -420.0f};
 constexpr Color kText{0.95f, 0.96f, 1.0f, 1.0f};
@@ -53,59 +55,70 @@ bool parks(const std::string& panel) {
     return panel == kParkedPanel;
 }
 
-ClipBuilder showClip(const std::string& name, const std::string& panel, float length) {
+// The dialogs' timing: the game's, or shortened for a player who asked for less motion. Every
+// moment of a dialog's clip is at(t) of the game's; the countdown's seconds are not.
+struct Slides {
+    float pace = 1.0f;
+    float at(float seconds) const { return seconds * pace; }
+    float show() const { return at(kShowSeconds); }
+    float hide() const { return at(kHideSeconds); }
+};
+
+ClipBuilder showClip(const Slides& s, const std::string& name, const std::string& panel,
+                     float length) {
     ClipBuilder c = clip(name, length);
     if (!parks(panel))
         c.active(panel, 0.0f, true);
     return c.ease(Ease::Out)
-        .fade("", 0.0f, kBackdropAlpha, Span{0.0f, kShowSeconds})
+        .fade("", 0.0f, kBackdropAlpha, Span{0.0f, s.show()})
         .ease(Ease::OutCubic)
-        .move(panel, kPanelPlace + kSlide, kPanelPlace, Span{0.0f, kShowSeconds});
+        .move(panel, kPanelPlace + kSlide, kPanelPlace, Span{0.0f, s.show()});
 }
-ClipBuilder hideClip(const std::string& name, const std::string& panel, float length) {
+ClipBuilder hideClip(const Slides& s, const std::string& name, const std::string& panel,
+                     float length) {
     // A parked panel slides out a frame sooner and then jumps to its parking place.
-    const float slide = parks(panel) ? kHideSeconds - 0.02f : kHideSeconds;
+    const float slide = parks(panel) ? s.hide() - s.at(0.02f) : s.hide();
     ClipBuilder c = clip(name, length)
                         .ease(Ease::In)
-                        .fade("", kBackdropAlpha, 0.0f, Span{0.0f, kHideSeconds})
+                        .fade("", kBackdropAlpha, 0.0f, Span{0.0f, s.hide()})
                         .move(panel, kPanelPlace, kPanelPlace + kSlide, Span{0.0f, slide});
     if (parks(panel))
-        return c.move(panel, kPanelPlace + kSlide, kParked, Span{slide, kHideSeconds});
-    return c.active(panel, kHideSeconds, false);
+        return c.move(panel, kPanelPlace + kSlide, kParked, Span{slide, s.hide()});
+    return c.active(panel, s.hide(), false);
 }
 
 // A game-over dialog's show clip: the shared results come with it; the ring hides once the
 // player has seen the miss; the best-record variant drops the crown with its sounds.
-ClipBuilder gameOverShow(const std::string& trigger, const std::string& panel, bool record,
-                         bool winEffect) {
-    auto c = showClip(trigger, panel, record ? 1.4f : 0.8f)
-                 .move("Results", kResultsPlace + kSlide, kResultsPlace, Span{0.0f, kShowSeconds})
+ClipBuilder gameOverShow(const Slides& s, const std::string& trigger, const std::string& panel,
+                         bool record, bool winEffect) {
+    auto c = showClip(s, trigger, panel, s.at(record ? 1.4f : 0.8f))
+                 .move("Results", kResultsPlace + kSlide, kResultsPlace, Span{0.0f, s.show()})
                  .active("Results", 0.0f, true)
-                 .event(0.5f, "viewd_Rings_and_Paths", 0)
-                 .event(0.45f, "gain_sound");
+                 .event(s.at(0.5f), "viewd_Rings_and_Paths", 0)
+                 .event(s.at(0.45f), "gain_sound");
     if (winEffect)
-        c.event(0.3f, "runWinEfect");
+        c.event(s.at(0.3f), "runWinEfect");
     if (record) {
         c.active("Results/Crown", 0.0f, false)
-            .active("Results/Crown", 0.5f, true)
-            .event(0.5f, "playCrownRotate_sound")
+            .active("Results/Crown", s.at(0.5f), true)
+            .event(s.at(0.5f), "playCrownRotate_sound")
             .ease(Ease::In)
-            .move("Results/Crown", {0.0f, 260.0f}, {0.0f, 0.0f}, Span{0.5f, 0.9f})
-            .rotate("Results/Crown", 0.0f, 720.0f, Span{0.5f, 0.9f})
-            .event(0.9f, "playCrownCollision_sound")
+            .move("Results/Crown", {0.0f, 260.0f}, {0.0f, 0.0f}, Span{s.at(0.5f), s.at(0.9f)})
+            .rotate("Results/Crown", 0.0f, 720.0f, Span{s.at(0.5f), s.at(0.9f)})
+            .event(s.at(0.9f), "playCrownCollision_sound")
             .ease(Ease::OutCubic)
-            .scale("Results/Crown", 1.5f, 1.0f, Span{0.9f, 1.2f})
-            .event(1.0f, "newRecord_Sound");
+            .scale("Results/Crown", 1.5f, 1.0f, Span{s.at(0.9f), s.at(1.2f)})
+            .event(s.at(1.0f), "newRecord_Sound");
     } else {
         c.active("Results/Crown", 0.0f, false);
     }
     return c;
 }
-ClipBuilder gameOverHide(const std::string& trigger, const std::string& panel) {
-    return hideClip(trigger, panel, kHideSeconds)
-        .move("Results", kResultsPlace, kResultsPlace + kSlide, Span{0.0f, kHideSeconds})
-        .active("Results", kHideSeconds, false)
-        .event(kHideSeconds, "viewd_Rings_and_Paths", 1);
+ClipBuilder gameOverHide(const Slides& s, const std::string& trigger, const std::string& panel) {
+    return hideClip(s, trigger, panel, s.hide())
+        .move("Results", kResultsPlace, kResultsPlace + kSlide, Span{0.0f, s.hide()})
+        .active("Results", s.hide(), false)
+        .event(s.hide(), "viewd_Rings_and_Paths", 1);
 }
 
 // One layer per dialog: Off, then a state per trigger, each entered from any state.
@@ -145,22 +158,22 @@ ClipBuilder countDownThenResume(ClipBuilder c, float from) {
 
 // The pause dialog's closing: the panel leaves, the ring comes back under a lighter backdrop,
 // the countdown, then the run resumes.
-ClipBuilder pauseClosing() {
-    ClipBuilder c = clip("hiden pause", kHideSeconds + 3.0f);
+ClipBuilder pauseClosing(const Slides& s) {
+    ClipBuilder c = clip("hiden pause", s.hide() + 3.0f);
     c.ease(Ease::In)
-        .fade("", kBackdropAlpha, kCountDownBackdrop, Span{0.0f, kHideSeconds})
-        .move("PausePanel", kPanelPlace, kPanelPlace + kSlide, Span{0.0f, kHideSeconds})
-        .active("PausePanel", kHideSeconds, false)
-        .event(kHideSeconds, "viewd_Rings_and_Paths", 1);
-    return countDownThenResume(std::move(c), kHideSeconds);
+        .fade("", kBackdropAlpha, kCountDownBackdrop, Span{0.0f, s.hide()})
+        .move("PausePanel", kPanelPlace, kPanelPlace + kSlide, Span{0.0f, s.hide()})
+        .active("PausePanel", s.hide(), false)
+        .event(s.hide(), "viewd_Rings_and_Paths", 1);
+    return countDownThenResume(std::move(c), s.hide());
 }
 
 // A continued run: the lose dialog's own closing hides it and brings the ring back; the same
 // countdown follows once it is gone, its backdrop lightening as the dialog's goes.
-ClipBuilder continueCountDown() {
-    ClipBuilder c = clip(kResumeCountDown, kHideSeconds + 3.0f);
-    c.ease(Ease::In).fade("", kBackdropAlpha, kCountDownBackdrop, Span{0.0f, kHideSeconds});
-    return countDownThenResume(std::move(c), kHideSeconds);
+ClipBuilder continueCountDown(const Slides& s) {
+    ClipBuilder c = clip(kResumeCountDown, s.hide() + 3.0f);
+    c.ease(Ease::In).fade("", kBackdropAlpha, kCountDownBackdrop, Span{0.0f, s.hide()});
+    return countDownThenResume(std::move(c), s.hide());
 }
 
 ui::Button& toggle(ui::Button& button, std::string name) {
@@ -207,29 +220,30 @@ void settingsButton(Object& panel, std::string_view name, Vec2 panelSize, Gm_Man
 
 }  // namespace
 
-std::shared_ptr<const engine::AnimatorController> dialogController() {
+std::shared_ptr<const engine::AnimatorController> dialogController(float pace) {
+    const Slides s{pace};
     engine::ControllerBuilder c = engine::controller();
-    addLayer(
-        c, "start",
-        {{"view start", showClip("view start", "StartPanel", 0.6f).event(0.0f, "startStep", 1)},
-         {"hiden start", hideClip("hiden start", "StartPanel", kHideSeconds)
-                             .event(0.0f, "viewd_Rings_and_Paths", 1)}});
+    addLayer(c, "start",
+             {{"view start",
+               showClip(s, "view start", "StartPanel", s.at(0.6f)).event(0.0f, "startStep", 1)},
+              {"hiden start", hideClip(s, "hiden start", "StartPanel", s.hide())
+                                  .event(0.0f, "viewd_Rings_and_Paths", 1)}});
     addLayer(c, "guide",
-             {{"view guide", showClip("view guide", "GuidePanel", kShowSeconds)},
-              {"hiden guide", hideClip("hiden guide", "GuidePanel", kHideSeconds)}});
+             {{"view guide", showClip(s, "view guide", "GuidePanel", s.show())},
+              {"hiden guide", hideClip(s, "hiden guide", "GuidePanel", s.hide())}});
     addLayer(c, "settings",
-             {{"click setting btn", showClip("click setting btn", "SettingsPanel", kShowSeconds)},
+             {{"click setting btn", showClip(s, "click setting btn", "SettingsPanel", s.show())},
               {"back click setting btn",
-               hideClip("back click setting btn", "SettingsPanel", kHideSeconds)}});
+               hideClip(s, "back click setting btn", "SettingsPanel", s.hide())}});
     addLayer(
         c, "pause",
-        {{"view pause", showClip("view pause", "PausePanel", kShowSeconds)
+        {{"view pause", showClip(s, "view pause", "PausePanel", s.show())
                             .event(0.0f, "viewd_Rings_and_Paths", 0)},
-         {"hiden pause", pauseClosing()},
-         {kResumeCountDown, continueCountDown()},
-         {"hiden pause and restart", hideClip("hiden pause and restart", "PausePanel", kHideSeconds)
-                                         .event(kHideSeconds, "viewd_Rings_and_Paths", 1)},
-         {"hiden pause and quit", hideClip("hiden pause and quit", "PausePanel", kHideSeconds)}});
+         {"hiden pause", pauseClosing(s)},
+         {kResumeCountDown, continueCountDown(s)},
+         {"hiden pause and restart", hideClip(s, "hiden pause and restart", "PausePanel", s.hide())
+                                         .event(s.hide(), "viewd_Rings_and_Paths", 1)},
+         {"hiden pause and quit", hideClip(s, "hiden pause and quit", "PausePanel", s.hide())}});
     for (const auto& [base, panel, winEffect] :
          {std::tuple{"lose", "LoseButtons", false}, std::tuple{"win", "WinPanel", true},
           std::tuple{"next", "NextPanel", true}}) {
@@ -238,34 +252,40 @@ std::shared_ptr<const engine::AnimatorController> dialogController() {
         const std::string record = " best record";
         c.layer(base).state("Off");
         for (const auto& [trigger, clipOf] :
-             {std::pair{view, gameOverShow(view, panel, false, winEffect)},
-              std::pair{view + record, gameOverShow(view + record, panel, true, winEffect)},
-              std::pair{hide, gameOverHide(hide, panel)},
-              std::pair{hide + record, gameOverHide(hide + record, panel)}}) {
+             {std::pair{view, gameOverShow(s, view, panel, false, winEffect)},
+              std::pair{view + record, gameOverShow(s, view + record, panel, true, winEffect)},
+              std::pair{hide, gameOverHide(s, hide, panel)},
+              std::pair{hide + record, gameOverHide(s, hide + record, panel)}}) {
             c.state(trigger, clipOf).onAny(trigger, trigger);
         }
         if (std::string_view(base) == "next") {
-            c.state(kLeaveForNextLevel, hideClip(kLeaveForNextLevel, panel, kHideSeconds + 0.05f)
-                                            .active("Results", kHideSeconds, false)
-                                            .event(kHideSeconds + 0.05f, "nextLevel"))
+            c.state(kLeaveForNextLevel,
+                    hideClip(s, kLeaveForNextLevel, panel, s.hide() + s.at(0.05f))
+                        .active("Results", s.hide(), false)
+                        .event(s.hide() + s.at(0.05f), "nextLevel"))
                 .onAny(kLeaveForNextLevel, kLeaveForNextLevel);
         }
     }
+    // The score pulse grows the score and settles it, then holds still until the next pulse may
+    // start, so that it pulses at most three times a second however fast the catches come: a
+    // catch during a pulse is kept (one, however many come) and pulses when the hold ends.
     c.layer("score")
         .state("Still")
         .state("add score",
-               clip("add score", 0.22f).ease(Ease::Out).scale("ScoreGroup/score_txt", 1.3f, 1.0f))
+               clip("add score", kScorePulseEvery)
+                   .ease(Ease::Out)
+                   .scale("ScoreGroup/score_txt", 1.3f, 1.0f, Span{0.0f, kScorePulseSeconds}))
         .then("Still")
-        .onAny("add score", "add score");
+        .on("add score", "Still", "add score");
     return c;
 }
 
 DialogLayer buildDialogLayer(Object& canvas, Gm_Maneger& gm, const LevelSettings& row,
-                             UIController& leaderboard) {
+                             UIController& leaderboard, float dialogPace) {
     Object& layer =
         kit::image(canvas, "dialog_blur", "", kit::fill(), {0.02f, 0.02f, 0.07f, 0.0f}).object();
     engine::Animator& animator =
-        kit::animator(layer, dialogController(), engine::Animator::UpdateMode::Unscaled);
+        kit::animator(layer, dialogController(dialogPace), engine::Animator::UpdateMode::Unscaled);
     const Color accent = row.accent;
     const Color plain = kPlain;
     const Vec2 wide{620.0f, 130.0f};

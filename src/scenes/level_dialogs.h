@@ -18,9 +18,11 @@
 //   next's own button: "hiden next level", the next dialog's closing that ends with nextLevel.
 //          The plain "hiden next" (fired when the player restarts from the next dialog) only
 //          hides, so that a restart never leaves the level.
-//   score  "add score" pulses the score.
+//   score  "add score" pulses the score, at most once every 0.36 s (a catch during a pulse
+//          pulses once when the pulse has held its 0.36 s).
 // Game-over and pause dialogs hide the ring and lanes (viewd_Rings_and_Paths 0) and their
-// closings show them again (1). Every trigger is taken from any state, so none is left pending.
+// closings show them again (1). Every dialog trigger is taken from any state, so none is left
+// pending; "add score" waits for the running pulse.
 // The lose dialog "LoseButtons" is never inactive: hidden, it is parked below the screen, so
 // that the continue button's path finds it before the dialog shows.
 
@@ -43,7 +45,9 @@ inline constexpr const char* kLeaveForNextLevel = "hiden next level";
 // Trigger the level controller fires to resume a continued run after a countdown.
 inline constexpr const char* kResumeCountDown = "resume countdown";
 
-std::shared_ptr<const engine::AnimatorController> dialogController();
+// `pace` multiplies the lengths of the slides and fades (LevelMotion::dialogPace), never the
+// countdown's seconds or the score pulse's.
+std::shared_ptr<const engine::AnimatorController> dialogController(float pace = 1.0f);
 
 // What the builder wires into the level controller and the relay.
 struct DialogLayer {
@@ -61,6 +65,6 @@ struct DialogLayer {
 // Builds the layer under `canvas` with its buttons bound to the level controller; the ranking
 // buttons open the leaderboard through `leaderboard`.
 DialogLayer buildDialogLayer(engine::Object& canvas, Gm_Maneger& gm, const LevelSettings& row,
-                             UIController& leaderboard);
+                             UIController& leaderboard, float dialogPace = 1.0f);
 
 }  // namespace melorix::scenes

@@ -3,14 +3,17 @@
 // console on the channel of its level, and becomes a log record that may be shipped to the
 // remote log index. Safe to call from any thread.
 //
-// What a call costs its caller: the logger's one lock is the console's lock. The console line,
-// the append to the buffer and the decision to ship are made under it in one go, so the buffer
-// holds the records in the order of the console lines, and a call takes one lock. The device,
-// the user and the levels shipped at once are read once per configuration (they are cached
-// until Savings::Generation() moves); a buffered record keeps only its text, level and time
-// beside a shared reference to that configuration, and is completed with every field when it
-// is shipped. The buffer is a ring whose texts keep their storage, so a call with the buffer
-// full frees and allocates nothing.
+// What a call costs its caller: no lock shared with other callers. Each thread stages its
+// records in an area of its own, under a lock only that thread takes for its calls. A record's
+// number is taken as its console line is written (in the line's place, engine::console::
+// writeThen), so the buffer, the merge of the areas by number, holds the records in the order
+// of the console lines. The flush decisions are made once per record, in number order, by one
+// ledger that a call consults only when it may flush (an error-class record is held) or when
+// its area needs emptying of what the cap dropped. The device, the user and the levels shipped
+// at once are read once per configuration (they are cached until Savings::Generation() moves);
+// a buffered record keeps only its text, level and time beside a shared reference to that
+// configuration, and is completed with every field when it is shipped. The areas are rings
+// whose texts keep their storage, so a call with its ring grown frees and allocates nothing.
 
 #include <chrono>
 #include <cstddef>

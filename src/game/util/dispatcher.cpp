@@ -104,7 +104,7 @@ constexpr std::size_t kInitialCapacity = 8;
 }  // namespace
 
 Dispatcher* Dispatcher::_instance = nullptr;
-alignas(64) engine::AdaptiveMutex Dispatcher::_lock;
+alignas(64) std::mutex Dispatcher::_lock;
 alignas(64) std::vector<Dispatcher::Action> Dispatcher::_backlog;
 alignas(64) std::atomic<bool> Dispatcher::_queued{false};
 alignas(64) std::vector<Dispatcher::Action> Dispatcher::_actions;

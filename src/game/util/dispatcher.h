@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/adaptive_mutex.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 
@@ -69,7 +68,10 @@ class Dispatcher : public engine::Component {
     // from the flag the main thread reads every frame and the batch it runs, so a batch being
     // run does not pull the posters' lines back and forth.
     static Dispatcher* _instance;
-    alignas(64) static engine::AdaptiveMutex _lock;
+    // A plain std::mutex: a poster that finds it taken sleeps at once. Over several runs on a
+    // loaded machine it gave more posts per second at 8 threads than glibc's adaptive mutex,
+    // whose spinning waiters take the time slices the lock's holder needs.
+    alignas(64) static std::mutex _lock;
     alignas(64) static std::vector<Action> _backlog;
     alignas(64) static std::atomic<bool> _queued;
     alignas(64) static std::vector<Action> _actions;

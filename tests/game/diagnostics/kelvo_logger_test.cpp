@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -532,6 +535,155 @@ TEST_F(KelvoLoggerThreads, ASinkThatThrowsOnOneLineStallsNoOtherCaller) {
     const auto buffered = bufferedMessages();
     EXPECT_EQ(buffered, written);
     EXPECT_EQ(buffered.size(), static_cast<std::size_t>(kThreads * kEach * 9 / 10));
+}
+
+// The buffer rules applied one console line at a time, as a single caller would see them: a
+// model of what many threads logging at once must come to.
+struct BufferModel {
+    std::set<int> listed;
+    std::vector<std::pair<int, std::string>> buffer;  // level, console text
+    std::vector<std::string> shipped;
+
+    void log(int level, const std::string& text) {
+        buffer.emplace_back(level, text);
+        if (buffer.size() > KelvoLogger::kBufferCapacity)
+            buffer.erase(buffer.begin());
+        if (listed.contains(level)) {
+            shipped.push_back(text);
+            return;
+        }
+        const bool error = std::any_of(buffer.begin(), buffer.end(),
+                                       [](const auto& record) { return record.first <= 20; });
+        if (error) {
+            for (const auto& record : buffer)
+                shipped.push_back(record.second);
+            buffer.clear();
+        }
+    }
+};
+
+int levelOfChannel(Channel channel) {
+    switch (channel) {
+        case Channel::Error:
+            return 20;
+        case Channel::Warning:
+            return 30;
+        case Channel::Plain:
+            break;
+    }
+    return 50;
+}
+
+struct ConcurrentRulesCase {
+    const char* name;
+    std::optional<std::string> levels;
+    std::set<int> listed;
+
+    friend std::ostream& operator<<(std::ostream& out, const ConcurrentRulesCase& row) {
+        return out << row.name;
+    }
+};
+
+class KelvoLoggerRulesThreads : public LoggerTest,
+                                public ::testing::WithParamInterface<ConcurrentRulesCase> {};
+
+// Threads log debug lines, warnings and now and then an error, enough for the cap to drop
+// records: whatever the interleaving, what was shipped and what is left in the buffer are what
+// the rules give when applied to the console lines in their order. (Few shipments, so that the
+// shipping queue drops none.)
+TEST_P(KelvoLoggerRulesThreads, ShipAndKeepWhatTheRulesGiveForTheConsoleOrder) {
+    start(GetParam().levels);
+    ConsoleCapture console;
+    constexpr int kThreads = 4;
+    constexpr int kEach = 700;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string message = "t" + std::to_string(t) + "." + std::to_string(i);
+                if ((i + 37 * t) % 300 == 0) {
+                    KelvoLogger::ErrorLog(message);
+                } else if (i % 5 == 0) {
+                    KelvoLogger::WarningLog(message);
+                } else {
+                    KelvoLogger::DebugLog(message);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    const auto buffered = bufferedMessages();
+    shipping.settle();
+
+    BufferModel model{GetParam().listed, {}, {}};
+    int records = 0;
+    for (const auto& line : console.lines()) {
+        if (!line.text.starts_with(kTag))
+            continue;  // the shipper's lines and the cap's count of dropped records
+
+        ASSERT_EQ(line.text.substr(kTag.size(), 1), "t") << line.text;
+        model.log(levelOfChannel(line.channel), line.text);
+        ++records;
+    }
+    ASSERT_EQ(records, kThreads * kEach);
+    EXPECT_EQ(buffered, [&] {
+        std::vector<std::string> texts;
+        for (const auto& record : model.buffer)
+            texts.push_back(record.second);
+        return texts;
+    }());
+    // Shipments run side by side, so only what was shipped is compared, not its order.
+    std::vector<std::string> shipped = shipping.client->messages();
+    std::sort(shipped.begin(), shipped.end());
+    std::sort(model.shipped.begin(), model.shipped.end());
+    std::vector<std::string> missing;
+    std::set_difference(model.shipped.begin(), model.shipped.end(), shipped.begin(), shipped.end(),
+                        std::back_inserter(missing));
+    std::vector<std::string> extra;
+    std::set_difference(shipped.begin(), shipped.end(), model.shipped.begin(), model.shipped.end(),
+                        std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << missing.size() << " not shipped, first " << missing.front();
+    EXPECT_TRUE(extra.empty()) << extra.size() << " shipped too often, first " << extra.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KelvoLoggerRulesThreads,
+                         ::testing::Values(ConcurrentRulesCase{"NothingListed", std::nullopt, {}},
+                                           ConcurrentRulesCase{"ErrorsListed", "19,20", {19, 20}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// With a sink that takes calls from many threads at once (nothing orders the lines), every
+// record is still buffered once, each thread's in the order it logged them.
+TEST_F(KelvoLoggerThreads, ACallersRecordsKeepTheirOrderWhenNothingOrdersTheLines) {
+    start(std::nullopt);
+    std::atomic<int> lines{0};
+    engine::console::Sink previous = engine::console::setSink(
+        [&](Channel, std::string_view) { lines.fetch_add(1, std::memory_order_relaxed); },
+        engine::console::Calls::Concurrent);
+    constexpr int kThreads = 4;
+    constexpr int kEach = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                KelvoLogger::DebugLog(std::to_string(t) + "." + std::to_string(i));
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    engine::console::setSink(std::move(previous));
+
+    const auto buffered = bufferedMessages();
+    EXPECT_EQ(lines.load(), kThreads * kEach);
+    ASSERT_EQ(buffered.size(), static_cast<std::size_t>(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& message : buffered) {
+        const std::string body = message.substr(kTag.size());
+        const auto dot = body.find('.');
+        const int thread = std::stoi(body.substr(0, dot));
+        ASSERT_EQ(std::stoi(body.substr(dot + 1)), next[thread]) << message;
+        ++next[thread];
+    }
 }
 
 }  // namespace
