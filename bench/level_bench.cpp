@@ -3,6 +3,10 @@
 // frame is timed on its own: "median_us" and "p99_us" are the frames' median and 99th
 // percentile, since a level's frames are uneven (step changes, dialogs, spawns).
 //
+// BM_LevelFrameExtraBalls is the Rock frame with N more balls in flight above the ring (kept
+// there, so that they never end the run): its frames beside those of N = 0 give the cost of a
+// ball, the counter "per_ball_us" the median frame's growth per ball over N = 0 in this run.
+//
 // BM_KeyToTurnFrames measures the input latency in frames: in a level the bot plays, a Right key
 // is pressed whenever the ring is at rest and may turn, and the frames are counted from the
 // frame that reads the key to the first frame whose ring angle moved ("max_frames" and
@@ -32,6 +36,7 @@
 #include "engine/paths.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
+#include "game/gameplay/ball_creter.h"
 
 #include "game/gameplay/main_ring_controler.h"
 #include "scenes/level.h"
@@ -126,6 +131,79 @@ void BM_LevelFrameAutoplay(benchmark::State& state) {
     timeFrames(state, [&] { level.frame(); });
 }
 BENCHMARK(BM_LevelFrameAutoplay)->Arg(2)->Arg(9)->Iterations(20000);
+
+// Keeps `count` extra balls from the level's spawner falling between its height and the ring's
+// top: a ball that falls below the band starts again at the top, and one that went (a step
+// change fades the balls out) is replaced.
+class ExtraBalls {
+  public:
+    ExtraBalls(engine::Engine& e, int count) : engine_(e), balls_(static_cast<std::size_t>(count)) {
+        engine::Object* spawner = e.find("ball_creater");
+        spawner_ = spawner != nullptr ? spawner->get<melorix::BallCreter>() : nullptr;
+    }
+    void keepInFlight() {
+        if (spawner_ == nullptr)
+            return;
+        for (std::size_t i = 0; i < balls_.size(); ++i) {
+            engine::Object* ball = balls_[i].get();
+            const float x = -1.2f + 0.6f * static_cast<float>(i % 5);
+            if (ball == nullptr || ball->destroyRequested()) {
+                ball =
+                    &engine_.instantiate(spawner_->ball_template, {x, kTop}, &spawner_->object());
+                balls_[i] = engine::ObjectRef(ball);
+            } else if (ball->worldPosition().y < kBottom) {
+                ball->worldPosition({x, kTop});
+            }
+        }
+    }
+
+  private:
+    static constexpr float kTop = 4.3f;
+    static constexpr float kBottom = 2.6f;
+    engine::Engine& engine_;
+    melorix::BallCreter* spawner_ = nullptr;
+    std::vector<engine::ObjectRef> balls_;
+};
+
+double medianFrameMicros(LevelRun& level, ExtraBalls& extra, int frames) {
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        extra.keepInFlight();
+        level.frame();
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(micros.begin(), micros.end());
+    return micros[micros.size() / 2];
+}
+
+void BM_LevelFrameExtraBalls(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    // The peer: the same level with none, in this run.
+    LevelRun bare(2);
+    ExtraBalls none(bare.run.engine, 0);
+    const double peer = medianFrameMicros(bare, none, 2000);
+
+    LevelRun level(2);
+    ExtraBalls extra(level.run.engine, count);
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        extra.keepInFlight();
+        level.frame();
+        const auto end = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    setCounters(state, micros);
+    state.counters["peer_median_us"] = peer;
+    if (count > 0)
+        state.counters["per_ball_us"] = (state.counters["median_us"] - peer) / count;
+}
+BENCHMARK(BM_LevelFrameExtraBalls)->Arg(0)->Arg(10)->Arg(40)->Iterations(5000);
 
 void BM_KeyToTurnFrames(benchmark::State& state) {
     LevelRun level(static_cast<int>(state.range(0)));

@@ -1,11 +1,13 @@
 // The cost of one fixed physics step with 50 dynamic sensors moved by their transforms, beside
 // the same step with the sensors at rest (its peer: the difference is the cost of carrying
-// bodies to moved objects and of the contacts that follows).
+// bodies to moved objects and of the contacts that follows), and beside the same 50 sensors in a
+// bare Box2D world moved the same way (its peer: the difference is the engine's own share).
 //
 // And a whole headless frame of an empty scene, beside the same frame with one resting body (its
 // peer: the difference is what running Box2D's step costs a scene that has nothing for it).
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <vector>
 
@@ -47,6 +49,43 @@ void BM_PhysicsStep50Sensors(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSensors);
 }
 
+// The sensors of makeSensors as bare Box2D bodies, moved and stepped as the engine does.
+void BM_BareBox2DStep50(benchmark::State& state) {
+    b2World world({0.0f, -9.81f});
+    std::vector<b2Body*> bodies;
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.isSensor = true;
+    fixture.density = 1.0f;
+    for (int i = 0; i < kSensors; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = {static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) * 0.8f};
+        def.allowSleep = false;
+        def.gravityScale = 0.0f;
+        b2Body* body = world.CreateBody(&def);
+        body->CreateFixture(&fixture);
+        bodies.push_back(body);
+    }
+    const auto step = [&] {
+        world.Step(static_cast<float>(engine::Time::kFixedStepSeconds), 8, 3);
+    };
+    step();
+    for (auto _ : state) {
+        for (b2Body* body : bodies) {
+            b2Vec2 p = body->GetPosition();
+            p.x += 0.3f;
+            if (p.x > 5.0f)
+                p.x -= 10.0f;
+            body->SetTransform(p, body->GetAngle());
+        }
+        step();
+    }
+    state.SetItemsProcessed(state.iterations() * kSensors);
+}
+
 void BM_PhysicsStep50RestingSensors(benchmark::State& state) {
     engine::Engine e;
     makeSensors(e);
@@ -82,4 +121,5 @@ void BM_OneBodySceneFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptySceneFrame);
 BENCHMARK(BM_OneBodySceneFrame);
 BENCHMARK(BM_PhysicsStep50Sensors);
+BENCHMARK(BM_BareBox2DStep50);
 BENCHMARK(BM_PhysicsStep50RestingSensors);

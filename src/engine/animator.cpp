@@ -202,6 +202,11 @@ bool Animator::mayContinue() const {
 void Animator::update() {
     if (!mayContinue())
         return;
+    // Every layer idle and no trigger waiting: the update would change nothing.
+    if (pendingTriggers_.empty() &&
+        std::all_of(layers_.begin(), layers_.end(), [](const auto& l) { return l.idle; })) {
+        return;
+    }
     const auto keep = controller_;  // an event may replace the controller
     if (!keep) {
         pendingTriggers_.clear();
@@ -211,6 +216,7 @@ void Animator::update() {
     const Time& time = engine().time();
     const float frame = updateMode == UpdateMode::Scaled ? time.deltaTime : time.unscaledDeltaTime;
     const double seconds = static_cast<double>(frame) * nonNegative(speed);
+    appliedInUpdate_ = false;
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         if (!advance(i, seconds))
             return;
@@ -221,6 +227,7 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
     const AnimatorState* state = stateOf(layerIndex);
     if (state == nullptr || !state->clip) {
         layers_[layerIndex].fresh = false;
+        layers_[layerIndex].idle = true;
         return true;
     }
     const std::shared_ptr<const AnimationClip> clip = state->clip;
@@ -235,6 +242,14 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
     double to = from + seconds * nonNegative(state->speed);
     if (!loops(*clip))
         to = std::min(to, length);
+    // A clip that ended at an earlier update holds the pose it applied then: nothing is due, and
+    // its tracks are applied again only over an earlier layer of this update, which may have
+    // driven the same properties.
+    if (!includeStart && !loops(*clip) && from >= length && playback.clip == clip &&
+        !appliedInUpdate_) {
+        playback.idle = true;
+        return true;
+    }
     playback.time = to;
 
     if (includeStart || playback.clip != clip) {
@@ -247,6 +262,7 @@ bool Animator::advance(std::size_t layerIndex, double seconds) {
     ClipBinding binding = std::move(playback.binding);
     const double local = loops(*clip) ? std::fmod(to, length) : to;
     binding.apply(static_cast<float>(local));
+    appliedInUpdate_ = true;
     if (!mayContinue())
         return false;
     if (layers_.size() <= layerIndex || layers_[layerIndex].entry != entry)

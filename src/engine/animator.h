@@ -20,7 +20,10 @@
 //      interval includes time 0, so an event at 0 fires once on entry; a looping clip fires its
 //      events again on each loop, several loops in one update included (up to 100), in time order;
 //   3. when a non-looping clip reaches its end, holds its last pose, or enters the state's
-//      onClipEnd state if it names one.
+//      onClipEnd state if it names one. A held pose is applied once, when the clip ends; later
+//      updates leave its properties alone (game code may change them meanwhile), unless an
+//      earlier layer applied its tracks in the same update, over which the held pose is laid
+//      again so that the later layer still wins.
 // Entering a state (trigger, clip end or play()) restarts its clip from time 0.
 //
 // Events call operations on the animator's own object (Object::sendMessage). An event may set
@@ -153,6 +156,7 @@ class Animator : public Component {
         std::size_t state = kNoState;
         double time = 0.0;
         bool fresh = true;        // not updated since it entered the state
+        bool idle = false;        // nothing to do until it enters a state: no clip, or a pose held
         std::uint64_t entry = 0;  // which entry this is, to notice state changes made by events
         std::shared_ptr<const AnimationClip> clip{};  // the clip `binding` was made for
         ClipBinding binding{};
@@ -180,6 +184,7 @@ class Animator : public Component {
     std::vector<const AnimationClip*> checkedClips_;  // clips reportTypos has looked at
     std::uint64_t entries_ = 0;
     bool registered_ = false;
+    bool appliedInUpdate_ = false;  // a layer applied its tracks in the running update
 };
 
 // Updates every active animator; the engine calls it once per frame.

@@ -73,6 +73,8 @@ struct Affine2 {
                 m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
     }
 
+    friend bool operator==(const Affine2&, const Affine2&) = default;
+
     Affine2 inverse() const {
         const float det = a * d - b * c;
         if (det == 0.0f)

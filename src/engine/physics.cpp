@@ -263,6 +263,14 @@ void Rigidbody2D::fixedRotation(bool value) {
         link_.body->SetFixedRotation(value);
 }
 
+void Rigidbody2D::childColliders(bool value) {
+    if (value == childColliders_)
+        return;
+    childColliders_ = value;
+    if (world_ != nullptr)
+        world_->carriersChanged();
+}
+
 void Rigidbody2D::onEnable() {
     if (world_ == nullptr)
         world_ = &engine().physics().sceneFor(object());

@@ -6,7 +6,9 @@
 // Box2D makes contacts only when one of the two bodies is dynamic, and a pair of sleeping bodies
 // never updates its contacts. A body moved by its transform that must touch something is
 // therefore Dynamic (gravity scale 0 if it should not fall), and sleeping is off by default: a
-// sleeping sensor teleported through another passes it unnoticed.
+// sleeping sensor teleported through another passes it unnoticed. A Kinematic body at rest sleeps
+// whatever its setting (see Rigidbody2D): it only ever touches dynamic bodies, and those stay
+// awake unless allowed to sleep.
 //
 // The engine has a default world; a PhysicsWorldRoot on an object gives its subtree a world of
 // its own (own units per metre and gravity, shared layers). Every world steps on the same fixed
@@ -173,6 +175,28 @@ enum class BodyType { Dynamic, Kinematic, Static };
 
 // The body of its object's colliders: moved by velocity and gravity, and carried along when game
 // code moves the object's transform.
+//
+// A Kinematic body with neither velocity nor spin sleeps, so that Box2D's step skips it; it
+// still meets every awake dynamic body, and moving its object carries it as before. (A dynamic
+// body allowed to sleep that sleeps is met once it wakes: two sleeping bodies never touch.)
+//
+// A body may carry its descendants' colliders too (childColliders): a collider on an object below
+// it, with no Rigidbody2D on its own object or on any object between, becomes a set of fixtures
+// of this body, laid out where the collider's object sits in the body object's frame. Moving or
+// turning the body's object then moves one Box2D body, however many colliders it carries; moving
+// a carried collider's object within the body's frame (or rescaling it) re-lays that collider's
+// fixtures where they are, as a change of size does. Off by default: each collider below keeps
+// a static body of its own.
+//
+// A Kinematic body may follow its object by velocity (followByVelocity): when game code has moved
+// the object since the last step, the body gets the velocity and spin that bring it to the
+// object's pose over the coming step, and Box2D moves it there, sweeping its fixtures' boxes in
+// the broad-phase instead of re-inserting each of them; it rests, asleep, in the steps its object
+// keeps still (a dynamic body touching it wakes it). Contacts found at the start of a step see such
+// a body where the step before left it, one step behind its object. A jump too far for one step
+// (more than kMaxFollowMetres or kMaxFollowDegrees) is made at once, as by a body that does not
+// follow by velocity. While it follows, the velocity asked for in game code is replaced by the
+// drive's. Off by default.
 class Rigidbody2D : public Component {
   public:
     Rigidbody2D() = default;
@@ -195,6 +219,15 @@ class Rigidbody2D : public Component {
     // it is on is ignored. Game code may still turn the object's transform.
     bool fixedRotation() const { return fixedRotation_; }
     void fixedRotation(bool value);
+    // Whether the body carries the colliders of its descendants (see above); off by default.
+    bool childColliders() const { return childColliders_; }
+    void childColliders(bool value);
+    // Whether a Kinematic body follows its moved object by velocity (see above); off by default.
+    bool followByVelocity() const { return followByVelocity_; }
+    void followByVelocity(bool value) { followByVelocity_ = value; }
+
+    static constexpr float kMaxFollowMetres = 1.0f;    // in Box2D's metres per step
+    static constexpr float kMaxFollowDegrees = 45.0f;  // per step
 
   protected:
     void onEnable() override;
@@ -210,13 +243,17 @@ class Rigidbody2D : public Component {
     float gravityScale_ = 1.0f;
     bool allowSleep_ = false;
     bool fixedRotation_ = false;
+    bool childColliders_ = false;
+    bool followByVelocity_ = false;
+    bool driven_ = false;  // the last step drove the body to its object by velocity
     detail::PhysicsScene* world_ = nullptr;  // the world it joined when enabled, if any
     detail::BodyLink link_;
 };
 
 // A shape on its object, scaled by the object's world scale. A trigger (sensor) passes through
 // other colliders and reports the ones entering it through onTriggerEnter on both objects.
-// Without a Rigidbody2D on the same object the collider has a static body of its own.
+// Without a Rigidbody2D on the same object (or above it, on a body that carries its descendants'
+// colliders) the collider has a static body of its own.
 //
 // A change of size, offset or world scale (a pulsing parent, say) resizes the shape in place, so
 // a pair that keeps overlapping through it reports no second enter; one that is pulled apart and
@@ -285,8 +322,16 @@ class Collider2D : public Component {
     // The carrier found at the world's body generation carrierGeneration_ (see PhysicsScene).
     Rigidbody2D* carrier_ = nullptr;
     std::uint64_t carrierGeneration_ = 0;
+    std::uint64_t carrierHierarchy_ = 0;  // the engine's hierarchy version at that look-up
     detail::BodyLink own_;  // the static body used while no Rigidbody2D carries the collider
     Vec2 builtScale_{};
+    Affine2 builtFrame_{};  // the collider's local units in its body's frame, at the last build
+    // An arc's pieces as last laid out from its angles (Box2D units, through layFrame_): each
+    // piece's vertices, then its centroid, layCounts_ holding the vertex counts. A change of frame
+    // alone (a scale clip) re-places these; empty when they cannot be (a speck among them).
+    std::vector<Vec2> layPoints_;
+    std::vector<int> layCounts_;
+    Affine2 layFrame_{};
     bool dirty_ = true;        // changed so that the fixtures must be made anew (trigger flag)
     bool shapeDirty_ = false;  // size or offset changed: the fixtures are resized where they are
 };
@@ -313,15 +358,21 @@ class BoxCollider2D : public Collider2D {
 // object's local units, scaled by its world scale like the other shapes (a stretched object
 // makes an elliptic band).
 //
-// Box2D has no concave shapes, so the band is laid as convex pieces of at most
-// kMaxPieceDegrees each, one fixture apiece on the one body; they report as one collider. A
-// piece smaller than Box2D can hold (an edge under 4 of its linear slops, 2 cm of its units: a
-// band of no sweep or no thickness, an object scaled to nothing) becomes a square of that size
-// on the piece's middle. A change of any field resizes the pieces in place (a change of sweep
-// may add or drop pieces): a pair that keeps overlapping through it reports no second enter.
+// Box2D has no concave shapes, so the band is laid as convex pieces, one fixture apiece on the
+// one body; they report as one collider. Its outer edge is a chain of chords of at most
+// kMaxPieceDegrees each; a piece spans up to kChordsPerPiece of them and closes with one chord
+// of the inner edge, which therefore reaches into the hole by up to
+// inner radius × (1 − cos(kChordsPerPiece × kMaxPieceDegrees / 2)), 9.4 % of it. Fewer pieces
+// make a turning ring cheaper to carry; what comes from outside meets the same outer edge. When
+// any chord is smaller than Box2D can hold (an edge under 4 of its linear slops, 2 cm of its
+// units: a band of no sweep or no thickness, an object scaled to nothing) the pieces are one
+// chord each, and each too small becomes a square of that size on its middle. A change of any field
+// resizes the pieces in place (a change of sweep may add or drop pieces): a pair that keeps
+// overlapping through it reports no second enter.
 class ArcCollider2D : public Collider2D {
   public:
     static constexpr float kMaxPieceDegrees = 10.0f;
+    static constexpr int kChordsPerPiece = 5;  // 6 outer corners and 2 inner: Box2D's 8 at most
 
     explicit ArcCollider2D(float radius = 1.0f, float thickness = 0.2f, float startDegrees = 0.0f,
                            float sweepDegrees = 90.0f)

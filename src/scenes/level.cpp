@@ -319,11 +319,14 @@ void buildLevel(Engine& e, const LevelSettings& row) {
                  .order = -10});
 
     // The ring: its parent turns (MainRing_Controler and the turn clips), the ring itself
-    // plays the step clip; both sit at the world origin.
+    // plays the step clip; both sit at the world origin. The ring is one kinematic body that
+    // carries its segments' colliders, so a turn moves one body.
     Object& ringParent = e.create("ring_parent");
     auto& turning = ringParent.add<MainRing_Controler>();
     kit::animator(ringParent, ringTurns(motion.ringPace));
     Object& ringObject = e.create("main_ring", &ringParent);
+    auto& ringBody = ringObject.add<engine::Rigidbody2D>(engine::BodyType::Kinematic);
+    ringBody.childColliders(true);
     auto& ring = ringObject.add<Main_Ring>();
     kit::animator(ringObject, ringStep(motion.ringPace));
 

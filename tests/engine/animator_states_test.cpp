@@ -210,6 +210,34 @@ INSTANTIATE_TEST_SUITE_P(Animator, ClipEnd,
                                          ClipEndCase{"NamesNoSuchState", "nowhere", "intro"}),
                          [](const auto& test) { return test.param.name; });
 
+// A held pose is laid once: game code may move the object afterwards and it stays moved, while
+// over an earlier layer that still plays the same property the held later layer keeps winning.
+TEST(ClipEndHeld, AHeldPoseIsAppliedOnceUnlessAnEarlierLayerPlaysUnderIt) {
+    for (const bool earlierLayerPlays : {false, true}) {
+        SCOPED_TRACE(earlierLayerPlays ? "an earlier layer plays" : "alone");
+        Engine e;
+        Object& o = e.create("o");
+        AnimatorController c;
+        if (earlierLayerPlays) {
+            c.layers.push_back(
+                {.name = "under",
+                 .states = {{.name = "slide", .clip = clip(10, false, {slideX(0, 10)})}}});
+        }
+        c.layers.push_back(
+            {.name = "held",
+             .states = {{.name = "intro",
+                         .clip = clip(0.05f, false,
+                                      {{.property = TrackProperty::Position,
+                                        .keys = {{0, Vec2{0, 0}}, {0.05f, Vec2{20, 0}}}}})}}});
+        o.add<Animator>(std::make_shared<const AnimatorController>(c));
+        steps(e, 4);
+        EXPECT_FLOAT_EQ(o.localPosition().x, 20.0f);
+        o.localPosition({-3, 0});
+        steps(e, 3);
+        EXPECT_FLOAT_EQ(o.localPosition().x, earlierLayerPlays ? 20.0f : -3.0f);
+    }
+}
+
 // --- time ----------------------------------------------------------------------------------
 
 struct ModeCase {
