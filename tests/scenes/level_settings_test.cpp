@@ -192,9 +192,16 @@ TEST(LevelTuning, RowsAreValidAndRampFromRockToMetal) {
             EXPECT_GT(last, 0.5f) << row.name << " step " << step;
         }
         EXPECT_GT(row.firstSeconds[0] - row.minerSeconds[0], 0.5f) << row.name;
-        if (i == 0)
+        // Against the last easier level with a ring of as many segments: a ring of more
+        // segments asks more presses per ball, so its speeds start lower again.
+        const LevelSettings* before = nullptr;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (rows[j].num_rings == row.num_rings)
+                before = &rows[j];
+        }
+        if (before == nullptr)
             continue;
-        const LevelSettings& easier = rows[i - 1];
+        const LevelSettings& easier = *before;
         for (std::size_t s = 0; s < 6; ++s) {
             EXPECT_GE(row.speeds[s].min, easier.speeds[s].min) << row.name << " step " << s + 1;
             EXPECT_LE(row.firstSeconds[s], easier.firstSeconds[s]) << row.name;
