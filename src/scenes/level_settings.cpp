@@ -1,5 +1,7 @@
 #include "scenes/level_settings.h"
 
+#include "scenes/palette.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,17 +9,17 @@ namespace melorix::scenes {
 namespace {
 
 using engine::Color;
-namespace oi = okabe_ito;
+namespace rc = ring_colours;
 
 // Four-colour sets (rings of three and four: a ring of three has a fourth segment from step 4
-// on). Each set's pairs stay apart under every simulation (see the header); the sets differ so
-// that a level's backgrounds change the ring's look. color5 is never drawn; it repeats color1.
+// on). Any two ring colours stay apart (see palette.h); the sets differ so that a level's
+// backgrounds change the ring's look. color5 is never drawn; it repeats color1.
 std::array<std::vector<Color>, 5> fourColours(int first) {
     const std::vector<Color> sets[] = {
-        {oi::kSkyBlue, oi::kYellow, oi::kBlue, oi::kVermillion},
-        {oi::kSkyBlue, oi::kYellow, oi::kVermillion, oi::kReddishPurple},
-        {oi::kBluishGreen, oi::kYellow, oi::kVermillion, oi::kReddishPurple},
-        {oi::kOrange, oi::kSkyBlue, oi::kBlue, oi::kVermillion},
+        {rc::kSkyBlue, rc::kYellow, rc::kViolet, rc::kVermillion},
+        {rc::kSkyBlue, rc::kYellow, rc::kVermillion, rc::kPink},
+        {rc::kTeal, rc::kYellow, rc::kVermillion, rc::kPink},
+        {rc::kTeal, rc::kSkyBlue, rc::kViolet, rc::kVermillion},
     };
     std::array<std::vector<Color>, 5> out;
     for (int i = 0; i < 4; ++i)
@@ -27,19 +29,16 @@ std::array<std::vector<Color>, 5> fourColours(int first) {
 }
 
 std::array<std::vector<Color>, 5> fiveColours() {
-    const std::vector<Color> a{oi::kSkyBlue, oi::kYellow, oi::kBlue, oi::kVermillion,
-                               oi::kReddishPurple};
-    const std::vector<Color> b{oi::kBluishGreen, oi::kYellow, oi::kBlue, oi::kVermillion,
-                               oi::kReddishPurple};
-    const std::vector<Color> c{oi::kSkyBlue, oi::kBluishGreen, oi::kYellow, oi::kVermillion,
-                               oi::kReddishPurple};
+    const std::vector<Color> a{rc::kSkyBlue, rc::kYellow, rc::kViolet, rc::kVermillion, rc::kPink};
+    const std::vector<Color> b{rc::kTeal, rc::kYellow, rc::kViolet, rc::kVermillion, rc::kPink};
+    const std::vector<Color> c{rc::kSkyBlue, rc::kTeal, rc::kYellow, rc::kVermillion, rc::kPink};
     return {a, b, c, a, a};
 }
 
-// The only six Okabe–Ito colours that stay apart under all three simulations.
+// All six ring colours.
 std::array<std::vector<Color>, 5> sixColours() {
-    const std::vector<Color> six{oi::kSkyBlue, oi::kBluishGreen, oi::kYellow,
-                                 oi::kBlue,    oi::kVermillion,  oi::kReddishPurple};
+    const std::vector<Color> six{rc::kSkyBlue, rc::kTeal,       rc::kYellow,
+                                 rc::kViolet,  rc::kVermillion, rc::kPink};
     return {six, six, six, six, six};
 }
 
