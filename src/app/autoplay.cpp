@@ -247,7 +247,50 @@ float turnAngle(const std::string& trigger) {
 }  // namespace
 
 Autoplay::Autoplay(AutoplaySettings settings)
-    : settings_(std::move(settings)), minigames_(settings_.reactionSeconds) {}
+    : settings_(std::move(settings)),
+      minigames_(settings_.reactionSeconds),
+      personRandom_(settings_.person.seed ^ 0x706572736f6eull) {}
+
+double Autoplay::drawReaction() {
+    if (!settings_.person.enabled)
+        return settings_.reactionSeconds;
+    const auto spread = static_cast<float>(settings_.person.reactionSpread);
+    return settings_.reactionSeconds * personRandom_.range(1.0f - spread, 1.0f + spread);
+}
+
+engine::Color Autoplay::readColour(Seen& seen, const engine::Color& actual, double now) {
+    if (!settings_.person.enabled)
+        return actual;
+    if (!seen.readYet) {
+        seen.readYet = true;
+        if (personRandom_.value() < static_cast<float>(settings_.person.misreadRate)) {
+            // Taken for another colour of the ring until a second look, a reaction later.
+            std::vector<engine::Color> others;
+            for (const SegmentView& segment : view_.segments) {
+                const bool known = std::any_of(others.begin(), others.end(), [&](const auto& c) {
+                    return sameHue(c, segment.color);
+                });
+                if (!known && !sameHue(segment.color, actual))
+                    others.push_back(segment.color);
+            }
+            if (!others.empty()) {
+                const int pick = personRandom_.range(0, static_cast<int>(others.size()));
+                seen.misreadAs = others[static_cast<std::size_t>(pick)];
+                seen.misreadUntil = now + std::max(seen.reaction, 0.2);
+            }
+        }
+    }
+    return now < seen.misreadUntil ? seen.misreadAs : actual;
+}
+
+void Autoplay::tapBurst(double now, engine::FrameInput& input) {
+    if (now + 1e-9 < burstNext_)
+        return;
+    input.keysDown.push_back(burstKey_);
+    --burstLeft_;
+    burstNext_ = now + settings_.person.tapSeconds;
+    ++turnPresses_;
+}
 
 melorix::Gm_Maneger* Autoplay::controller(const engine::Engine& engine) {
     melorix::Gm_Maneger* found = controller_.get();
@@ -396,6 +439,7 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
     const float expected = ring->radius * ringObject.worldScale().x;
     std::vector<BallView>& balls = balls_;
     balls.clear();
+    answered_.clear();
     for (engine::Object* object : ballObjects(engine)) {
         const auto* ball = object->get<melorix::Ball>();
         const auto* sprite = object->get<engine::SpriteRenderer>();
@@ -405,13 +449,16 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
         const engine::Vec2 p = object->worldPosition();
         if (p.y < centre.y - 2.0f * std::abs(expected))
             continue;
-        const auto [it, fresh] = seen_.try_emplace(object, Seen{engine::ObjectRef(object), now});
-        if (now - it->second.since < settings_.reactionSeconds)
+        auto it = seen_.find(object);
+        if (it == seen_.end())
+            it = seen_.emplace(object, Seen{engine::ObjectRef(object), now, drawReaction()}).first;
+        if (now - it->second.since < it->second.reaction)
             continue;
         const auto* collider = object->get<engine::CircleCollider2D>();
         const float radius =
             collider != nullptr ? collider->radius() * std::abs(object->worldScale().x) : 0.0f;
         balls.push_back({p.x - centre.x, p.y - centre.y, ball->spd, sprite->color, radius});
+        answered_.push_back(&it->second);
     }
     // A turn runs while the turner is away from its resting state or has a press pending.
     const auto& layer = animator->controller()->layers.front();
@@ -423,6 +470,14 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
     const bool pending = sub != nullptr && (animator->triggerPending(sub->animationLeft) ||
                                             animator->triggerPending(sub->animationRight));
     const bool running = pending || animator->currentState() != rest;
+    if (burstLeft_ > 0) {
+        // A person's burst goes on whether the ring is turning or not.
+        if (controller->can_tuch_to_rotate && gm.gm_runing)
+            tapBurst(now, input);
+        else
+            burstLeft_ = 0;
+        return;
+    }
     if (running) {
         turning_ = true;
         return;
@@ -467,12 +522,23 @@ void Autoplay::turn(const engine::Engine& engine, engine::FrameInput& input) {
         return;
     view.radius = total / static_cast<float>(view.segments.size());
     view.turnDegrees = turnAngle(sub->animationLeft);
+    for (std::size_t i = 0; i < balls.size(); ++i)
+        balls[i].color = readColour(*answered_[i], balls[i].color, now);
     const int presses = planTurns(view, balls, planner_);
     if (presses == 0)
         return;
-    input.keysDown.push_back(presses > 0 ? engine::Key::Left : engine::Key::Right);
-    pressTime_ = now;
+    const engine::Key key = presses > 0 ? engine::Key::Left : engine::Key::Right;
+    input.keysDown.push_back(key);
     ++turnPresses_;
+    // A turn clip's length is measured from a single press to the ring's rest.
+    pressTime_.reset();
+    if (settings_.person.enabled && std::abs(presses) > 1) {
+        burstKey_ = key;
+        burstLeft_ = std::abs(presses) - 1;
+        burstNext_ = now + settings_.person.tapSeconds;
+    } else {
+        pressTime_ = now;
+    }
 }
 
 }  // namespace app

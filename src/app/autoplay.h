@@ -28,6 +28,15 @@
 // Presses: one per turn clip. The bot presses only while the ring's parent animator is at rest
 // with no turn pending, so a press always starts a clip and is never queued behind one.
 //
+// The person model (AutoplaySettings::person) plays less kindly, as a person does: each ball's
+// reaction time is drawn about the set one; now and then a ball's colour is first read as
+// another of the ring's colours and only read right on a second look, a reaction time later;
+// and a plan's presses are tapped in one burst, a tap interval apart, without waiting for the
+// ring to come to rest and without looking again until the burst is done (the ring's animator
+// keeps a press made during a turn and turns again when the turn ends). Its draws come from
+// its own generator (engine::Random, seeded with the run's seed), so that the game's own draws
+// stay those of the seed.
+//
 // Between runs: while the minigame a restart chose is under way, the bot plays it
 // (MinigameAutoplay) and leaves the ring and the dialogs alone.
 
@@ -42,6 +51,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/random.h"
 
 namespace melorix {
 class Gm_Maneger;
@@ -114,9 +124,23 @@ struct AutoplayButtons {
     std::string resume = "resume btn";
 };
 
+// What a person does that the reaction time alone does not model.
+struct PersonSettings {
+    bool enabled = false;
+    // Each ball's reaction is the reaction time times a factor drawn from 1 ± this.
+    double reactionSpread = 0.3;
+    // The chance that a ball's colour is first read as another colour of the ring.
+    double misreadRate = 0.08;
+    // Seconds between two taps of a burst (about seven taps a second, a quick person's rate).
+    double tapSeconds = 0.15;
+    // Seeds the person's own draws (the run's seed).
+    std::uint64_t seed = 1;
+};
+
 struct AutoplaySettings {
     // How long a newly seen ball goes unanswered; 0 is the perfect player.
     double reactionSeconds = 0.0;
+    PersonSettings person;
     AutoplayButtons buttons;
     // Frames (unscaled) a dialog is left on screen before its button is pressed, so that its
     // showing animation has brought the button to its place.
@@ -143,8 +167,20 @@ class Autoplay {
   private:
     struct Seen {
         engine::ObjectRef ball;
-        double since = 0.0;  // game time it was first seen
+        double since = 0.0;     // game time it was first seen
+        double reaction = 0.0;  // how long it goes unanswered
+        // The person model: until `misreadUntil` (game time) the ball is taken for the colour
+        // `misreadAs` (a draw made once the ball is first answered).
+        bool readYet = false;
+        double misreadUntil = 0.0;
+        engine::Color misreadAs{};
     };
+
+    // The person model: the ball's reaction time and, once it is answered, its first reading.
+    double drawReaction();
+    engine::Color readColour(Seen& seen, const engine::Color& actual, double now);
+    // The person model: makes the burst's next tap when it is due.
+    void tapBurst(double now, engine::FrameInput& input);
 
     void turn(const engine::Engine& engine, engine::FrameInput& input);
     void dialogs(const engine::Engine& engine, engine::FrameInput& input);
@@ -169,6 +205,7 @@ class Autoplay {
     std::uint64_t ballsVersion_ = 0;
     // Kept between frames for their storage.
     std::vector<BallView> balls_;
+    std::vector<Seen*> answered_;  // balls_'s entries in seen_
     RingView view_;
     // The controller's dialog triggers, read as they come.
     DialogWatch dialogWatch_;
@@ -178,6 +215,12 @@ class Autoplay {
     // The game time of the last press, to measure how long a turn clip runs.
     std::optional<double> pressTime_;
     bool turning_ = false;
+    // The person model's generator and its burst under way: taps left, their key and when the
+    // next is due (game time).
+    engine::Random personRandom_;
+    int burstLeft_ = 0;
+    engine::Key burstKey_ = engine::Key::Left;
+    double burstNext_ = 0.0;
     std::int64_t turnPresses_ = 0;
     std::int64_t clicks_ = 0;
     // The menu the bot is in, since which frame it last pressed there, and whether it has

@@ -86,6 +86,19 @@ MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataD
                ->fallthrough();
     ads_->add_option("SWITCH", adsSwitch_, "on or off")->check(CLI::IsMember({"on", "off"}));
 
+    symbols_ = cli.add_subcommand("symbols",
+                                  "Print whether the colours' symbols are drawn; on or off "
+                                  "switches them (the options panel's toggle)")
+                   ->fallthrough();
+    symbols_->add_option("SWITCH", symbolsSwitch_, "on or off")
+        ->check(CLI::IsMember({"on", "off"}));
+    reduceMotion_ = cli.add_subcommand("reduce-motion",
+                                       "Print whether motion is reduced; on or off switches it "
+                                       "(the options panel's toggle)")
+                        ->fallthrough();
+    reduceMotion_->add_option("SWITCH", reduceMotionSwitch_, "on or off")
+        ->check(CLI::IsMember({"on", "off"}));
+
     rewards_ = cli.add_subcommand("rewards",
                                   "Print the daily-reward calendar: first and last access, and "
                                   "each reward's date and claim")
@@ -94,13 +107,15 @@ MaintenanceCommands::MaintenanceCommands(CLI::App& cli, const std::string& dataD
     rewards_->add_flag("--save", rewardsSave_,
                        "Store the calendar as a run would (a new calendar, today's access)");
 
-    for (CLI::App* command : {prefs_, prefsDelete_, levels_, config_, ads_, rewards_}) {
+    for (CLI::App* command :
+         {prefs_, prefsDelete_, levels_, config_, ads_, symbols_, reduceMotion_, rewards_}) {
         command->add_flag("-v,--verbose", verbose_,
                           "Print the debug log lines too (by default only warnings and errors "
                           "reach standard error)");
     }
     cli.footer(
-        "The commands prefs, levels, config, ads and rewards print their answer on standard output "
+        "The commands prefs, levels, config, ads, symbols, reduce-motion and rewards print their "
+        "answer on standard output "
         "and only "
         "warnings and errors on standard error; -v/--verbose adds the debug lines. See melorix "
         "COMMAND --help.");
@@ -112,7 +127,7 @@ std::optional<std::string> MaintenanceCommands::dataDir() const {
 
 std::optional<int> MaintenanceCommands::run(bool verbose) {
     if (!prefs_->parsed() && !levels_->parsed() && !config_->parsed() && !ads_->parsed() &&
-        !rewards_->parsed())
+        !symbols_->parsed() && !reduceMotion_->parsed() && !rewards_->parsed())
         return std::nullopt;
     // Standard output carries the command's answer; the game's warnings and errors go to
     // stderr, its debug lines (the plain channel) only when asked for.
@@ -144,6 +159,16 @@ std::optional<int> MaintenanceCommands::run(bool verbose) {
         return runConfig();
     if (ads_->parsed())
         return runAds();
+    if (symbols_->parsed()) {
+        return runOption(
+            "symbols", symbolsSwitch_, [] { return Savings::ColourSymbols(); },
+            [](bool on) { Savings::ColourSymbols(on); });
+    }
+    if (reduceMotion_->parsed()) {
+        return runOption(
+            "reduce-motion", reduceMotionSwitch_, [] { return Savings::ReduceMotion(); },
+            [](bool on) { Savings::ReduceMotion(on); });
+    }
     if (rewards_->parsed())
         return runRewards();
     return std::nullopt;
@@ -162,6 +187,23 @@ int MaintenanceCommands::runAds() {
             std::printf("ads: %s\n", Savings::ADSEnabled() ? "on" : "off");
             return 0;
         });
+}
+
+int MaintenanceCommands::runOption(const std::string& name, const std::string& change,
+                                   const std::function<bool()>& read,
+                                   const std::function<void(bool)>& write) {
+    const Use use = change.empty() ? Use::Look : Use::Change;
+    return withServices(dataDir(), use, remoteConfig_, clockOffsetDays_, [&](auto&, GameServices&) {
+        if (!change.empty()) {
+            write(change == "on");
+            if (read() != (change == "on")) {
+                engine::console::error("melorix: " + name + ": the switch could not be saved");
+                return 1;
+            }
+        }
+        std::printf("%s: %s\n", name.c_str(), read() ? "on" : "off");
+        return 0;
+    });
 }
 
 int MaintenanceCommands::runPrefs() {

@@ -8,16 +8,21 @@
 //   melorix config                fetches the remote configuration and prints every setting
 //                                 (fails when the fetch failed, after printing what applies)
 //   melorix ads [on|off]          whether ads are shown; on or off switches them
+//   melorix symbols [on|off]      whether the colours' symbols are drawn (default on)
+//   melorix reduce-motion [on|off]
+//                                 whether motion is reduced (default off)
 //   melorix rewards [--json] [--save]
 //                                 the daily-reward calendar as a run would load it today
 //                                 (--clock-offset-days moves today); --save stores it
 //
 // Each prints warnings and errors on stderr; -v/--verbose prints the debug lines too. The
 // commands that change saved state (prefs delete, levels --save, rewards --save, ads on|off,
+// symbols on|off, reduce-motion on|off,
 // and config, which caches what it fetched) wait a few seconds for a game that holds the data
 // folder, then fail.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,6 +47,9 @@ class MaintenanceCommands {
     int runLevels();
     int runConfig();
     int runAds();
+    // Prints a stored player option as "<name>: on|off", after storing `change` when given.
+    int runOption(const std::string& name, const std::string& change,
+                  const std::function<bool()>& read, const std::function<void(bool)>& write);
     int runRewards();
     std::optional<std::string> dataDir() const;  // --data-dir as given, or none
 
@@ -51,6 +59,8 @@ class MaintenanceCommands {
     CLI::App* levels_;
     CLI::App* config_;
     CLI::App* ads_;
+    CLI::App* symbols_;
+    CLI::App* reduceMotion_;
     CLI::App* rewards_;
     const std::string& dataDir_;
     const std::string& remoteConfig_;
@@ -58,6 +68,8 @@ class MaintenanceCommands {
     static constexpr std::int64_t kNoClockOffset = 0;
     std::string deleteKey_;
     std::string adsSwitch_;
+    std::string symbolsSwitch_;
+    std::string reduceMotionSwitch_;
     bool levelsJson_ = false;
     bool levelsSave_ = false;
     bool rewardsJson_ = false;

@@ -347,6 +347,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
                        "one press per turn (implies --autoplay)")
             ->check(wholeNumber<int>())
             ->check(CLI::Range(0, 10'000));
+    bool autoplayPerson = false;
+    cli.add_flag("--autoplay-person", autoplayPerson,
+                 "Autoplay as a less kind person: each ball's reaction varies about "
+                 "--autoplay-reaction, a colour is now and then misread until a second look, and "
+                 "a turn's presses are tapped in one burst (implies --autoplay)");
     std::string remoteConfig;
     cli.add_option("--remote-config", remoteConfig,
                    "Remote configuration: a JSON file or an http(s) URL (default: "
@@ -401,9 +406,10 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         return *code;
     std::optional<Replay> replay;
     if (!replayFile.empty()) {
-        for (const char* setting : {"--seed", "--scene", "--testbed", "--frames", "--click-button",
-                                    "--autoplay", "--autoplay-reaction", "--dev-menu",
-                                    "--clock-offset-days", "--games-offline", "--record"}) {
+        for (const char* setting :
+             {"--seed", "--scene", "--testbed", "--frames", "--click-button", "--autoplay",
+              "--autoplay-reaction", "--autoplay-person", "--dev-menu", "--clock-offset-days",
+              "--games-offline", "--record"}) {
             if (cli.count(setting) > 0) {
                 engine::console::error(std::string("melorix: --replay takes the run's settings "
                                                    "from its file; leave out ") +
@@ -443,9 +449,11 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
     options.dataDir = folder->path();
     constexpr int kFirstLevel = 2;
     std::optional<AutoplaySettings> bot;
-    if (autoplay || reaction->count() > 0) {
+    if (autoplay || autoplayPerson || reaction->count() > 0) {
         bot = AutoplaySettings{};
         bot->reactionSeconds = autoplayReactionMs / 1000.0;
+        bot->person.enabled = autoplayPerson;
+        bot->person.seed = options.seed;
     }
     std::vector<ScriptedClick> clicks;
     for (const auto& c : clickTexts)

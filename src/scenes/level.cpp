@@ -14,6 +14,7 @@
 #include "game/gameplay/ball_creter.h"
 #include "game/gameplay/ball_path_maneger.h"
 #include "game/gameplay/bg_controler.h"
+#include "game/gameplay/colour_symbol.h"
 #include "game/gameplay/dialog.h"
 #include "game/gameplay/gm_maneger.h"
 #include "game/gameplay/main_ring.h"
@@ -30,6 +31,7 @@
 #include "scenes/level_minigames.h"
 #include "scenes/level_motion.h"
 #include "scenes/level_motion_follower.h"
+#include "scenes/palette.h"
 
 namespace melorix::scenes {
 namespace {
@@ -104,6 +106,13 @@ engine::Template ringHitTemplate() {
     };
 }
 
+// The symbol of the colour its parent is painted in, drawn over the parent (see colour_symbol.h).
+void colourSymbol(Object& parent, float size, int order) {
+    Object& mark = parent.engine().create("Symbol", &parent);
+    kit::sprite(mark, {.shape = SpriteShape::Image, .size = {size, size}, .order = order});
+    mark.add<ColourSymbol>().table = ringSymbolTable();
+}
+
 // A segment: an arc sprite and an arc trigger collider on the "segments" layer, which
 // SegmentArc points at the ring's centre from wherever Create_Ring puts the segment (it draws
 // the arc a little short of its share, with a gap between neighbours, and lets the collider
@@ -121,6 +130,9 @@ engine::Template segmentTemplate(int layer) {
         auto& arc = root.add<SegmentArc>();
         arc.width = kSegmentBand;
         arc.gapDegrees = kSegmentGapDeg;
+        // The segment sits at the middle of its arc: its symbol is drawn there, across the band
+        // and over the lane marker.
+        colourSymbol(root, kSegmentBand * 0.85f, 4);
         // Unscaled: the dialogs hide and show the ring while the game is paused behind them.
         kit::animator(root, segmentLook(playerMotion().ringPace),
                       engine::Animator::UpdateMode::Unscaled);
@@ -139,6 +151,7 @@ engine::Template ballTemplate(int layer) {
                               .color = kOutline,
                               .order = 6});
         kit::sprite(root, {.shape = SpriteShape::Circle, .size = {d, d}, .order = 7});
+        colourSymbol(root, d * 0.72f, 8);
         auto& trail = root.add<engine::TrailRenderer>();
         trail.time = 0.22f;
         trail.width = d * 0.8f;
@@ -199,7 +212,7 @@ Bg_Controler& buildBackdrop(Engine& e, const LevelSettings& row) {
         Color tint = row.accent;
         tint.a = picture ? 1.0f : 0.0f;
         if (picture)
-            tint = {0.5f, 0.5f, 0.6f, 1.0f};  // dimmed, so the ring and balls stand out
+            tint = kPictureDim;  // dimmed, so the ring and balls stand out
         ui::Image& image =
             kit::image(holder, "bg " + std::to_string(i),
                        picture ? std::string(row.background) : std::string(), kit::fill(), tint);
@@ -315,7 +328,7 @@ void buildLevel(Engine& e, const LevelSettings& row) {
     kit::sprite(e, "RingShade", {},
                 {.shape = SpriteShape::Circle,
                  .size = Vec2{2.0f, 2.0f} * (kRingRadius + 0.9f),
-                 .color = {0.0f, 0.0f, 0.02f, 0.55f},
+                 .color = kRingShade,
                  .order = -10});
 
     // The ring: its parent turns (MainRing_Controler and the turn clips), the ring itself

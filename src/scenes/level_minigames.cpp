@@ -6,10 +6,12 @@
 #include "engine/physics.h"
 #include "engine/ui.h"
 #include "game/gameplay/bg_controler.h"
+#include "game/gameplay/colour_symbol.h"
 #include "game/gameplay/gm_maneger.h"
 #include "game/minigames/hit_notes.h"
 #include "game/minigames/release_notes.h"
 #include "scenes/kit/elements.h"
+#include "scenes/palette.h"
 
 namespace melorix::scenes {
 namespace {
@@ -33,6 +35,7 @@ constexpr Vec2 kPlatformSize{kPlayArea.x, 44.0f};
 constexpr float kEndLineY = 700.0f;
 constexpr std::int32_t kNotesPerHitRound = 6;
 constexpr std::int32_t kNotesPerReleaseRound = 5;
+constexpr Vec2 kNoteSymbolSize{52.0f, 52.0f};
 
 // A note: its image (tinted by the round), the button that takes the tap, and a round body
 // that never turns. Hit notes bounce off the walls without losing speed (no friction, full
@@ -56,6 +59,12 @@ void noteBody(Object& root, std::string_view tag, float gravityScale, NoteMateri
     auto& collider = root.add<engine::CircleCollider2D>(kNoteSize * 0.5f);
     collider.bounciness(material.bounciness);
     collider.friction(material.friction);
+    // The colour's symbol, in the upper left of the disc where the note's glyph leaves room; a
+    // click on it is the note's.
+    ui::Image& symbol =
+        kit::image(root, "Symbol", "",
+                   kit::centred(Vec2{-0.21f, 0.21f} * kNoteSize, kNoteSymbolSize), Color::clear());
+    symbol.object().add<ColourSymbol>().table = ringSymbolTable();
 }
 
 engine::Template hitNoteTemplate() {

@@ -1,5 +1,7 @@
 #include "scenes/level_settings.h"
 
+#include "scenes/palette.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,17 +9,17 @@ namespace melorix::scenes {
 namespace {
 
 using engine::Color;
-namespace oi = okabe_ito;
+namespace rc = ring_colours;
 
 // Four-colour sets (rings of three and four: a ring of three has a fourth segment from step 4
-// on). Each set's pairs stay apart under every simulation (see the header); the sets differ so
-// that a level's backgrounds change the ring's look. color5 is never drawn; it repeats color1.
+// on). Any two ring colours stay apart (see palette.h); the sets differ so that a level's
+// backgrounds change the ring's look. color5 is never drawn; it repeats color1.
 std::array<std::vector<Color>, 5> fourColours(int first) {
     const std::vector<Color> sets[] = {
-        {oi::kSkyBlue, oi::kYellow, oi::kBlue, oi::kVermillion},
-        {oi::kSkyBlue, oi::kYellow, oi::kVermillion, oi::kReddishPurple},
-        {oi::kBluishGreen, oi::kYellow, oi::kVermillion, oi::kReddishPurple},
-        {oi::kOrange, oi::kSkyBlue, oi::kBlue, oi::kVermillion},
+        {rc::kSkyBlue, rc::kYellow, rc::kViolet, rc::kVermillion},
+        {rc::kSkyBlue, rc::kYellow, rc::kVermillion, rc::kPink},
+        {rc::kTeal, rc::kYellow, rc::kVermillion, rc::kPink},
+        {rc::kTeal, rc::kSkyBlue, rc::kViolet, rc::kVermillion},
     };
     std::array<std::vector<Color>, 5> out;
     for (int i = 0; i < 4; ++i)
@@ -27,28 +29,29 @@ std::array<std::vector<Color>, 5> fourColours(int first) {
 }
 
 std::array<std::vector<Color>, 5> fiveColours() {
-    const std::vector<Color> a{oi::kSkyBlue, oi::kYellow, oi::kBlue, oi::kVermillion,
-                               oi::kReddishPurple};
-    const std::vector<Color> b{oi::kBluishGreen, oi::kYellow, oi::kBlue, oi::kVermillion,
-                               oi::kReddishPurple};
-    const std::vector<Color> c{oi::kSkyBlue, oi::kBluishGreen, oi::kYellow, oi::kVermillion,
-                               oi::kReddishPurple};
+    const std::vector<Color> a{rc::kSkyBlue, rc::kYellow, rc::kViolet, rc::kVermillion, rc::kPink};
+    const std::vector<Color> b{rc::kTeal, rc::kYellow, rc::kViolet, rc::kVermillion, rc::kPink};
+    const std::vector<Color> c{rc::kSkyBlue, rc::kTeal, rc::kYellow, rc::kVermillion, rc::kPink};
     return {a, b, c, a, a};
 }
 
-// The only six Okabe–Ito colours that stay apart under all three simulations.
+// All six ring colours.
 std::array<std::vector<Color>, 5> sixColours() {
-    const std::vector<Color> six{oi::kSkyBlue, oi::kBluishGreen, oi::kYellow,
-                                 oi::kBlue,    oi::kVermillion,  oi::kReddishPurple};
+    const std::vector<Color> six{rc::kSkyBlue, rc::kTeal,       rc::kYellow,
+                                 rc::kViolet,  rc::kVermillion, rc::kPink};
     return {six, six, six, six, six};
 }
 
 // The rows, easiest first. Fields in order: scene, name, turns of steps 1-5 and 6, num_rings,
 // x, nextNumToUnlock, degrees, color_seted length; speeds per step; first waits and their
 // decrements (seconds); numDupClrBall, nominal thresholds of steps 2-6, delta; colour sets,
-// accent, background picture. Speeds rise and waits shrink from Rock to Metal; steps 4-5 add a
-// third lane, so their speeds step back a little. Metal's step 6, the only step 6 ever played, is
-// meant to end in a miss: its balls are the fastest of the game.
+// accent, background picture. Speeds rise and waits shrink from Rock to Metal among rings of
+// as many segments; a ring of more segments asks more presses per ball, so Disco80's speeds start
+// lower than Classical's. Steps 4-5 add a third lane, so step 4 steps back a little, and step 5,
+// the last before the next dialog, spans a wide range of speeds: its fastest balls are the ones a
+// slower player misses, so a slower reaction loses more often rather than always or never.
+// Metal's step 1 is a start a slow player survives a while; its step 6, the only step 6 ever
+// played, is meant to end in a miss: its balls are the fastest of the game.
 std::vector<LevelSettings> makeRows() {
     return {
         {2,
@@ -60,7 +63,7 @@ std::vector<LevelSettings> makeRows() {
          5,
          {0.0f, 45.0f, 45.0f, 23.5f, 23.5f, 9.0f},
          5,
-         {{{1.8f, 2.1f}, {2.0f, 2.3f}, {2.2f, 2.5f}, {2.0f, 2.3f}, {2.2f, 2.5f}, {2.4f, 2.7f}}},
+         {{{1.8f, 2.1f}, {2.0f, 2.3f}, {2.2f, 2.5f}, {2.3f, 2.6f}, {2.5f, 3.0f}, {2.4f, 2.7f}}},
          {1.7f, 1.6f, 1.5f, 1.6f, 1.5f, 1.4f},
          {0.25f, 0.02f, 0.02f, 0.015f, 0.015f, 0.2f},
          2,
@@ -78,7 +81,7 @@ std::vector<LevelSettings> makeRows() {
          4,
          {90.0f, 270.0f, 270.0f, 126.5f, 126.5f, 0.0f},
          4,
-         {{{2.0f, 2.3f}, {2.2f, 2.5f}, {2.4f, 2.7f}, {2.2f, 2.5f}, {2.4f, 2.7f}, {2.6f, 2.9f}}},
+         {{{2.0f, 2.3f}, {2.2f, 2.5f}, {2.4f, 2.7f}, {2.3f, 2.7f}, {2.6f, 3.4f}, {2.6f, 2.9f}}},
          {1.615f, 1.52f, 1.425f, 1.52f, 1.425f, 1.33f},
          {0.237f, 0.019f, 0.019f, 0.014f, 0.014f, 0.19f},
          2,
@@ -96,7 +99,7 @@ std::vector<LevelSettings> makeRows() {
          5,
          {0.0f, 45.0f, 45.0f, 23.5f, 23.5f, 18.0f},
          5,
-         {{{2.2f, 2.5f}, {2.4f, 2.7f}, {2.6f, 2.9f}, {2.4f, 2.7f}, {2.6f, 2.9f}, {2.8f, 3.1f}}},
+         {{{2.2f, 2.5f}, {2.4f, 2.7f}, {2.6f, 2.9f}, {2.4f, 2.7f}, {2.6f, 3.5f}, {2.8f, 3.1f}}},
          {1.53f, 1.44f, 1.35f, 1.44f, 1.35f, 1.26f},
          {0.225f, 0.018f, 0.018f, 0.013f, 0.013f, 0.18f},
          2,
@@ -114,7 +117,7 @@ std::vector<LevelSettings> makeRows() {
          6,
          {18.0f, 54.0f, 54.0f, 41.5f, 41.5f, 30.0f},
          6,
-         {{{2.4f, 2.7f}, {2.6f, 2.9f}, {2.8f, 3.1f}, {2.6f, 2.9f}, {2.8f, 3.1f}, {3.0f, 3.3f}}},
+         {{{2.4f, 2.7f}, {2.6f, 2.9f}, {2.8f, 3.1f}, {2.6f, 2.9f}, {2.8f, 3.6f}, {3.0f, 3.3f}}},
          {1.496f, 1.408f, 1.32f, 1.408f, 1.32f, 1.232f},
          {0.22f, 0.018f, 0.018f, 0.013f, 0.013f, 0.176f},
          2,
@@ -132,7 +135,7 @@ std::vector<LevelSettings> makeRows() {
          7,
          {30.0f, 210.0f, 210.0f, 210.0f, 210.0f, 9.0f},
          7,
-         {{{2.6f, 2.9f}, {2.8f, 3.1f}, {3.0f, 3.3f}, {2.8f, 3.1f}, {3.0f, 3.3f}, {3.2f, 3.5f}}},
+         {{{2.4f, 2.7f}, {2.4f, 2.7f}, {2.6f, 2.9f}, {2.6f, 2.9f}, {2.9f, 3.45f}, {3.2f, 3.5f}}},
          {1.445f, 1.36f, 1.275f, 1.36f, 1.275f, 1.19f},
          {0.212f, 0.017f, 0.017f, 0.013f, 0.013f, 0.17f},
          2,
@@ -150,7 +153,7 @@ std::vector<LevelSettings> makeRows() {
          7,
          {30.0f, 210.0f, 210.0f, 210.0f, 210.0f, 9.0f},
          7,
-         {{{2.8f, 3.1f}, {3.0f, 3.3f}, {3.2f, 3.5f}, {3.0f, 3.3f}, {3.2f, 3.5f}, {3.4f, 3.7f}}},
+         {{{2.5f, 2.8f}, {2.7f, 3.0f}, {2.9f, 3.2f}, {2.8f, 3.1f}, {2.9f, 3.7f}, {3.4f, 3.7f}}},
          {1.394f, 1.312f, 1.23f, 1.312f, 1.23f, 1.148f},
          {0.205f, 0.016f, 0.016f, 0.012f, 0.012f, 0.164f},
          1,
@@ -168,7 +171,7 @@ std::vector<LevelSettings> makeRows() {
          7,
          {30.0f, 210.0f, 210.0f, 210.0f, 210.0f, 9.0f},
          7,
-         {{{3.0f, 3.3f}, {3.2f, 3.5f}, {3.4f, 3.7f}, {3.2f, 3.5f}, {3.4f, 3.7f}, {3.6f, 3.9f}}},
+         {{{2.6f, 2.9f}, {2.8f, 3.1f}, {3.0f, 3.3f}, {3.0f, 3.3f}, {3.3f, 3.7f}, {3.6f, 3.9f}}},
          {1.36f, 1.28f, 1.2f, 1.28f, 1.2f, 1.12f},
          {0.2f, 0.016f, 0.016f, 0.012f, 0.012f, 0.16f},
          1,
@@ -186,7 +189,7 @@ std::vector<LevelSettings> makeRows() {
          4,
          {0.0f, 240.0f, 240.0f, 240.0f, 240.0f, 0.0f},
          4,
-         {{{3.3f, 3.6f}, {3.5f, 3.8f}, {3.7f, 4.0f}, {3.5f, 3.8f}, {3.7f, 4.0f}, {4.0f, 4.6f}}},
+         {{{2.4f, 2.7f}, {3.5f, 3.8f}, {3.7f, 4.0f}, {3.5f, 3.8f}, {3.7f, 4.0f}, {4.0f, 4.6f}}},
          {1.275f, 1.2f, 1.125f, 1.2f, 1.125f, 0.95f},
          {0.188f, 0.015f, 0.015f, 0.011f, 0.011f, 0.15f},
          1,

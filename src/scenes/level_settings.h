@@ -22,10 +22,8 @@
 //   colour can be brought under every lane.
 // - color_seted is one longer than num_rings (the spawner never draws its last entry, so the
 //   balls use every laid-out colour of steps 1-5).
-// - Colour sets come from the Okabe–Ito palette, chosen so that every pair of a set stays at
-//   least kMinColourDistance apart (CIEDE2000) in normal vision and under protan, deutan and
-//   tritan simulation (Machado 2009, severity 1). Four colours reach 20; six Okabe–Ito colours
-//   cannot do better than about 12 under all three simulations, so 12 is the floor.
+// - Colour sets are drawn from the ring's six colours (palette.h): any two of them stay apart for
+//   colour-blind players and from every level's backdrop, and each has its own symbol.
 
 #include <array>
 #include <cstdint>
@@ -36,17 +34,6 @@
 
 namespace melorix::scenes {
 
-// Okabe–Ito colours (sRGB).
-namespace okabe_ito {
-inline constexpr engine::Color kOrange{0xE6 / 255.0f, 0x9F / 255.0f, 0x00 / 255.0f, 1.0f};
-inline constexpr engine::Color kSkyBlue{0x56 / 255.0f, 0xB4 / 255.0f, 0xE9 / 255.0f, 1.0f};
-inline constexpr engine::Color kBluishGreen{0x00 / 255.0f, 0x9E / 255.0f, 0x73 / 255.0f, 1.0f};
-inline constexpr engine::Color kYellow{0xF0 / 255.0f, 0xE4 / 255.0f, 0x42 / 255.0f, 1.0f};
-inline constexpr engine::Color kBlue{0x00 / 255.0f, 0x72 / 255.0f, 0xB2 / 255.0f, 1.0f};
-inline constexpr engine::Color kVermillion{0xD5 / 255.0f, 0x5E / 255.0f, 0x00 / 255.0f, 1.0f};
-inline constexpr engine::Color kReddishPurple{0xCC / 255.0f, 0x79 / 255.0f, 0xA7 / 255.0f, 1.0f};
-}  // namespace okabe_ito
-
 // World geometry shared by the ring, the segment and ball templates and the geometry checks.
 inline constexpr float kRingRadius = 1.6f;      // Main_Ring::radius, world units
 inline constexpr float kSegmentBand = 0.32f;    // the arc band's width, world units
@@ -54,7 +41,6 @@ inline constexpr float kBallRadius = 0.15f;     // the ball's collider and sprit
 inline constexpr float kSegmentGapDeg = 4.0f;   // visual gap between two drawn arcs
 inline constexpr float kBoundaryMargin = 8.0f;  // degrees a lane keeps from an arc's ends
 inline constexpr float kSpawnerY = 4.3f;        // where balls appear (the ring's top is ~1.8)
-inline constexpr double kMinColourDistance = 12.0;
 
 struct SpeedRange {
     float min;

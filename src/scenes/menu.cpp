@@ -18,6 +18,7 @@
 #include "scenes/kit/toggle_label.h"
 #include "scenes/level.h"
 #include "scenes/menu_daily_panel.h"
+#include "scenes/menu_options_panel.h"
 #include "scenes/menu_panels.h"
 #include "scenes/menu_shop_panels.h"
 
@@ -291,8 +292,11 @@ void buildMenu(Engine& e, const MenuOptions& options) {
     const Toggles toggles = buildToggles(canvas, gm);
     if (options.devMenu)
         buildDevButtons(canvas, menu);
+    // Between the store row and the settings row.
+    ui::Button& openOptions = optionsButton(canvas, {540.0f, 440.0f});
     const Panels panels = buildPanels(canvas, menu, gm, gmObject, engine::Ref<Object>(iap),
                                       engine::Ref<Object>(wallet.object()));
+    buildOptionsPanel(canvas, openOptions);
 
     menu.AreYouSureYouWantBuyPanel = engine::Ref<Object>(panels.buy.root);
     menu.DailyRewardPanel = engine::Ref<Object>(panels.daily.root);

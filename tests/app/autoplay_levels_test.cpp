@@ -1,13 +1,11 @@
 // The autoplay bot through the game's real level scenes, headless and seeded: Rock from the
 // start dialog to the next dialog and on into Pop with the carried score, Metal's sixth step
-// played to a miss, the same summary for the same seed, and the tuning of every level for the
-// perfect player and for one with a human's reaction time.
+// played to a miss, the same summary for the same seed, and a run's flows through the pause
+// dialog and a lost focus. The tuning of every level is in autoplay_tuning_test.cpp.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,16 +64,23 @@ TEST(AutoplayLevels, MetalPlaysStepSixUntilAMissWhichIsAWin) {
 }
 
 TEST(AutoplayLevels, TheSameSeedGivesTheSameSummary) {
-    const auto summaryOf = [](std::uint64_t seed) {
-        Session s(2, seed);
-        s.playUntil([] { return false; }, 3000);
-        app::RunSummary summary = app::summarise(s.engine);
-        app::addLevelReport(summary, s.recorder);
-        return summary.toJson();
-    };
-    const std::string first = summaryOf(7);
-    EXPECT_EQ(summaryOf(7), first);
-    EXPECT_NE(first.find("\"triggers\""), std::string::npos) << first;
+    for (const bool person : {false, true}) {
+        SCOPED_TRACE(person ? "person" : "reaction time");
+        const auto summaryOf = [&](std::uint64_t seed) {
+            app::AutoplaySettings settings;
+            settings.reactionSeconds = person ? 0.3 : 0.0;
+            settings.person.enabled = person;
+            settings.person.seed = seed;
+            Session s(2, seed, settings);
+            s.playUntil([] { return false; }, 3000);
+            app::RunSummary summary = app::summarise(s.engine);
+            app::addLevelReport(summary, s.recorder);
+            return summary.toJson();
+        };
+        const std::string first = summaryOf(7);
+        EXPECT_EQ(summaryOf(7), first);
+        EXPECT_NE(first.find("\"triggers\""), std::string::npos) << first;
+    }
 }
 
 // --- run flows through Rock, the player's presses made by hand -------------------------------
@@ -115,55 +120,5 @@ TEST(LevelFlows, AWindowLosingFocusPausesTheRunWithThePauseDialog) {
     idle(s, 60);
     EXPECT_TRUE(s.gm()->ispaused) << "coming back waits for the resume button";
 }
-
-// --- tuning over seeds 1-20 ----------------------------------------------------------------
-
-struct Tuning {
-    int reached = 0;          // seeds whose first run met the goal
-    std::vector<int> scores;  // the first run's score per seed
-    int median() const {
-        std::vector<int> sorted = scores;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    }
-};
-
-// The first run of each seed; `goal` judges it.
-Tuning tune(int scene, double reaction, const std::function<bool(const app::FinishedRun&)>& goal) {
-    Tuning t;
-    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-        app::AutoplaySettings settings;
-        settings.reactionSeconds = reaction;
-        Session s(scene, seed, settings);
-        if (!s.playUntil([&] { return s.finishedRuns(1); }, 15 * kMinute))
-            continue;
-        const app::FinishedRun& run = s.recorder.runs().front();
-        t.scores.push_back(static_cast<int>(run.score));
-        t.reached += goal(run) ? 1 : 0;
-    }
-    return t;
-}
-
-class AutoplayTuning : public testing::TestWithParam<int> {};
-
-TEST_P(AutoplayTuning, ThePerfectPlayerReachesTheNextDialogInEighteenSeedsOfTwenty) {
-    const int scene = GetParam();
-    const Tuning perfect =
-        tune(scene, 0.0, [](const app::FinishedRun& r) { return r.outcome == "next"; });
-    const Tuning human = tune(scene, 0.25, [](const app::FinishedRun& r) { return r.step >= 4; });
-    std::printf(
-        "tuning: scene %d  perfect: next in %2d/20, median %3d   250 ms: step 4 in %2d/20, "
-        "median %3d\n",
-        scene, perfect.reached, perfect.median(), human.reached, human.median());
-    EXPECT_GE(perfect.reached, 18);
-    if (scene == 2) {
-        EXPECT_GE(human.reached, 15);
-    }
-}
-
-std::string sceneName(const testing::TestParamInfo<int>& param) {
-    return "Scene" + std::to_string(param.param);
-}
-INSTANTIATE_TEST_SUITE_P(Levels, AutoplayTuning, testing::Range(2, 9), sceneName);
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/run_recorder.h"
 #include "engine/animator.h"
@@ -186,14 +188,16 @@ TEST(AutoplayPlanner, NoPressForABallTooCloseToServeWhileTheTurnWouldSweepOverIt
 // fixture plays their part, so the bot's reading and pressing are what is tested.
 struct RingFixture {
     engine::Engine engine{1};
+    std::string turnName;
     melorix::SceneConfiguration level;
     melorix::Gm_Maneger* gm = nullptr;
     melorix::MainRing_Controler* controller = nullptr;
     engine::Animator* turner = nullptr;
     engine::Object* ring = nullptr;
 
-    RingFixture() {
-        level.sublevels = {{1, 1, 1, "L120", "R120"}};
+    // turn: one press's angle, degrees.
+    explicit RingFixture(int turn = 120) : turnName(std::to_string(turn)) {
+        level.sublevels = {{1, 1, 1, "L" + turnName, "R" + turnName}};
         engine::Object& gmObject = engine.create("gm");
         gmObject.tag("gm_maneger");
         gm = &gmObject.add<melorix::Gm_Maneger>();
@@ -202,7 +206,8 @@ struct RingFixture {
         gm->curent_step = 1;
 
         engine::Object& parent = engine.create("ring parent");
-        turner = &parent.add<engine::Animator>(melorix::scenes::kit::turner(120.0f, 0.12f));
+        turner = &parent.add<engine::Animator>(
+            melorix::scenes::kit::turner(static_cast<float>(turn), 0.12f));
         controller = &parent.add<melorix::MainRing_Controler>();
         controller->enabled(false);
         controller->can_tuch_to_rotate = true;
@@ -240,7 +245,7 @@ struct RingFixture {
     engine::FrameInput frame(app::Autoplay& bot) {
         const engine::FrameInput input = bot.decide(engine);
         for (const engine::Key key : input.keysDown)
-            turner->setTrigger(key == engine::Key::Left ? "L120" : "R120");
+            turner->setTrigger((key == engine::Key::Left ? "L" : "R") + turnName);
         engine.step();
         return input;
     }
@@ -298,6 +303,61 @@ TEST(Autoplay, AReactionTimeHoldsTheFirstPressForANewBall) {
     }
 }
 
+// The person model, its draws held still: no spread, and a misread always or never.
+app::AutoplaySettings person(double misreadRate) {
+    app::AutoplaySettings settings;
+    settings.person.enabled = true;
+    settings.person.reactionSpread = 0.0;
+    settings.person.misreadRate = misreadRate;
+    return settings;
+}
+
+TEST(AutoplayPerson, TapsABurstWithoutWaitingForTheTurnAndTheRingTakesEveryTap) {
+    // Green sits two 60-degree presses right of the lane.
+    RingFixture f(60);
+    f.ball(kGreen);
+    app::AutoplaySettings settings = person(0.0);
+    settings.person.tapSeconds = 0.05;
+    app::Autoplay bot(settings);
+    std::vector<int> presses;
+    for (int frame = 0; frame < 40; ++frame) {
+        const auto input = f.frame(bot);
+        for (int i = 0; i < pressesOf(input, engine::Key::Right); ++i)
+            presses.push_back(frame);
+        EXPECT_EQ(pressesOf(input, engine::Key::Left), 0) << frame;
+    }
+    // The second tap comes 0.05 s after the first, while the 0.12 s clip still runs.
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0], 0);
+    EXPECT_LE(presses[1], 4);
+    EXPECT_NEAR(f.ring->parent()->localRotation(), -120.0f, 0.01f);
+    EXPECT_EQ(bot.turnPresses(), 2);
+}
+
+TEST(AutoplayPerson, AMisreadColourIsServedFirstAndTheRightOneOnTheSecondLook) {
+    for (const double rate : {0.0, 1.0}) {
+        SCOPED_TRACE(rate);
+        RingFixture f;
+        f.ball(kGreen);
+        app::Autoplay bot(person(rate));
+        std::optional<int> firstRight;
+        for (int frame = 0; frame < 60; ++frame) {
+            if (pressesOf(f.frame(bot), engine::Key::Right) > 0 && !firstRight)
+                firstRight = frame;
+        }
+        ASSERT_TRUE(firstRight);
+        if (rate == 0.0) {
+            EXPECT_EQ(*firstRight, 0);
+        } else {
+            // Read as red (no press) or blue (a left press) until a second look 0.2 s later.
+            EXPECT_GE(*firstRight, 12);
+        }
+        // Either way green ends under the lane.
+        const float turned = std::fmod(f.ring->parent()->localRotation() + 720.0f, 360.0f);
+        EXPECT_NEAR(turned, 240.0f, 0.01f);
+    }
+}
+
 TEST(Autoplay, LeavesTheRingAloneWhileTurningIsOffOrTheRunStopped) {
     for (const bool runStopped : {false, true}) {
         RingFixture f;
@@ -323,6 +383,7 @@ TEST(AutoplayCommandLine, TakesAReactionTimeInWholeMillisecondsAndRunsOutsideALe
     const auto help = testsupport::run(game + " --help");
     EXPECT_NE(help.out.find("--autoplay "), std::string::npos);
     EXPECT_NE(help.out.find("--autoplay-reaction"), std::string::npos);
+    EXPECT_NE(help.out.find("--autoplay-person"), std::string::npos);
     // In the testbed the bot finds no level and presses nothing: the summary is the testbed's.
     testsupport::TempDir data;
     const auto played = testsupport::run(game + " --headless --testbed --autoplay --frames 30 " +

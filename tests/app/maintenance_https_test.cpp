@@ -154,6 +154,38 @@ TEST_F(MaintenanceCommands, AdsAreOnUntilThePlayerSwitchesThemOff) {
     EXPECT_EQ(melorix("ads maybe").exitCode, 2);
 }
 
+// The two player options of the options panel, with their defaults: symbols on, motion not
+// reduced. Each command switches only its own key.
+TEST_F(MaintenanceCommands, ThePlayerOptionsKeepTheirDefaultsUntilSwitched) {
+    struct Step {
+        const char* args;
+        const char* says;
+    };
+    const Step steps[] = {
+        {"symbols", "symbols: on\n"},
+        {"reduce-motion", "reduce-motion: off\n"},
+        {"symbols off", "symbols: off\n"},
+        {"reduce-motion", "reduce-motion: off\n"},
+        {"reduce-motion on", "reduce-motion: on\n"},
+        {"symbols", "symbols: off\n"},
+        {"symbols on", "symbols: on\n"},
+        {"reduce-motion", "reduce-motion: on\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args);
+        const auto result = melorix(step.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, step.says);
+    }
+    const auto listed = melorix("prefs");
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const auto json = nlohmann::json::parse(listed.out);
+    EXPECT_EQ(json["ColourSymbols"], 1);
+    EXPECT_EQ(json["ReduceMotion"], 1);
+    EXPECT_EQ(melorix("symbols maybe").exitCode, 2);
+    EXPECT_EQ(melorix("reduce-motion 1").exitCode, 2);
+}
+
 TEST_F(MaintenanceCommands, LevelsPrintsTheCatalogueAndSavesItOnRequest) {
     const auto text = melorix("levels");
     ASSERT_EQ(text.exitCode, 0) << text.err;

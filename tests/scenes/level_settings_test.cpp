@@ -1,7 +1,7 @@
-// The level rows, checked as geometry and colour: every lane of every reachable step meets a
+// The level rows, checked as geometry and tuning: every lane of every reachable step meets a
 // laid-out arc clear of its ends in every orientation the step's turns reach, every ball
 // colour can be turned under every lane, the segment counts never leave a segment out of
-// place, the colour sets stay apart for colour-blind players, and the rows ramp up.
+// place, and the rows ramp up (the colours are checked in palette_test.cpp).
 
 #include "scenes/level_settings.h"
 
@@ -16,7 +16,6 @@
 
 namespace {
 
-using engine::Color;
 using melorix::scenes::kBoundaryMargin;
 using melorix::scenes::kRingRadius;
 using melorix::scenes::levelRows;
@@ -163,136 +162,6 @@ TEST(LevelGeometry, BuildsAndRestartsNeverLeaveASegmentOutOfPlaceOrUncoloured) {
     }
 }
 
-// --- colour ---------------------------------------------------------------------------------
-
-using Vec3 = std::array<double, 3>;
-using Matrix = std::array<Vec3, 3>;
-
-double linear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-// Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
-const Matrix kNormal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-const Matrix kProtan{{{0.152286, 1.052583, -0.204868},
-                      {0.114503, 0.786281, 0.099216},
-                      {-0.003882, -0.048116, 1.051998}}};
-const Matrix kDeutan{{{0.367322, 0.860646, -0.227968},
-                      {0.280085, 0.672501, 0.047413},
-                      {-0.011820, 0.042940, 0.968881}}};
-const Matrix kTritan{{{1.255528, -0.076749, -0.178779},
-                      {-0.078411, 0.930809, 0.147602},
-                      {0.004733, 0.691367, 0.303900}}};
-
-Vec3 lab(const Color& c, const Matrix& m) {
-    const Vec3 in{linear(c.r), linear(c.g), linear(c.b)};
-    Vec3 l{};
-    for (int i = 0; i < 3; ++i)
-        l[i] = std::clamp(m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2], 0.0, 1.0);
-    const double x = (0.4124564 * l[0] + 0.3575761 * l[1] + 0.1804375 * l[2]) / 0.95047;
-    const double y = 0.2126729 * l[0] + 0.7151522 * l[1] + 0.0721750 * l[2];
-    const double z = (0.0193339 * l[0] + 0.1191920 * l[1] + 0.9503041 * l[2]) / 1.08883;
-    const auto f = [](double t) {
-        return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
-    };
-    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
-}
-
-double rad(double d) {
-    return d * 3.14159265358979323846 / 180.0;
-}
-
-// CIEDE2000 (Sharma, Wu and Dalal 2005).
-double ciede2000(const Vec3& p, const Vec3& q) {
-    const double c1 = std::hypot(p[1], p[2]);
-    const double c2 = std::hypot(q[1], q[2]);
-    const double cb7 = std::pow((c1 + c2) / 2.0, 7.0);
-    const double g = 0.5 * (1.0 - std::sqrt(cb7 / (cb7 + std::pow(25.0, 7.0))));
-    const double a1 = (1.0 + g) * p[1];
-    const double a2 = (1.0 + g) * q[1];
-    const double c1p = std::hypot(a1, p[2]);
-    const double c2p = std::hypot(a2, q[2]);
-    const auto hue = [](double b, double a) {
-        if (a == 0.0 && b == 0.0)
-            return 0.0;
-        const double h = std::atan2(b, a) * 180.0 / 3.14159265358979323846;
-        return h < 0 ? h + 360.0 : h;
-    };
-    const double h1 = hue(p[2], a1);
-    const double h2 = hue(q[2], a2);
-    const double dl = q[0] - p[0];
-    const double dc = c2p - c1p;
-    double dh = 0.0;
-    if (c1p * c2p != 0.0) {
-        dh = h2 - h1;
-        if (dh > 180.0)
-            dh -= 360.0;
-        else if (dh < -180.0)
-            dh += 360.0;
-    }
-    const double dH = 2.0 * std::sqrt(c1p * c2p) * std::sin(rad(dh / 2.0));
-    const double lb = (p[0] + q[0]) / 2.0;
-    const double cbp = (c1p + c2p) / 2.0;
-    double hb = h1 + h2;
-    if (c1p * c2p != 0.0) {
-        hb = (h1 + h2) / 2.0;
-        if (std::abs(h1 - h2) > 180.0)
-            hb += h1 + h2 < 360.0 ? 180.0 : -180.0;
-    }
-    const double t = 1.0 - 0.17 * std::cos(rad(hb - 30.0)) + 0.24 * std::cos(rad(2.0 * hb)) +
-                     0.32 * std::cos(rad(3.0 * hb + 6.0)) - 0.20 * std::cos(rad(4.0 * hb - 63.0));
-    const double dTheta = 30.0 * std::exp(-std::pow((hb - 275.0) / 25.0, 2.0));
-    const double cbp7 = std::pow(cbp, 7.0);
-    const double rc = 2.0 * std::sqrt(cbp7 / (cbp7 + std::pow(25.0, 7.0)));
-    const double sl =
-        1.0 + 0.015 * (lb - 50.0) * (lb - 50.0) / std::sqrt(20.0 + (lb - 50.0) * (lb - 50.0));
-    const double sc = 1.0 + 0.045 * cbp;
-    const double sh = 1.0 + 0.015 * cbp * t;
-    const double rt = -std::sin(rad(2.0 * dTheta)) * rc;
-    return std::sqrt(std::pow(dl / sl, 2) + std::pow(dc / sc, 2) + std::pow(dH / sh, 2) +
-                     rt * (dc / sc) * (dH / sh));
-}
-
-TEST(LevelColours, TheDistanceMatchesPublishedPairs) {
-    // Pairs from Sharma, Wu and Dalal's CIEDE2000 test data (L*, a*, b*).
-    struct Pair {
-        Vec3 a, b;
-        double expected;
-    };
-    const Pair pairs[] = {
-        {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
-        {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
-        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
-        {{22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}, 2.0373},
-    };
-    for (const Pair& p : pairs)
-        EXPECT_NEAR(ciede2000(p.a, p.b), p.expected, 1e-4);
-}
-
-TEST(LevelColours, EveryPairOfASetStaysApartInEveryKindOfVision) {
-    struct Vision {
-        const char* name;
-        const Matrix* matrix;
-    };
-    const Vision visions[] = {
-        {"normal", &kNormal}, {"protan", &kProtan}, {"deutan", &kDeutan}, {"tritan", &kTritan}};
-    for (const LevelSettings& row : levelRows()) {
-        for (std::size_t s = 0; s < row.colourSets.size(); ++s) {
-            const auto& set = row.colourSets[s];
-            for (std::size_t i = 0; i < set.size(); ++i) {
-                for (std::size_t j = i + 1; j < set.size(); ++j) {
-                    for (const Vision& v : visions) {
-                        EXPECT_GE(ciede2000(lab(set[i], *v.matrix), lab(set[j], *v.matrix)),
-                                  melorix::scenes::kMinColourDistance)
-                            << row.name << " set " << s + 1 << " colours " << i << "," << j
-                            << " in " << v.name << " vision";
-                    }
-                }
-            }
-        }
-    }
-}
-
 // --- tuning ---------------------------------------------------------------------------------
 
 TEST(LevelTuning, RowsAreValidAndRampFromRockToMetal) {
@@ -323,9 +192,16 @@ TEST(LevelTuning, RowsAreValidAndRampFromRockToMetal) {
             EXPECT_GT(last, 0.5f) << row.name << " step " << step;
         }
         EXPECT_GT(row.firstSeconds[0] - row.minerSeconds[0], 0.5f) << row.name;
-        if (i == 0)
+        // Against the last easier level with a ring of as many segments: a ring of more
+        // segments asks more presses per ball, so its speeds start lower again.
+        const LevelSettings* before = nullptr;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (rows[j].num_rings == row.num_rings)
+                before = &rows[j];
+        }
+        if (before == nullptr)
             continue;
-        const LevelSettings& easier = rows[i - 1];
+        const LevelSettings& easier = *before;
         for (std::size_t s = 0; s < 6; ++s) {
             EXPECT_GE(row.speeds[s].min, easier.speeds[s].min) << row.name << " step " << s + 1;
             EXPECT_LE(row.firstSeconds[s], easier.firstSeconds[s]) << row.name;

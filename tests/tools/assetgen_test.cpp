@@ -152,6 +152,8 @@ TEST_F(AssetgenTest, CatalogueHoldsThePathsTheGameNames) {
         "purchase/50claim",
         "minigame/note",
         "minigame/platform",
+        "symbols/circle",
+        "symbols/cross",
     };
     const auto all = assetgen::assetCatalogue();
     for (const std::string_view path : mustHave) {
@@ -256,6 +258,40 @@ TEST_F(AssetgenTest, MinigamePlatformIsARoundedLightBar) {
     EXPECT_EQ(bottom.a, 255);
     EXPECT_GE(brightness(bottom), 190);
     EXPECT_GT(brightness(top), brightness(bottom) + 10);
+}
+
+// The colour symbols are white shapes on a transparent square, to be tinted; each covers a
+// good part of its square, and no two cover the same pixels (a copied drawing would).
+TEST_F(AssetgenTest, ColourSymbolsAreSixDifferentWhiteShapes) {
+    const char* const names[] = {"circle", "triangle", "square", "diamond", "star", "cross"};
+    std::vector<std::vector<bool>> masks;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const Picture symbol = load(fileOf(std::string("symbols/") + name));
+        ASSERT_TRUE(symbol);
+        std::vector<bool> mask;
+        int covered = 0;
+        for (int y = 0; y < symbol->h; ++y) {
+            for (int x = 0; x < symbol->w; ++x) {
+                const Pixel p = pixelAt(symbol.get(), x, y);
+                if (p.a > 0) {
+                    EXPECT_GE(std::min({p.r, p.g, p.b}), 250) << x << "," << y;
+                }
+                mask.push_back(p.a >= 128);
+                covered += p.a >= 128 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(pixelAt(symbol.get(), 0, 0).a, 0) << "the corner stays clear";
+        EXPECT_GT(covered, symbol->w * symbol->h / 4);
+        EXPECT_LT(covered, symbol->w * symbol->h * 3 / 4);
+        for (const auto& other : masks) {
+            int differ = 0;
+            for (std::size_t i = 0; i < mask.size(); ++i)
+                differ += mask[i] != other[i] ? 1 : 0;
+            EXPECT_GT(differ, static_cast<int>(mask.size()) / 20);
+        }
+        masks.push_back(std::move(mask));
+    }
 }
 
 TEST(AssetgenWrite, UnwritableFolderThrows) {

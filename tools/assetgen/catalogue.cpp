@@ -86,6 +86,13 @@ constexpr std::array kCatalogue{
 
     AssetEntry{"minigame/note", 256, 256, K::MinigameNote},
     AssetEntry{"minigame/platform", 512, 64, K::MinigamePlatform},
+
+    AssetEntry{"symbols/circle", 128, 128, K::ColourSymbol},
+    AssetEntry{"symbols/triangle", 128, 128, K::ColourSymbol},
+    AssetEntry{"symbols/square", 128, 128, K::ColourSymbol},
+    AssetEntry{"symbols/diamond", 128, 128, K::ColourSymbol},
+    AssetEntry{"symbols/star", 128, 128, K::ColourSymbol},
+    AssetEntry{"symbols/cross", 128, 128, K::ColourSymbol},
 };
 
 }  // namespace

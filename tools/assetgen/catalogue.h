@@ -27,6 +27,7 @@ enum class AssetKind {
     ClaimProduct,      // free coins for watching a video, text in the picture
     MinigameNote,      // the round note of the minigames, white to be tinted
     MinigamePlatform,  // the bar the falling notes rest on, white to be tinted
+    ColourSymbol,      // a colour's symbol (the path names which), white to be tinted
 };
 
 // One picture: written to OUTDIR/<path>.png at width × height.

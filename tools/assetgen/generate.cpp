@@ -13,6 +13,7 @@
 #include "level_art.h"
 #include "minigame_art.h"
 #include "shop_art.h"
+#include "symbol_art.h"
 
 namespace assetgen {
 
@@ -70,6 +71,9 @@ Canvas renderAsset(const AssetEntry& entry, const Font& font) {
             break;
         case AssetKind::MinigamePlatform:
             minigamePlatform(c);
+            break;
+        case AssetKind::ColourSymbol:
+            colourSymbol(c, entry.path);
             break;
     }
     return c;
