@@ -60,6 +60,7 @@ MenuPanel buildOptionsPanel(Object& canvas, ui::Button& open) {
 
     ui::Button& close = menuButton(panel.buttons.object(), names::kClose, "Close",
                                    kit::sized({320.0f, 110.0f}), kMenuAccent);
+    close.cancel = true;  // Escape closes the panel
     ui::bindClick(close, engine::Ref<Object>(panel.root), &Object::setActive, false);
 
     ui::bindClick(open, engine::Ref<Object>(panel.root), &Object::setActive, true);

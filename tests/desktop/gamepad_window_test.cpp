@@ -32,8 +32,8 @@ const std::string kLevel =
     " --click-button 'close guide btn@150'";
 
 // Where the gaps between the ring's four segments are, as the mean angle (degrees) by which
-// they stand off the diagonals a resting ring has them on. The segments' colours change from
-// run to run; the gaps are dark in every run.
+// they stand off the places a resting ring has them. The segments' colours change from run to
+// run; the gaps are dark in every run.
 double gapOffset(const SDL_Surface& picture) {
     constexpr double kPi = 3.14159265358979323846;
     constexpr double kCentreX = 270.0;
@@ -65,9 +65,12 @@ struct Played {
 
 Played play(const testsupport::TempDir& dir, const std::string& name, const std::string& pad) {
     const fs::path folder = dir.path() / name;
-    const auto off = run("env " + gameEnvironment(folder, false) + " " + MELORIX_BINARY +
-                         " --data-dir " + folder.string() + " ads off");
-    EXPECT_EQ(off.exitCode, 0) << off.out;
+    // No ads, and no colour symbols: their dark ink on light segments would read as gaps.
+    for (const char* command : {" ads off", " symbols off"}) {
+        const auto off = run("env " + gameEnvironment(folder, false) + " " + MELORIX_BINARY +
+                             " --data-dir " + folder.string() + command);
+        EXPECT_EQ(off.exitCode, 0) << off.out;
+    }
     const fs::path shot = dir.path() / (name + ".png");
     const auto r = run("env " + gameEnvironment(folder) + " " + MELORIX_BINARY + " --data-dir " +
                        folder.string() + kLevel + pad + " --screenshot " + shot.string());

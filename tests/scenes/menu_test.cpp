@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "menu_session.h"
+#include "scenes/menu_options_panel.h"
 
 namespace {
 
@@ -198,8 +199,14 @@ TEST(MenuScene, TheNoticeLeadsToTheShopAndEveryPanelCloses) {
 
 // Escape closes the panel on top, as its close button would, and asks nothing about leaving.
 TEST(MenuScene, EscapeClosesEachPanelAndLeavesTheGameAlone) {
+    namespace options = melorix::scenes::options_buttons;
+    using Panel = std::function<bool(MenuSession&)>;  // whether the panel shows
+    const auto member = [](engine::Ref<engine::Object> melorix::NuovoLevelManager::*panel) {
+        return Panel([panel](MenuSession& s) { return MenuSession::shown(s.menu().*panel); });
+    };
     const auto shop = [](MenuSession& s) { s.click(names::kShop); };
     const auto offer = [](MenuSession& s) { s.click(names::kCoins); };
+    const auto optionsPanel = [](MenuSession& s) { s.click(options::kOpen); };
     const auto buy = [](MenuSession& s) {
         setStatus(kPop, LevelStats::State::Blocked);
         s.click("btnPop");
@@ -207,20 +214,25 @@ TEST(MenuScene, EscapeClosesEachPanelAndLeavesTheGameAlone) {
     const struct {
         const char* name;
         std::function<void(MenuSession&)> open;
-        engine::Ref<engine::Object> melorix::NuovoLevelManager::*panel;
+        Panel shown;
     } cases[] = {
-        {"shop", shop, &melorix::NuovoLevelManager::PurchasePanel},
-        {"offer", offer, &melorix::NuovoLevelManager::SpecialOfferPanel},
-        {"buy", buy, &melorix::NuovoLevelManager::AreYouSureYouWantBuyPanel},
+        {"shop", shop, member(&melorix::NuovoLevelManager::PurchasePanel)},
+        {"offer", offer, member(&melorix::NuovoLevelManager::SpecialOfferPanel)},
+        {"buy", buy, member(&melorix::NuovoLevelManager::AreYouSureYouWantBuyPanel)},
+        {"options", optionsPanel,
+         [](MenuSession& s) {
+             const engine::Object* panel = s.engine.find(std::string(options::kPanel));
+             return panel != nullptr && panel->activeInHierarchy();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MenuSession s;
         s.start();
         c.open(s);
-        ASSERT_TRUE(MenuSession::shown(s.menu().*c.panel));
+        ASSERT_TRUE(c.shown(s));
         s.press(engine::Key::Escape);
-        EXPECT_FALSE(MenuSession::shown(s.menu().*c.panel));
+        EXPECT_FALSE(c.shown(s));
         const auto& quit = s.engine.findObjectOfType<melorix::Gm_Maneger>(true)->SurePanelQuit;
         EXPECT_FALSE(MenuSession::shown(quit));
     }
