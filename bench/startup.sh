@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Start-up cost of the game as whole processes: shared libraries loaded, and the median wall
+# Start-up cost of the game as whole processes: shared libraries linked (ldd) and started by
+# --help, a one-frame headless run and a one-frame Rock window (the modules the game loads as a
+# run needs them, and their libraries, included), and the median wall
 # time and peak resident memory of --help, a one-frame headless run, and one-frame window runs
 # of the testbed and of Rock (--scene 2) under a virtual X display. A one-frame window run ends
 # right after its first frame is shown, so its wall time is the time to the first frame plus
@@ -138,10 +140,13 @@ timed() {
 declare -A medians frames
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
+# Libraries started (their init run) by a run, those it loads as it goes (dlopen) included.
+started() { LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -c 'calling init:' || true; }
 for p in "${programs[@]}"; do
   echo "$p"
-  echo "  shared libraries: $(ldd "$p" | wc -l) in ldd," \
-    "$(LD_DEBUG=libs "$p" --help 2>&1 >/dev/null | grep -c 'calling init:') initialised by --help"
+  echo "  shared libraries: $(ldd "$p" | wc -l) in ldd; started by --help $(started "$p" --help)," \
+    "by a 1-frame headless run $(started "$p" --headless --frames 1)," \
+    "by a 1-frame Rock window $(started "$p" --scene 2 --frames 1)"
 done
 
 printf '\n%-28s' "median of $runs"

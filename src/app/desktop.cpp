@@ -11,6 +11,7 @@
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/mixer_audio.h"
 #include "engine/sdl/offscreen.h"
+#include "engine/sdl/picture_decodes.h"
 #include "engine/sdl/render_backend.h"
 #include "engine/sdl/session.h"
 #include "engine/sdl/virtual_gamepad.h"
@@ -106,9 +107,14 @@ struct BackendsDetach {
 DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
                           const DesktopOptions& desktop) {
     std::unique_ptr<sdl::Session> session;
+    std::shared_ptr<sdl::PictureDecodes> firstPictures;
     std::unique_ptr<sdl::Window> window;
     try {
         session = std::make_unique<sdl::Session>();
+        // Decoded on workers while SDL and the GL driver open the window.
+        if (engine.resources() != nullptr && !desktop.firstPictures.empty())
+            firstPictures =
+                std::make_shared<sdl::PictureDecodes>(*engine.resources(), desktop.firstPictures);
         window = std::make_unique<sdl::Window>("Melorix", openingFor(options, desktop));
     } catch (const sdl::DisplayUnavailable& e) {
         return {DesktopStatus::NoDisplay, e.what(), {}};
@@ -117,6 +123,7 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
     }
 
     auto renderer = std::make_shared<sdl::SdlRenderBackend>(*window);
+    renderer->decodedAhead(std::move(firstPictures));
     std::shared_ptr<sdl::MixerAudio> audio;
     try {
         // The engine owns its resources and outlives the backend, which is detached first.
@@ -163,6 +170,10 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
             engine.input().inject(bot->decide(engine));
     };
     sdl::runDesktopLoop(engine, input, *renderer, {desktop.frames, beforeFrame, window.get()});
+    // The window run is the program's last: its sound stops now, and the device is not closed,
+    // which would keep the quit waiting on SDL's audio thread.
+    if (audio)
+        audio->keepDeviceUntilExit();
     savePlacement(options, *window);
     recorder.observe(engine);
 
@@ -174,6 +185,25 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
         outcome.error = "the screenshot could not be saved to " + desktop.screenshot->string();
     }
     return outcome;
+}
+
+namespace {
+
+class OffscreenPictures : public HeadlessPictures {
+  public:
+    bool save(engine::Engine& engine, const std::filesystem::path& file) override {
+        return renderer_.capture(engine, file);
+    }
+
+  private:
+    sdl::OffscreenSession session_;
+    sdl::OffscreenRenderBackend renderer_;  // after the session its textures and texts need
+};
+
+}  // namespace
+
+std::unique_ptr<HeadlessPictures> openHeadlessPictures() {
+    return std::make_unique<OffscreenPictures>();
 }
 
 std::optional<std::string> saveHeadlessScreenshot(engine::Engine& engine,

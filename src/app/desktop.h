@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct DesktopOptions {
     std::vector<SummaryProvider> summaries;    // fields after the scene's own
     std::optional<AutoplaySettings> autoplay;  // the bot plays, its input merged with the window's
     bool fullscreen = false;                   // opens in desktop fullscreen whatever was saved
+    // Pictures (resource paths) the first frame shows: decoded while the window opens.
+    std::vector<std::string> firstPictures;
 };
 
 enum class DesktopStatus { Ran, NoDisplay, Failed };
@@ -35,7 +38,8 @@ struct DesktopOutcome {
 // and fullscreen state saved in the data folder (see window_placement.h), and saves them there
 // when it closes. Without a display nothing is started
 // and the outcome says NoDisplay, so the caller may run headless instead. Without a sound
-// device the game runs silent with one warning line.
+// device the game runs silent with one warning line. The sound device is left open for the
+// process's end (MixerAudio::keepDeviceUntilExit): a window run is the program's last.
 DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
                           const DesktopOptions& desktop);
 
@@ -46,5 +50,16 @@ DesktopOutcome runDesktop(engine::Engine& engine, const RunOptions& options,
 // failed, or none.
 std::optional<std::string> saveHeadlessScreenshot(engine::Engine& engine,
                                                   const std::filesystem::path& file);
+
+// Pictures of the engine's frames drawn with no display, as saveHeadlessScreenshot draws one,
+// with SDL2_image and SDL2_ttf started for as long as it lives.
+class HeadlessPictures {
+  public:
+    virtual ~HeadlessPictures() = default;
+    // Draws the current state and saves it as a PNG; false, with one error line, when it cannot.
+    virtual bool save(engine::Engine& engine, const std::filesystem::path& file) = 0;
+};
+// Throws std::runtime_error with the reason when nothing can be drawn.
+std::unique_ptr<HeadlessPictures> openHeadlessPictures();
 
 }  // namespace app

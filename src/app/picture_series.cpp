@@ -4,9 +4,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/sdl/offscreen.h"
-#include "engine/sdl/session.h"
-
 namespace app {
 
 PictureSeries::PictureSeries(std::filesystem::path folder, std::int64_t every)
@@ -16,13 +13,10 @@ PictureSeries::PictureSeries(std::filesystem::path folder, std::int64_t every)
     if (error || !std::filesystem::is_directory(folder_))
         throw std::runtime_error("the folder " + folder_.string() +
                                  " for the pictures cannot be made: " + error.message());
-    session_ = std::make_unique<engine::sdl::OffscreenSession>();
-    renderer_ = std::make_unique<engine::sdl::OffscreenRenderBackend>();
+    pictures_ = openHeadlessPictures();
 }
 
-PictureSeries::~PictureSeries() {
-    renderer_.reset();  // before the session its textures and texts need
-}
+PictureSeries::~PictureSeries() = default;
 
 std::string PictureSeries::fileName(std::int64_t frame) {
     char name[32];
@@ -36,7 +30,7 @@ void PictureSeries::afterFrame(engine::Engine& engine) {
         return;
     const std::filesystem::path file = folder_ / fileName(frame);
     // Drawn by the backend itself, not attached to the engine: the run goes on as without it.
-    if (!renderer_->capture(engine, file)) {
+    if (!pictures_->save(engine, file)) {
         error_ = "the picture could not be saved to " + file.string();
         return;
     }

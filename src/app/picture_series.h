@@ -10,12 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "app/desktop.h"
 #include "engine/engine.h"
-
-namespace engine::sdl {
-class OffscreenSession;
-class OffscreenRenderBackend;
-}  // namespace engine::sdl
 
 namespace app {
 
@@ -41,8 +37,7 @@ class PictureSeries {
   private:
     std::filesystem::path folder_;
     std::int64_t every_;
-    std::unique_ptr<engine::sdl::OffscreenSession> session_;
-    std::unique_ptr<engine::sdl::OffscreenRenderBackend> renderer_;
+    std::unique_ptr<HeadlessPictures> pictures_;
     std::optional<std::string> error_;
     std::int64_t saved_ = 0;
 };

@@ -185,6 +185,21 @@ void registerSceneSummary(int scene, SummaryProvider provider) {
     sceneSummaries()[scene] = std::move(provider);
 }
 
+namespace {
+
+// The testbed, which the runner adds itself, shows the backdrop.
+std::map<int, std::vector<std::string>>& scenePictures() {
+    static std::map<int, std::vector<std::string>> pictures{
+        {melorix::scenes::kTestbedScene, {"backgrounds/sfondo"}}};
+    return pictures;
+}
+
+}  // namespace
+
+void registerScenePictures(int scene, std::vector<std::string> pictures) {
+    scenePictures()[scene] = std::move(pictures);
+}
+
 RunSummary summarise(const engine::Engine& engine, const std::vector<SummaryProvider>& extra) {
     RunSummary summary;
     summary.scene = engine.activeSceneIndex();
@@ -533,6 +548,8 @@ int runCommandLine(int argc, char** argv, const GameSetup& setup) {
         desktop.summaries = summaries;
         desktop.autoplay = bot;
         desktop.fullscreen = fullscreen;
+        if (const auto it = scenePictures().find(options.scene); it != scenePictures().end())
+            desktop.firstPictures = it->second;
         if (frames->count() > 0 || replay)
             desktop.frames = options.frames;
         if (!screenshot.empty())

@@ -23,6 +23,9 @@ using SummaryProvider = std::function<SummaryFields(const engine::Engine&)>;
 // scene: a later registration replaces an earlier one). Scene code registers next to the
 // scene itself; the runner never needs to know a scene's report.
 void registerSceneSummary(int scene, SummaryProvider provider);
+// Registers the pictures (resource paths) the scene's first frame shows, which a window run
+// starting in it decodes while the window opens (a later registration replaces an earlier one).
+void registerScenePictures(int scene, std::vector<std::string> pictures);
 
 // A click on a named button, delivered in a frame (in a window: pressed and released before it).
 struct ScriptedClick {

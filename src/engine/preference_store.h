@@ -22,7 +22,8 @@ struct PreferenceConnection;
 }
 
 // Keys map to whole numbers or texts, kept in `prefs.sqlite3` in the data folder (WAL,
-// synchronous=FULL) and mirrored in memory. Every call is safe from any thread; reads never
+// synchronous=FULL, the log left for the next open rather than synced into the file at close)
+// and mirrored in memory. Every call is safe from any thread; reads never
 // wait for the disk. A file that cannot be used as a store (an empty one too) is moved aside and
 // replaced with a fresh one; if no file can be used at all the store runs in memory for this
 // session. A symbolic link in place of the file or of its -wal, -shm or -journal file is moved

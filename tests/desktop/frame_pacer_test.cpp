@@ -27,6 +27,7 @@ TEST(FramePacer, PaysOutElapsedTimeAsWholeStepsAndDropsWhatIsBeyondFour) {
     };
     for (const Case& c : cases) {
         FramePacer pacer;
+        ASSERT_EQ(pacer.advance(FramePacer::Duration{0}), 1) << c.name;  // the first step
         std::vector<int> got;
         for (const auto e : c.elapsed)
             got.push_back(pacer.advance(e));
@@ -34,8 +35,18 @@ TEST(FramePacer, PaysOutElapsedTimeAsWholeStepsAndDropsWhatIsBeyondFour) {
     }
 }
 
+TEST(FramePacer, OwesTheFirstStepAtOnce) {
+    FramePacer pacer;
+    EXPECT_EQ(pacer.untilNextStep(), FramePacer::Duration{0});
+    EXPECT_EQ(pacer.advance(FramePacer::Duration{0}), 1);
+    EXPECT_EQ(pacer.advance(FramePacer::Duration{0}), 0);
+    FramePacer late;  // time already gone by when the first frame is asked for
+    EXPECT_EQ(late.advance(kStep), 2);
+}
+
 TEST(FramePacer, TellsHowLongToSleep) {
     FramePacer pacer;
+    pacer.advance(FramePacer::Duration{0});
     EXPECT_EQ(pacer.untilNextStep(), kStep);
     pacer.advance(kStep / 4);
     EXPECT_EQ(pacer.untilNextStep(), kStep - kStep / 4);

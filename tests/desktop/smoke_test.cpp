@@ -287,7 +287,15 @@ TEST(HeadlessScreenshot, MatchesTheWindowsPictureOfTheSameRun) {
     const auto headless = run("env " + gameEnvironment(dir.path(), false) + " " + MELORIX_BINARY +
                               " --headless" + args + " --screenshot " + headlessShot.string());
     ASSERT_EQ(headless.exitCode, 0) << headless.out;
-    EXPECT_EQ(summaryOf(headless.out), summaryOf(window.out)) << "the two runs differ";
+    // In a window the configuration's answer comes from a worker thread, so the frame it lands
+    // in is the machine's timing; the run itself must be the same.
+    nlohmann::json headlessSummary = summaryOf(headless.out);
+    nlohmann::json windowSummary = summaryOf(window.out);
+    ASSERT_TRUE(headlessSummary.is_object() && windowSummary.is_object()) << window.out;
+    EXPECT_TRUE(windowSummary.contains("remoteConfigFrame")) << window.out;
+    headlessSummary.erase("remoteConfigFrame");
+    windowSummary.erase("remoteConfigFrame");
+    EXPECT_EQ(headlessSummary, windowSummary) << "the two runs differ";
 
     const PictureReader reader;
     const Picture a = loadPicture(windowShot);

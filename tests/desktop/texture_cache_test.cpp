@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/resources.h"
+#include "engine/sdl/picture_decodes.h"
 #include "engine/sdl/texture_cache.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace sdl = engine::sdl;
+namespace fs = std::filesystem;
 using sdl::TexelSize;
 
 struct SurfaceDeleter {
@@ -203,6 +206,50 @@ TEST_F(TextureCacheTest, KeepsTransparency) {
     // Drawn blended over black: the clear half stays black, the solid half is red.
     EXPECT_LT(drawnAt(small, 5, 20).r, 10);
     EXPECT_GT(drawnAt(small, 35, 20).r, 245);
+}
+
+// Pictures decoded on worker threads while the window opens: the first draw takes the decode
+// in place of reading the file, once, and shows what a load from the file shows.
+TEST_F(TextureCacheTest, APictureDecodedOnAWorkerThreadIsTakenOnceAndLooksTheSame) {
+    write("backdrop", 400, 400, [](int x, int y) {
+        return SDL_Color{static_cast<Uint8>(x % 256), static_cast<Uint8>(y % 256), 90, 255};
+    });
+    const fs::path file = dir.path() / "backdrop.png";
+    sdl::TextureCache plain(renderer.get());
+    engine::ConsoleCapture console;
+    const auto ahead = std::make_shared<sdl::PictureDecodes>(
+        resources, std::vector<std::string>{"backdrop", "nowhere", "backdrop"});
+    cache.decodedAhead(ahead);
+
+    SDL_Texture* fromAhead = cache.image("backdrop", &resources, {100, 100});
+    EXPECT_FALSE(ahead->take(file)) << "the cache did not take the decode";
+    SDL_Texture* fromFile = plain.image("backdrop", &resources, {100, 100});
+    ASSERT_EQ(textureSize(fromAhead), textureSize(fromFile));
+    for (const auto& [x, y] : {std::pair{0, 0}, {37, 81}, {99, 99}}) {
+        const SDL_Color a = drawnAt(fromAhead, x, y);
+        const SDL_Color b = drawnAt(fromFile, x, y);
+        EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << ", " << y;
+    }
+    // A larger draw reads the file again, the decode being spent.
+    EXPECT_EQ(textureSize(cache.image("backdrop", &resources, {300, 300})), (TexelSize{300, 300}));
+    // A missing picture: the placeholder, and its error line once.
+    EXPECT_EQ(cache.image("nowhere", &resources, {10, 10}), cache.placeholder());
+    EXPECT_EQ(console.texts(engine::Channel::Error).size(), 1u);
+}
+
+// A decode is handed out once, whole; one that no draw takes is waited for, not left running
+// past its owner.
+TEST_F(TextureCacheTest, ADecodeOnAWorkerThreadIsHandedOutOnceOrWaitedFor) {
+    write("unused", 800, 600, grey);
+    const fs::path file = dir.path() / "unused.png";
+    { const sdl::PictureDecodes never(resources, {"unused"}); }
+    sdl::PictureDecodes ahead(resources, {"unused"});
+    auto taken = ahead.take(file);
+    ASSERT_TRUE(taken && taken->surface);
+    EXPECT_EQ(taken->surface->w, 800);
+    EXPECT_EQ(taken->surface->h, 600);
+    EXPECT_FALSE(ahead.take(file));
+    EXPECT_FALSE(ahead.take(dir.path() / "other.png"));
 }
 
 }  // namespace

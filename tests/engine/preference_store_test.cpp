@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -177,6 +178,47 @@ TEST_F(PreferenceStoreTest, OverwritesAndRemovalsAreOnDiskWhenTheCallReturns) {
     EXPECT_EQ(raw.text("SELECT count(*) FROM preferences WHERE key = ?1", "level"), "0");
     EXPECT_FALSE(store.has("level"));
     EXPECT_EQ(raw.text("PRAGMA journal_mode"), "wal");
+}
+
+// The game quits by closing its stores: what a player saved must already be on disk then, so
+// that closing writes and syncs nothing, and files taken as they are just before the close (a
+// power cut at quit) hold every value.
+TEST_F(PreferenceStoreTest, ClosingWritesNothingAndTheFilesBeforeTheCloseHoldEverySave) {
+    const std::vector<std::pair<std::string, PreferenceStore::Value>> expected = {
+        {"bestScore", std::int64_t{1250}},
+        {"playerName", std::string("ada")},
+        {"sound", std::int64_t{0}},
+        {"unlocked", std::string(5000, 'u')},  // an overflow page
+    };
+    const fs::path before = dir.path() / "before";
+    fs::create_directories(before);
+    std::map<std::string, std::string> bytesBeforeClose;
+    {
+        PreferenceStore store(dir.path());
+        store.setInt("bestScore", 900);
+        store.setInt("bestScore", 1250);
+        store.setString("playerName", "ada");
+        store.setInt("removed", 1);
+        store.remove("removed");
+        store.setAll({{"sound", std::int64_t{0}}, {"unlocked", std::string(5000, 'u')}});
+        for (const char* name : {"prefs.sqlite3", "prefs.sqlite3-wal"}) {
+            if (fs::exists(dir.path() / name)) {
+                bytesBeforeClose[name] = readBytes(dir.path() / name);
+                fs::copy_file(dir.path() / name, before / name);
+            }
+        }
+    }
+    for (const auto& [name, bytes] : bytesBeforeClose) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readBytes(dir.path() / name), bytes) << "the close wrote to the file";
+    }
+    for (const fs::path& folder : {dir.path(), before}) {
+        SCOPED_TRACE(folder.string());
+        ConsoleCapture console;
+        PreferenceStore reopened(folder);
+        EXPECT_TRUE(reopened.entries() == expected);
+        EXPECT_TRUE(console.lines().empty());
+    }
 }
 
 TEST_F(PreferenceStoreTest, EntriesAreSortedByKeyWithTheirTypes) {

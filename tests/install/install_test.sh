@@ -95,6 +95,42 @@ grep -qi 'asset\|missing\|cannot load' "$work/run.err" &&
 [[ -e "$work/home/.local/share/melorix" ]] && fail "data went to ~/.local/share despite XDG_DATA_HOME"
 [[ -z "$(ls -A "$elsewhere")" ]] || fail "the run left files in the folder it ran from: $(ls -A "$elsewhere")"
 
+# The window front end and the HTTP client are modules that the installed program loads from
+# the install: a headless screenshot draws through the first, a fetch goes through the second
+# (to a port where nothing answers, so it fails as a request and not as a missing client).
+for module in melorix-desktop.so melorix-http.so; do
+  compgen -G "$prefix/lib*/melorix/$module" >/dev/null || compgen -G "$prefix/lib/*/melorix/$module" \
+    >/dev/null || fail "missing module $module"
+done
+run_installed "$prefix/bin/melorix" --headless --frames 2 --screenshot "$work/shot.png" \
+  >/dev/null 2>"$work/shot.err" || fail "the installed program made no screenshot: $(cat "$work/shot.err")"
+[[ "$(od -An -tx1 -N8 "$work/shot.png" 2>/dev/null | tr -d ' \n')" == 89504e470d0a1a0a ]] ||
+  fail "the installed program's screenshot is not a PNG"
+run_installed "$prefix/bin/melorix" config --remote-config http://127.0.0.1:9/none.json \
+  >/dev/null 2>"$work/fetch.err"
+grep -q "did not answer" "$work/fetch.err" ||
+  fail "the installed program sent no request: $(cat "$work/fetch.err")"
+grep -qi "no HTTP client\|cannot be loaded" "$work/fetch.err" &&
+  fail "the installed program found no HTTP client: $(cat "$work/fetch.err")"
+
+# An install whose modules are gone: the runs that need one fail in one line that names it, and
+# a headless run without a picture or a request needs none.
+mkdir -p "$work/nomodules/bin" "$work/nomodules/share"
+cp "$prefix/bin/melorix" "$work/nomodules/bin/melorix"
+cp -r "$prefix/share/melorix" "$work/nomodules/share/melorix"
+run_installed "$work/nomodules/bin/melorix" --headless --frames 10 >/dev/null 2>"$work/nomodules.err" ||
+  fail "a headless run without the modules failed: $(cat "$work/nomodules.err")"
+run_installed "$work/nomodules/bin/melorix" --headless --frames 2 --screenshot "$work/none.png" \
+  >/dev/null 2>"$work/noshot.err"
+status=$?
+[[ $status -eq 1 ]] || fail "a screenshot without the window module exited $status, not 1"
+[[ $(grep -c "melorix-desktop.so" "$work/noshot.err") -eq 1 ]] ||
+  fail "a screenshot without the window module did not say so in one line: $(cat "$work/noshot.err")"
+run_installed "$work/nomodules/bin/melorix" config --remote-config http://127.0.0.1:9/none.json \
+  >/dev/null 2>"$work/nohttp.err"
+[[ $(grep -c "^error: http: no HTTP client: melorix-http.so" "$work/nohttp.err") -eq 1 ]] ||
+  fail "a fetch without the HTTP module did not say so once: $(cat "$work/nohttp.err")"
+
 # A copy of the program alone: one line that says what is missing, and status 1.
 mkdir -p "$work/lonely/bin"
 cp "$prefix/bin/melorix" "$work/lonely/bin/melorix"

@@ -50,6 +50,16 @@ constexpr std::array<NamedKey, 10> kNamedKeys{{
     {"f11", SDL_SCANCODE_F11, SDLK_F11},
 }};
 
+// The header's names, in its order.
+constexpr bool namesAgree() {
+    for (std::size_t i = 0; i < kNamedKeys.size(); ++i) {
+        if (kNamedKeys[i].name != InputPump::kKeyNames[i])
+            return false;
+    }
+    return kNamedKeys.size() == InputPump::kKeyNames.size();
+}
+static_assert(namesAgree());
+
 const NamedKey* namedKey(std::string_view name) {
     for (const NamedKey& key : kNamedKeys) {
         if (key.name == name)
@@ -100,10 +110,6 @@ void InputPump::queueMouseButton(Vec2 screenPoint, bool pressed) const {
     event.button.x = static_cast<Sint32>(std::lround(at.x));
     event.button.y = static_cast<Sint32>(std::lround(at.y));
     SDL_PushEvent(&event);
-}
-
-bool InputPump::knowsKey(std::string_view name) {
-    return namedKey(name) != nullptr;
 }
 
 bool InputPump::queueKey(std::string_view name, bool pressed) const {

@@ -4,6 +4,8 @@
 // click where it is released, mouse motion, game controllers (see Gamepads), window focus as the
 // engine's focus event, and closing the window as a quit request.
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -30,7 +32,12 @@ class InputPump {
     // path as the real keyboard. Names: left, right, up, down, escape, enter, tab, space, b, f11.
     // False for a name the pump does not know.
     bool queueKey(std::string_view name, bool pressed) const;
-    static bool knowsKey(std::string_view name);
+    static bool knowsKey(std::string_view name) {
+        return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
+    }
+    // The names queueKey takes; SDL-free, so that a command line is checked before SDL loads.
+    static constexpr std::array<std::string_view, 10> kKeyNames{
+        "left", "right", "up", "down", "escape", "enter", "tab", "space", "b", "f11"};
     // True once after the window was shown, exposed, restored or resized since the last call:
     // what it showed may be gone and must be drawn again.
     bool takeExposed() { return std::exchange(exposed_, false); }

@@ -57,6 +57,8 @@ MixerAudio::~MixerAudio() {
     Mix_HaltChannel(-1);
     streams_.clear();
     chunks_.clear();
+    if (keepDevice_)
+        return;  // silent from the next buffer on; the device goes with the process
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

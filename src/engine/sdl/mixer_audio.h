@@ -45,6 +45,13 @@ class MixerAudio : public AudioBackend {
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
+    // For the end of the program: the destructor then stops every sound at once but leaves the
+    // device open for the process's exit to end, and Session leaves SDL's audio running. Closing
+    // the device joins SDL's audio thread, which first finishes the buffer it is waiting on and
+    // then sleeps two buffers' length for the sound to drain (about 70 ms in all at 1024
+    // samples), and SDL has no way to close it sooner.
+    void keepDeviceUntilExit() { keepDevice_ = true; }
+
     void play(const AudioPlayer& player) override;
     void stop(const AudioPlayer& player) override;
     void update(const AudioPlayer& player) override;
@@ -80,6 +87,7 @@ class MixerAudio : public AudioBackend {
     mutable std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>, std::less<>> chunks_;
     mutable std::map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>, std::less<>> streams_;
     const AudioPlayer* streaming_ = nullptr;  // the player the music stream was started for
+    bool keepDevice_ = false;
 };
 
 }  // namespace engine::sdl

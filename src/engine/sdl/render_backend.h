@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "engine/engine.h"
 #include "engine/sdl/frame_fingerprint.h"
@@ -39,6 +40,10 @@ class SdlRenderBackend : public RenderBackend {
     void drawing(bool enabled) { drawing_ = enabled; }
     // The next frame is drawn even if unchanged: the window's pixels may have been lost.
     void invalidate() { gate_.invalidate(); }
+    // Pictures being decoded ahead, for the texture cache to take (TextureCache::decodedAhead).
+    void decodedAhead(std::shared_ptr<PictureDecodes> decodes) {
+        textures_.decodedAhead(std::move(decodes));
+    }
     // Frames presented so far.
     std::int64_t presented() const { return presented_; }
 

@@ -28,10 +28,16 @@ void startImagesAndFonts() {
     }
 }
 
+// SDL's audio, when still running after its MixerAudio is gone, was kept for the process's end
+// (MixerAudio::keepDeviceUntilExit): SDL_Quit would wait for its thread, so the rest is stopped
+// alone.
 void stopImagesAndFonts() {
     TTF_Quit();
     IMG_Quit();
-    SDL_Quit();
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
+    else
+        SDL_Quit();
 }
 
 bool isSet(const char* name) {

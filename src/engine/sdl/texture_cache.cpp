@@ -9,14 +9,10 @@
 
 #include "engine/console.h"
 #include "engine/resources.h"
+#include "engine/sdl/picture_decodes.h"
 
 namespace engine::sdl {
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // An 8 × 8 checker of magenta and black cells, drawn with hard edges at any size.
 TexturePtr makePlaceholder(SDL_Renderer* renderer) {
@@ -165,9 +161,13 @@ TextureCache::Entry TextureCache::load(std::string_view path, const Resources* r
     const auto file = resources->find(path, kImageExtensions);
     if (!file)
         return {};
-    const SurfacePtr decoded(IMG_Load(file->c_str()));
+    // Decoded ahead on a worker when the window knew of it, else read now.
+    std::optional<DecodedPicture> ahead = decodes_ ? decodes_->take(*file) : std::nullopt;
+    const SurfacePtr decoded =
+        ahead ? std::move(ahead->surface) : SurfacePtr(IMG_Load(file->c_str()));
     if (!decoded) {
-        console::error("sdl: cannot read the image " + file->string() + ": " + IMG_GetError());
+        console::error("sdl: cannot read the image " + file->string() + ": " +
+                       (ahead ? ahead->error : std::string(IMG_GetError())));
         return {};
     }
     const TexelSize source{decoded->w, decoded->h};

@@ -34,6 +34,8 @@ class Resources;
 
 namespace engine::sdl {
 
+class PictureDecodes;
+
 // Owns one SDL texture.
 struct TextureDeleter {
     void operator()(SDL_Texture* texture) const;
@@ -74,6 +76,10 @@ class TextureCache {
     // The size of the kept texture of a path already loaded; {0, 0} for none or the placeholder.
     TexelSize keptSizeOf(std::string_view path) const;
 
+    // Pictures being decoded ahead: a load takes its file's decode from there, once, instead of
+    // reading the file (a later, larger reload reads the file as before).
+    void decodedAhead(std::shared_ptr<PictureDecodes> decodes) { decodes_ = std::move(decodes); }
+
   private:
     struct Entry {
         TexturePtr texture;  // null: shows the placeholder
@@ -86,6 +92,7 @@ class TextureCache {
     SDL_Renderer* renderer_;
     TexturePtr placeholder_;
     std::map<std::string, Entry, std::less<>> images_;
+    std::shared_ptr<PictureDecodes> decodes_;
 };
 
 }  // namespace engine::sdl

@@ -10,22 +10,21 @@
 namespace engine::sdl {
 namespace {
 
-struct Named {
-    std::string_view name;
+struct Mapped {
     PadButton button;
     SDL_GameControllerButton sdl;
 };
 
-constexpr std::array<Named, kPadButtons> kButtons{{
-    {"a", PadButton::A, SDL_CONTROLLER_BUTTON_A},
-    {"b", PadButton::B, SDL_CONTROLLER_BUTTON_B},
-    {"start", PadButton::Start, SDL_CONTROLLER_BUTTON_START},
-    {"left", PadButton::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
-    {"right", PadButton::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
-    {"up", PadButton::DpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
-    {"down", PadButton::DpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
-    {"lb", PadButton::LeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
-    {"rb", PadButton::RightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+constexpr std::array<Mapped, kPadButtons> kButtons{{
+    {PadButton::A, SDL_CONTROLLER_BUTTON_A},
+    {PadButton::B, SDL_CONTROLLER_BUTTON_B},
+    {PadButton::Start, SDL_CONTROLLER_BUTTON_START},
+    {PadButton::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {PadButton::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {PadButton::DpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {PadButton::DpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {PadButton::LeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {PadButton::RightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
 }};
 
 }  // namespace
@@ -57,19 +56,11 @@ VirtualGamepad::~VirtualGamepad() {
 }
 
 void VirtualGamepad::set(PadButton button, bool pressed) {
-    for (const Named& named : kButtons) {
-        if (named.button == button)
-            SDL_JoystickSetVirtualButton(joystick_, named.sdl,
+    for (const Mapped& mapped : kButtons) {
+        if (mapped.button == button)
+            SDL_JoystickSetVirtualButton(joystick_, mapped.sdl,
                                          pressed ? SDL_PRESSED : SDL_RELEASED);
     }
-}
-
-std::optional<PadButton> VirtualGamepad::buttonNamed(std::string_view name) {
-    for (const Named& named : kButtons) {
-        if (named.name == name)
-            return named.button;
-    }
-    return std::nullopt;
 }
 
 }  // namespace engine::sdl

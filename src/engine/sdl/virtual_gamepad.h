@@ -3,8 +3,10 @@
 // presses reach the game through the same game-controller events as a real pad's. Needs the
 // game-controller subsystem running (Gamepads starts it).
 
+#include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/sdl/gamepad_map.h"
 
@@ -23,8 +25,26 @@ class VirtualGamepad {
     // Holds a button down or lets it go; the event comes with the next poll.
     void set(PadButton button, bool pressed);
 
-    // A button by its short name: a, b, start, left, right, up, down, lb, rb.
-    static std::optional<PadButton> buttonNamed(std::string_view name);
+    // A button by its short name: a, b, start, left, right, up, down, lb, rb. Needs no SDL, so
+    // that a command line can be checked before SDL is loaded.
+    static std::optional<PadButton> buttonNamed(std::string_view name) {
+        constexpr std::array<std::pair<std::string_view, PadButton>, kPadButtons> kNames{{
+            {"a", PadButton::A},
+            {"b", PadButton::B},
+            {"start", PadButton::Start},
+            {"left", PadButton::DpadLeft},
+            {"right", PadButton::DpadRight},
+            {"up", PadButton::DpadUp},
+            {"down", PadButton::DpadDown},
+            {"lb", PadButton::LeftShoulder},
+            {"rb", PadButton::RightShoulder},
+        }};
+        for (const auto& [shortName, button] : kNames) {
+            if (shortName == name)
+                return button;
+        }
+        return std::nullopt;
+    }
 
   private:
     int deviceIndex_ = -1;

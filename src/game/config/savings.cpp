@@ -341,7 +341,10 @@ void Savings::RemoteConfiguration(std::string_view json) {
     const auto b = backend();
     if (!b || b->secrets == nullptr)
         return;  // never in the preference store
-    b->secrets->set(kRemoteConfiguration, json);
+    // The same configuration again (the bundled one at every launch, say) is not sealed and
+    // synced to disk once more.
+    if (b->secrets->get(kRemoteConfiguration) != json)
+        b->secrets->set(kRemoteConfiguration, json);
     if (b->preferences != nullptr && b->preferences->has(kRemoteConfiguration))
         b->preferences->remove(kRemoteConfiguration);
 }

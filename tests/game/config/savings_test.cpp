@@ -10,6 +10,7 @@
 
 #include "engine/console.h"
 #include "savings_fixture.h"
+#include "support/files.h"
 
 namespace {
 
@@ -188,6 +189,20 @@ TEST_F(SavingsTest, RemoteConfigurationLivesInProtectedStorageOnly) {
     Savings::Delete("RemoteConfiguration");
     EXPECT_EQ(Savings::RemoteConfiguration(), "");
     EXPECT_FALSE(secrets_->has("RemoteConfiguration"));
+}
+
+// Every launch caches the configuration it applies; an unchanged one is not written again (a
+// write seals the file anew, so its bytes would change), and a changed one is.
+TEST_F(SavingsTest, TheSameRemoteConfigurationIsNotWrittenAgain) {
+    const auto file = dataDir_ / "protected.bin";
+    Savings::RemoteConfiguration(R"({"ELK_Pwd":"x"})");
+    const std::string written = testsupport::readBytes(file);
+    Savings::RemoteConfiguration(R"({"ELK_Pwd":"x"})");
+    EXPECT_EQ(testsupport::readBytes(file), written);
+    Savings::RemoteConfiguration(R"({"ELK_Pwd":"y"})");
+    EXPECT_NE(testsupport::readBytes(file), written);
+    const engine::ProtectedStorage reopened(dataDir_);
+    EXPECT_EQ(reopened.get("RemoteConfiguration").value_or(""), R"({"ELK_Pwd":"y"})");
 }
 
 TEST_F(SavingsTest, ClearTextLegacyCacheMovesToProtectedStorageOnBind) {
