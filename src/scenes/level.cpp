@@ -109,7 +109,9 @@ engine::Template ringHitTemplate() {
 // The symbol of the colour its parent is painted in, drawn over the parent (see colour_symbol.h).
 void colourSymbol(Object& parent, float size, int order) {
     Object& mark = parent.engine().create("Symbol", &parent);
-    kit::sprite(mark, {.shape = SpriteShape::Image, .size = {size, size}, .order = order});
+    // Off until the symbol is known: a sprite with no picture would be drawn as a missing one.
+    kit::sprite(mark, {.shape = SpriteShape::Image, .size = {size, size}, .order = order})
+        .enabled(false);
     mark.add<ColourSymbol>().table = ringSymbolTable();
 }
 
