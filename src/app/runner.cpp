@@ -1,18 +1,16 @@
 #include "app/runner.h"
 
 #include <CLI/CLI.hpp>
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string_view>
 
+#include "app/command_line_checks.h"
 #include "app/data_folder.h"
 #include "app/desktop.h"
 #include "app/game_services.h"
@@ -27,83 +25,9 @@
 #include "engine/sdl/input_pump.h"
 #include "engine/sdl/virtual_gamepad.h"
 #include "engine/ui.h"
-#include "scenes/drag_testbed.h"
 #include "scenes/testbed.h"
 
 namespace app {
-namespace {
-
-// A number option's first check, so that a word is not called "not in range" (CLI11's range
-// check says so of anything it cannot read). A signed option's range is left to its range
-// check; an unsigned one's is the type's.
-template <class Number>
-CLI::Validator wholeNumber() {
-    return CLI::Validator(
-        [](const std::string& text) {
-            std::string_view digits = text;
-            if (digits.starts_with('+'))  // from_chars takes a '-' only
-                digits.remove_prefix(1);
-            Number value{};
-            const char* last = digits.data() + digits.size();
-            const auto [end, error] = std::from_chars(digits.data(), last, value);
-            const bool tooLarge = error == std::errc::result_out_of_range;
-            const bool sign = digits.starts_with('-') && digits.size() != text.size();
-            if (digits.empty() || sign || end != last || (error != std::errc() && !tooLarge)) {
-                return text + (std::is_signed_v<Number> ? " is not a whole number"
-                                                        : " is not a whole number of 0 or more");
-            }
-            if (tooLarge && !std::is_signed_v<Number>)
-                return text + " is more than " + std::to_string(std::numeric_limits<Number>::max());
-            return std::string();
-        },
-        "");
-}
-
-// A screenshot is saved as PNG whatever its name says, so its name must say so too.
-CLI::Validator pngFileName() {
-    return CLI::Validator(
-        [](const std::string& text) {
-            std::string extension = std::filesystem::path(text).extension().string();
-            for (char& c : extension)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (extension == ".png")
-                return std::string();
-            return text + " does not end in .png: the screenshot is saved as a PNG picture";
-        },
-        "FILE.png");
-}
-
-// NAME@FRAME for a scripted press, with a NAME that `known` accepts.
-CLI::Validator scriptedPress(std::function<bool(const std::string&)> known,
-                             const std::string& form) {
-    return CLI::Validator(
-        [known = std::move(known), form](const std::string& text) {
-            const auto press = parseScriptedClick(text);
-            return press && known(press->button) ? std::string() : "expected " + form;
-        },
-        form);
-}
-
-// The game's scenes 0 to 9, and the drag testbed beside them.
-CLI::Validator sceneIndex() {
-    return CLI::Validator(
-        [](const std::string& text) {
-            std::string_view digits = text;
-            if (digits.starts_with('+'))
-                digits.remove_prefix(1);
-            int index = -1;
-            const char* last = digits.data() + digits.size();
-            const auto [end, error] = std::from_chars(digits.data(), last, index);
-            const bool read = error == std::errc() && end == last;
-            if (read && ((index >= 0 && index <= 9) || index == melorix::scenes::kDragTestbedScene))
-                return std::string();
-            return "Value " + text + " is not a scene: 0 to 9, or " +
-                   std::to_string(melorix::scenes::kDragTestbedScene) + " for the drag testbed";
-        },
-        "SCENE");
-}
-
-}  // namespace
 
 std::string RunSummary::toJson() const {
     nlohmann::ordered_json j;
