@@ -1,7 +1,7 @@
 #pragma once
 // Where the engine's physics meets Box2D: the step and size constants, the conversions of
 // vectors, body types and poses between the two sides, and the checks of physics settings.
-// Private to the physics (physics.cpp and physics_scene.h).
+// Private to the physics (physics.cpp, physics_scene.h and physics_scene.cpp).
 
 #include <box2d/box2d.h>
 
