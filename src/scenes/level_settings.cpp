@@ -49,7 +49,9 @@ std::array<std::vector<Color>, 5> sixColours() {
 // as many segments; a ring of more segments asks more presses per ball, so Disco80's speeds start
 // lower than Classical's. Steps 4-5 add a third lane, so step 4 steps back a little, and step 5,
 // the last before the next dialog, spans a wide range of speeds: its fastest balls are the ones a
-// slower player misses, so a slower reaction loses more often rather than always or never.
+// slower player misses, so a slower reaction loses more often rather than always or never. On
+// Rock that step is short (six balls, at speeds from 2.0 to 3.8), so that a quick player is not
+// always through and a slow one not always out.
 // Metal's step 1 is a start a slow player survives a while; its step 6, the only step 6 ever
 // played, is meant to end in a miss: its balls are the fastest of the game.
 std::vector<LevelSettings> makeRows() {
@@ -63,11 +65,11 @@ std::vector<LevelSettings> makeRows() {
          5,
          {0.0f, 45.0f, 45.0f, 23.5f, 23.5f, 9.0f},
          5,
-         {{{1.8f, 2.1f}, {2.0f, 2.3f}, {2.2f, 2.5f}, {2.3f, 2.6f}, {2.5f, 3.0f}, {2.4f, 2.7f}}},
+         {{{1.8f, 2.1f}, {2.0f, 2.3f}, {2.2f, 2.5f}, {2.3f, 2.6f}, {2.0f, 3.8f}, {2.4f, 2.7f}}},
          {1.7f, 1.6f, 1.5f, 1.6f, 1.5f, 1.4f},
          {0.25f, 0.02f, 0.02f, 0.015f, 0.015f, 0.2f},
          2,
-         {6, 14, 24, 36, 50},
+         {6, 14, 24, 36, 42},
          2,
          fourColours(0),
          {0.93f, 0.36f, 0.22f, 1.0f},

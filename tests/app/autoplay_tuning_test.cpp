@@ -54,7 +54,7 @@ struct BotRows {
 
 // The bands of the ramp. A reaction-time bot is a sharp threshold (a ball it sees too late is
 // always lost), so on one level the 400 ms bot's losses come only where the 600 ms bot loses
-// far more: Rock keeps the 600 ms bot in its band and lets the 400 ms bot through.
+// far more; Rock's short last step (few balls over a wide range of speeds) keeps both in band.
 const std::vector<BotRows>& botRows() {
     static const std::vector<BotRows> rows = {
         {{"perfect", 0.0, false}, {{kRock, kElectro, 0, 18, 20}}, 0, 0, 0},
@@ -64,7 +64,7 @@ const std::vector<BotRows>& botRows() {
          6,
          0},
         {{"400 ms", 0.4, false},
-         {{kRock, kRock, 0, 10, 20}, {kElectro, kElectro, 0, 0, 3}},
+         {{kRock, kRock, 0, 10, 18}, {kElectro, kElectro, 0, 0, 3}},
          1,
          6,
          5},
